@@ -1,0 +1,30 @@
+#pragma once
+
+#include <deque>
+#include <string>
+
+// The activity log of one export run: every added line is written through
+// to the file at once (opened, appended, closed), ending in CR LF.
+class TActivityLog {
+public:
+    TActivityLog(const std::string& fileName, bool deleteExisting);
+    virtual ~TActivityLog() = default;
+    TActivityLog(const TActivityLog&) = delete;
+    TActivityLog& operator=(const TActivityLog&) = delete;
+
+    // Throws EInOutError when the line cannot be written; it then stays
+    // pending and is written first by the next Add.
+    void Add(const std::string& line);
+    void Flush();
+
+    const std::string& FileName() const { return FFileName; }
+    std::size_t PendingCount() const { return FLines.size(); }
+
+private:
+    std::string FFileName;
+    std::deque<std::string> FLines;
+};
+
+// The log file's name: installedPath + caption + "_" + the GUID's first group + ".log".
+std::string ComposeLogFileName(const std::string& installedPath, const std::string& caption,
+                               const std::string& guidText);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+class TActivity;
+struct TInstallation;
+
+// The step that exports one package; the run calls it once per row.
+class IPackageExporter {
+public:
+    virtual ~IPackageExporter() = default;
+    virtual bool ExportPackage(const std::string& Package, const std::string& ExportType,
+                               const std::string& Destination) = 0;
+};
+
+// Runs the game's `ucc batchexport` for one package and copies what it prints into the log.
+class TPackageExporter : public IPackageExporter {
+public:
+    TPackageExporter(const TInstallation& installation, TActivity& activity)
+        : FInstallation(installation), FActivity(activity) {}
+    bool ExportPackage(const std::string& Package, const std::string& ExportType,
+                       const std::string& Destination) override;
+
+private:
+    const TInstallation& FInstallation;
+    TActivity& FActivity;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+
+// The file-system path delimiter: '/' on Linux, '\\' on Windows.
+extern const char PathDelim;
+
+// A platform handle as TProcess takes it for the child's standard streams:
+// a file descriptor on Linux, a HANDLE on Windows.
+using THandle = std::intptr_t;
+
+// The "no handle" value of this platform (-1 on Linux, 0 on Windows).
+extern const THandle NullHandle;

@@ -1,0 +1,4 @@
+#include "engine/Platform.h"
+
+const char PathDelim = '\\';
+const THandle NullHandle = 0;

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/Exception.h"
+#include "engine/Platform.h"
+
+class EProcessError : public Exception {
+public:
+    using Exception::Exception;
+};
+class EProcessNotStarted : public EProcessError {
+public:
+    using EProcessError::EProcessError;
+};
+class EProcessAlreadyStarted : public EProcessError {
+public:
+    using EProcessError::EProcessError;
+};
+
+constexpr std::uint32_t INFINITE = 0xFFFFFFFFu;
+constexpr std::uint32_t STILL_ACTIVE = 259;
+constexpr std::uint32_t STARTF_USESTDHANDLES = 0x00000100u;
+
+// The startup information handed to the platform's process creation.
+struct TStartupInfo {
+    std::uint32_t cb = 68;
+    std::uint32_t dwFlags = 0;
+    THandle hStdInput = NullHandle;
+    THandle hStdOutput = NullHandle;
+    THandle hStdError = NullHandle;
+};
+
+// Filled when a child starts: its process and thread handles and identifiers.
+struct TProcessInformation {
+    THandle hProcess = NullHandle;
+    THandle hThread = NullHandle;
+    std::uint32_t dwProcessId = 0;
+    std::uint32_t dwThreadId = 0;
+};
+
+class TProcessNative; // the platform's extra state about a started child
+
+// Starts one child program from a command line, hands it standard handles,
+// waits for it, reads its exit code and can terminate it.
+class TProcess {
+public:
+    TProcess();
+    virtual ~TProcess();
+    TProcess(const TProcess&) = delete;
+    TProcess& operator=(const TProcess&) = delete;
+
+    // Settings, read and written directly before Execute.
+    bool FTerminateOnFree = true;
+    std::string FApplicationName;
+    std::string FCommandLine;
+    const void* FProcessAttributes = nullptr; // SECURITY_ATTRIBUTES* on Windows; unused on Linux
+    const void* FThreadAttributes = nullptr;  // SECURITY_ATTRIBUTES* on Windows; unused on Linux
+    bool FInheritHandles = false;
+    std::uint32_t FCreationFlags = 0;
+    const char* FEnvironment = nullptr;       // "name=value\0...\0\0" block; null: the caller's
+    std::string FCurrentDirectory;
+
+    const TStartupInfo& StartupInfo() const { return FStartupInfo; }
+    const TProcessInformation& ProcessInfo() const { return FProcessInfo; }
+
+    void SetStdOutput(THandle handle);
+    void SetStdError(THandle handle);
+    void Execute();
+    bool WaitFor(std::uint32_t timeout);
+    std::uint32_t GetExitCode();
+    void Terminate(std::uint32_t exitCode) noexcept;
+    void CloseHandles() noexcept;
+
+private:
+    bool Started() const { return FProcessInfo.hProcess != NullHandle; }
+
+    TStartupInfo FStartupInfo;
+    TProcessInformation FProcessInfo;
+    std::unique_ptr<TProcessNative> FNative;
+};

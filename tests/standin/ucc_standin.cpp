@@ -1,0 +1,116 @@
+// A stand-in for the game's `ucc batchexport <package> <type> <ext> <folder>`.
+// It behaves as far as Trovask can see: it prints a banner and one line per
+// exported object, may write files, and exits with a chosen code. Environment:
+//   UCC_STANDIN_LINES=N        object lines to print (default 3)
+//   UCC_STANDIN_EOL=crlf|lf|cr line end (default crlf)
+//   UCC_STANDIN_STREAMS=out|err|both  where lines go; both alternates, flushing each line
+//   UCC_STANDIN_SILENT=1       print nothing at all
+//   UCC_STANDIN_PROGRESS=1     print progress lines ending in a bare CR before the objects
+//   UCC_STANDIN_FAIL=1         print a failure line and exit 1, as the real tool does
+//   UCC_STANDIN_WRITE_FILES=1  write one file per object into the destination folder
+//   UCC_STANDIN_EXIT=N         exit code (default 0)
+//   UCC_STANDIN_SLEEP_MS=N     run this long before exiting
+//   UCC_STANDIN_REPORT=FILE    append the working folder, arguments and open descriptors to FILE
+#include <dirent.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+std::string Env(const char* name, const char* fallback = "") {
+    const char* value = std::getenv(name);
+    return value ? value : fallback;
+}
+
+long EnvNumber(const char* name, long fallback) {
+    const std::string value = Env(name);
+    return value.empty() ? fallback : std::strtol(value.c_str(), nullptr, 10);
+}
+
+void Report(const std::string& file, int argc, char** argv) {
+    std::ofstream out(file, std::ios::app);
+    char cwd[4096] = {};
+    out << "cwd=" << (getcwd(cwd, sizeof cwd) ? cwd : "?") << "\n";
+    out << "argc=" << argc - 1 << "\n";
+    for (int i = 1; i < argc; ++i) out << "arg=" << argv[i] << "\n";
+    if (DIR* dir = opendir("/proc/self/fd")) {
+        const int own = dirfd(dir);
+        while (dirent* entry = readdir(dir)) {
+            if (entry->d_name[0] == '.' || std::atoi(entry->d_name) == own) continue;
+            char target[4096] = {};
+            const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+            const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+            out << "fd=" << entry->d_name << " " << (n > 0 ? target : "?") << "\n";
+        }
+        closedir(dir);
+    }
+}
+
+class TPrinter {
+public:
+    TPrinter(const std::string& eol, const std::string& streams) : FEol(eol), FStreams(streams) {}
+    void Line(const std::string& text) {
+        FILE* stream = stdout;
+        if (FStreams == "err" || (FStreams == "both" && FCount % 2 == 1)) stream = stderr;
+        std::fputs(text.c_str(), stream);
+        std::fputs(FEol.c_str(), stream);
+        if (FStreams == "both") std::fflush(stream);
+        ++FCount;
+    }
+
+private:
+    std::string FEol;
+    std::string FStreams;
+    long FCount = 0;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!Env("UCC_STANDIN_REPORT").empty()) Report(Env("UCC_STANDIN_REPORT"), argc, argv);
+
+    const std::string eolName = Env("UCC_STANDIN_EOL", "crlf");
+    const std::string eol = eolName == "lf" ? "\n" : eolName == "cr" ? "\r" : "\r\n";
+    TPrinter print(eol, Env("UCC_STANDIN_STREAMS", "out"));
+    const bool silent = Env("UCC_STANDIN_SILENT") == "1";
+
+    if (argc != 6 || std::strcmp(argv[1], "batchexport") != 0) {
+        if (!silent) print.Line("Usage: ucc batchexport <package> <type> <ext> <folder>");
+        return 1;
+    }
+    const std::string package = argv[2], type = argv[3], ext = argv[4], folder = argv[5];
+
+    if (!silent) {
+        print.Line("=======================================");
+        print.Line("ucc stand-in: batch export for tests");
+        print.Line("=======================================");
+        if (Env("UCC_STANDIN_PROGRESS") == "1")
+            for (int percent = 0; percent <= 100; percent += 50)
+                std::printf("Loading %s... %d%%\r", package.c_str(), percent);
+    }
+    if (Env("UCC_STANDIN_FAIL") == "1") {
+        if (!silent) print.Line("Failed to load '" + package + "': Can't find file '" + package + "'");
+        return 1;
+    }
+    const long lines = EnvNumber("UCC_STANDIN_LINES", 3);
+    const bool writeFiles = Env("UCC_STANDIN_WRITE_FILES") == "1";
+    for (long i = 0; i < lines; ++i) {
+        const std::string object = "Object" + std::to_string(i);
+        const std::string target = folder + "/" + object + "." + ext;
+        if (!silent) print.Line("Exported " + type + " " + object + " to " + target);
+        if (writeFiles) std::ofstream(target) << "// " << object << " from " << package << "\n";
+    }
+    if (!silent) print.Line("Success - 0 error(s), 0 warning(s)");
+    std::fflush(stdout);
+
+    const long sleepMs = EnvNumber("UCC_STANDIN_SLEEP_MS", 0);
+    if (sleepMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs));
+    return static_cast<int>(EnvNumber("UCC_STANDIN_EXIT", 0));
+}
