@@ -1,0 +1,15 @@
+#pragma once
+
+// The entry point of a widget test binary: one QApplication for the whole
+// binary, made before any test and destroyed after the last. Include this
+// header in exactly one file of the binary, instead of linking a main.
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName("Trovask");
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
