@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "engine/Platform.h"
+
+// One open file, never inherited by child processes, closed when the object
+// goes. Every failure is an EInOutError carrying the platform's message.
+class TPlainFile {
+public:
+    enum class TMode {
+        Append, // an existing file, written at its end
+        Create, // a new file, or an existing one emptied
+        Read,
+    };
+
+    TPlainFile(const std::string& fileName, TMode mode);
+    ~TPlainFile();
+    TPlainFile(const TPlainFile&) = delete;
+    TPlainFile& operator=(const TPlainFile&) = delete;
+
+    // Writes all of the bytes, or throws.
+    void Write(const std::string& bytes);
+    // Fills buffer with up to size bytes; 0 at the end of the file.
+    std::size_t Read(char* buffer, std::size_t size);
+    // Closes the file, passing on a failure; the destructor closes quietly instead.
+    void Close();
+
+private:
+    THandle FHandle;
+};
+
+// Reads a text file line by line. A line ends at CR LF, at CR alone or at LF
+// alone; the character endOfText ends the text; lines have no length limit.
+class TTextReader {
+public:
+    TTextReader(const std::string& fileName, char endOfText);
+
+    // The next line, or false at the end of the text.
+    bool ReadLine(std::string& line);
+
+private:
+    bool Fill();
+
+    TPlainFile FFile;
+    char FEndOfText;
+    std::vector<char> FBuffer;
+    std::size_t FPosition = 0;
+    std::size_t FLength = 0;
+    bool FEnded = false;
+};
+
+// Every line of a text file, read as TTextReader reads it.
+std::vector<std::string> ReadTextLines(const std::string& fileName, char endOfText);

@@ -1,0 +1,142 @@
+#include "engine/ActivityLog.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <regex>
+#include <set>
+
+#include "engine/Exception.h"
+#include "engine/Platform.h"
+#include "engine/StringFunctions.h"
+#include "tests/support/OpenFiles.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+TEST(ActivityLog, WritesEachLineWithCrLfAndNothingElse) {
+    TTempDir dir;
+    const std::string name = dir.File("run.log");
+    TActivityLog log(name, true);
+    EXPECT_FALSE(std::filesystem::exists(name)) << "construction must not create the file";
+
+    log.Add("a");
+    EXPECT_EQ(ReadFileBytes(name), "a\r\n") << "each line must be on disk when Add returns";
+    log.Add("");
+    log.Add("b");
+    EXPECT_EQ(ReadFileBytes(name), "a\r\n\r\nb\r\n");
+    EXPECT_EQ(log.PendingCount(), 0u);
+    EXPECT_EQ(CountOpenFiles(name), 0) << "the file is closed after every line";
+}
+
+TEST(ActivityLog, DeleteExistingDecidesBetweenFreshFileAndAppending) {
+    struct TCase {
+        bool deleteExisting;
+        bool addLine;
+        const char* expected; // nullptr: the file must not exist
+    };
+    const TCase cases[] = {
+        {true, false, nullptr},
+        {true, true, "new\r\n"},
+        {false, false, "old\r\n"},
+        {false, true, "old\r\nnew\r\n"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "deleteExisting=" << c.deleteExisting << " addLine=" << c.addLine);
+        TTempDir dir;
+        const std::string name = dir.File("run.log");
+        WriteFileBytes(name, "old\r\n");
+        {
+            TActivityLog log(name, c.deleteExisting);
+            if (c.addLine) log.Add("new");
+        }
+        if (c.expected)
+            EXPECT_EQ(ReadFileBytes(name), c.expected);
+        else
+            EXPECT_FALSE(std::filesystem::exists(name));
+    }
+}
+
+TEST(ActivityLog, LineThatCannotBeWrittenStaysPendingAndIsWrittenFirstLater) {
+    TTempDir dir;
+    const std::string folder = dir.File("logs");
+    const std::string name = folder + PathDelim + "run.log";
+    TActivityLog log(name, true);
+
+    try {
+        log.Add("a");
+        FAIL() << "adding to a log in a missing folder must fail";
+    } catch (const EInOutError& error) {
+        EXPECT_EQ(error.Message(), std::strerror(ENOENT));
+    }
+    EXPECT_EQ(log.PendingCount(), 1u);
+    EXPECT_THROW(log.Add("b"), EInOutError);
+    EXPECT_EQ(log.PendingCount(), 2u);
+
+    std::filesystem::create_directory(folder);
+    log.Add("c");
+    EXPECT_EQ(ReadFileBytes(name), "a\r\nb\r\nc\r\n");
+    EXPECT_EQ(log.PendingCount(), 0u);
+}
+
+TEST(ActivityLog, FailedWriteKeepsTheLineAndClosesTheFile) {
+    // /dev/full opens for appending but refuses every write.
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    TActivityLog log("/dev/full", false);
+    try {
+        log.Add("a");
+        FAIL() << "a refused write must fail Add";
+    } catch (const EInOutError& error) {
+        EXPECT_EQ(error.Message(), std::strerror(ENOSPC));
+    }
+    EXPECT_EQ(log.PendingCount(), 1u);
+    EXPECT_EQ(CountOpenFiles("/dev/full"), 0);
+}
+
+TEST(ActivityLog, FileNameFollowsInstalledPathCaptionAndGuidGroup) {
+    const std::string logs = std::string("D:") + PathDelim + "Logs";
+    const std::string guid = "{0A1B2C3D-1111-4222-8333-444455556666}";
+    struct TCase {
+        std::string installedPath, guid, expected;
+    };
+    const TCase cases[] = {
+        {logs + PathDelim, guid, logs + PathDelim + "Trovask_0A1B2C3D.log"},
+        {logs, guid, logs + "Trovask_0A1B2C3D.log"},
+        {logs + PathDelim, "", logs + PathDelim + "Trovask_.log"},
+        {logs + PathDelim, "{0A1B2C3D}", logs + PathDelim + "Trovask_.log"}, // no hyphen
+        {logs + PathDelim, "{-12}", logs + PathDelim + "Trovask_.log"},      // empty group
+        {logs + PathDelim, "-12", logs + PathDelim + "Trovask_.log"},        // hyphen first
+        {logs + PathDelim, "{A-12}", logs + PathDelim + "Trovask_A.log"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.installedPath + " / " + c.guid);
+        EXPECT_EQ(ComposeLogFileName(c.installedPath, "Trovask", c.guid), c.expected);
+    }
+}
+
+TEST(GuidString, FormatsBytesInOrderWithVersionFourBits) {
+    std::array<std::uint8_t, 16> ascending{};
+    for (std::size_t i = 0; i < ascending.size(); ++i) ascending[i] = static_cast<std::uint8_t>(i * 0x11);
+    EXPECT_EQ(GuidStringFromRandomBytes(ascending), "{00112233-4455-4677-8899-AABBCCDDEEFF}");
+
+    std::array<std::uint8_t, 16> ones;
+    ones.fill(0xFF);
+    EXPECT_EQ(GuidStringFromRandomBytes(ones), "{FFFFFFFF-FFFF-4FFF-BFFF-FFFFFFFFFFFF}");
+    std::array<std::uint8_t, 16> zeros{};
+    EXPECT_EQ(GuidStringFromRandomBytes(zeros), "{00000000-0000-4000-8000-000000000000}");
+}
+
+TEST(GuidString, NewGuidsHaveTheRegistryFormAndDiffer) {
+    const std::regex form("\\{[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}\\}");
+    std::set<std::string> seen;
+    for (int i = 0; i < 20; ++i) {
+        const std::string guid = CreateGuidString();
+        EXPECT_TRUE(std::regex_match(guid, form)) << guid;
+        seen.insert(guid);
+    }
+    EXPECT_EQ(seen.size(), 20u);
+}
+
+} // namespace
