@@ -1,4 +1,5 @@
 #include "engine/Platform.h"
 
 const char PathDelim = '/';
+const char* const ExtensionStops = "";
 const THandle NullHandle = -1;

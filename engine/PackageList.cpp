@@ -1,0 +1,131 @@
+#include "engine/PackageList.h"
+
+#include <exception>
+
+#include "engine/Activity.h"
+#include "engine/Installation.h"
+#include "engine/Platform.h"
+
+void WalkRows(IPackageList& list, bool selectedOnly, const TRowAction& action) {
+    const int visitsToMake = RowsInScope(list, selectedOnly);
+    IPackageRow* current = selectedOnly ? list.Selected() : (visitsToMake > 0 ? &list.Item(0) : nullptr);
+    for (int visitsMade = 0; visitsMade < visitsToMake && current; ++visitsMade) {
+        IPackageRow* next = list.GetNextItem(*current, selectedOnly);
+        action(*current);
+        current = next;
+    }
+}
+
+void WalkSelectedRows(IPackageList& list, const TRowAction& action) { WalkRows(list, true, action); }
+
+void WalkAllRows(IPackageList& list, const TRowAction& action) { WalkRows(list, false, action); }
+
+int RowsInScope(const IPackageList& list, bool selectedOnly) {
+    return selectedOnly ? list.SelCount() : list.Count();
+}
+
+void ApplyExportTo(IPackageList& list, const std::string& folder) {
+    if (list.Count() == 0) return;
+    WalkSelectedRows(list, [&](IPackageRow& row) { row.SetSubItem(ExportToColumn, folder); });
+}
+
+namespace {
+
+// Runs a text operation for `caller`; a failure inside it is reported, never passed on.
+template <typename Operation>
+bool Guarded(TActivity& activity, const char* caller, Operation operation) {
+    try {
+        operation();
+        return true;
+    } catch (const std::exception& failure) {
+        try {
+            activity.WriteError(std::string(caller) + ": " + failure.what());
+        } catch (const std::exception&) {
+            // The report has nowhere to go either; the caller carries on regardless.
+        }
+        return false;
+    }
+}
+
+// From the last "." to the end, unless a delimiter stands after that ".".
+std::string ExtractExtension(const std::string& name) {
+    const auto dot = name.rfind('.');
+    if (dot == std::string::npos) return {};
+    const std::string stops = std::string(1, PathDelim) + ExtensionStops;
+    if (name.find_first_of(stops, dot + 1) != std::string::npos) return {};
+    return name.substr(dot);
+}
+
+} // namespace
+
+bool ParseLastFolder(TActivity& activity, const std::string& path, std::string& out) {
+    return Guarded(activity, "ParseLastFolder", [&] {
+        const auto delim = path.rfind(PathDelim);
+        out = delim == std::string::npos ? path : path.substr(delim + 1);
+    });
+}
+
+bool ParsePackageName(TActivity& activity, const std::string& name, std::string& out) {
+    return Guarded(activity, "ParsePackageName", [&] {
+        const std::string extension = ExtractExtension(name);
+        // Cut at the extension's first occurrence, which may come before the real one (a.u.u gives a).
+        out = extension.empty() ? std::string() : name.substr(0, name.find(extension));
+    });
+}
+
+TPackageListCommands::TPackageListCommands(IPackageList& list, IPackageCommandsView& view,
+                                           TActivity& activity, const TInstallation& installation)
+    : FList(list), FView(view), FActivity(activity), FInstallation(installation) {}
+
+void TPackageListCommands::btnOpenPackageClick() {
+    std::vector<std::string> files;
+    if (!FView.ExecuteOpenDialog(FInstallation.FPackageLocation, files)) return;
+    for (const std::string& file : files) {
+        IPackageRow& row = FList.Add();
+        std::string package;
+        ParseLastFolder(file, package);
+        row.SetCaption(package);
+        row.AddSubItem("Class");
+        row.AddSubItem("");
+    }
+    FView.SetPopupEnabled(true);
+    FView.SetExportEnabled(true);
+}
+
+void TPackageListCommands::mniDeleteClick() {
+    if (FList.Count() == 0) {
+        SwitchOff();
+        return;
+    }
+    WalkSelectedRows(FList, [this](IPackageRow& row) { FList.Delete(row.Index()); });
+    if (FList.Count() == 0) SwitchOff();
+}
+
+void TPackageListCommands::SwitchOff() {
+    FView.SetPopupEnabled(false);
+    FView.SetExportEnabled(false);
+}
+
+void TPackageListCommands::mniClassClick() { SetExportType("Class"); }
+void TPackageListCommands::mniSoundClick() { SetExportType("Sound"); }
+void TPackageListCommands::mniTextureClick() { SetExportType("Texture"); }
+
+void TPackageListCommands::SetExportType(const std::string& type) {
+    if (FList.Count() == 0) return;
+    WalkSelectedRows(FList, [&](IPackageRow& row) { row.SetSubItem(ExportTypeColumn, type); });
+    FView.SetPopupEnabled(true);
+}
+
+// Setting the partner to a new value runs its handler, which then finds this
+// box already opposite and stops, so the chain ends after one step.
+void TPackageListCommands::cbExportAllClick() { FView.SetExportSelectedChecked(!FView.ExportAllChecked()); }
+
+void TPackageListCommands::cbExportSelectedClick() { FView.SetExportAllChecked(!FView.ExportSelectedChecked()); }
+
+bool TPackageListCommands::ParseLastFolder(const std::string& path, std::string& out) {
+    return ::ParseLastFolder(FActivity, path, out);
+}
+
+bool TPackageListCommands::ParsePackageName(const std::string& name, std::string& out) {
+    return ::ParsePackageName(FActivity, name, out);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/PackageListView.h"
+
+class TActivity;
+struct TInstallation;
+
+// A row's sub-items: its export type and its destination folder.
+constexpr int ExportTypeColumn = 0;
+constexpr int ExportToColumn = 1;
+
+using TRowAction = std::function<void(IPackageRow&)>;
+
+// Visits the rows top to bottom: the selected ones, or all of them. The number
+// of visits is fixed before the first one, and the next row is found before
+// `action` runs on the current one, so `action` may delete the current row.
+void WalkSelectedRows(IPackageList& list, const TRowAction& action);
+void WalkAllRows(IPackageList& list, const TRowAction& action);
+void WalkRows(IPackageList& list, bool selectedOnly, const TRowAction& action);
+int RowsInScope(const IPackageList& list, bool selectedOnly);
+
+// "Export To" once a folder has been chosen: every selected row gets it.
+void ApplyExportTo(IPackageList& list, const std::string& folder);
+
+// The part of `path` after its last path delimiter. Stores it into `out` and
+// returns true; on a failure reports it through WriteError, leaves `out` alone
+// and returns false. Nothing passes out.
+bool ParseLastFolder(TActivity& activity, const std::string& path, std::string& out);
+// `name` without its extension, cut at the first place the extension's text
+// occurs; empty when there is no extension. Failures as for ParseLastFolder.
+bool ParsePackageName(TActivity& activity, const std::string& name, std::string& out);
+
+// The package list's commands: adding rows from the file dialog, deleting the
+// selected rows, setting their export type, and the two scope boxes.
+class TPackageListCommands {
+public:
+    TPackageListCommands(IPackageList& list, IPackageCommandsView& view, TActivity& activity,
+                         const TInstallation& installation);
+
+    void btnOpenPackageClick();
+    void mniDeleteClick();
+    void mniClassClick();
+    void mniSoundClick();
+    void mniTextureClick();
+    void SetExportType(const std::string& type);
+    void cbExportAllClick();
+    void cbExportSelectedClick();
+
+    bool ParseLastFolder(const std::string& path, std::string& out);
+    bool ParsePackageName(const std::string& name, std::string& out);
+
+private:
+    void SwitchOff();
+
+    IPackageList& FList;
+    IPackageCommandsView& FView;
+    TActivity& FActivity;
+    const TInstallation& FInstallation;
+};

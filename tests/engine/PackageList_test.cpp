@@ -1,0 +1,288 @@
+#include "engine/PackageList.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Activity.h"
+#include "engine/Installation.h"
+#include "engine/Platform.h"
+#include "tests/support/FakeListViews.h"
+#include "tests/support/MemoryPackageList.h"
+
+namespace {
+
+using TRows = std::vector<std::string>;
+const std::string D(1, PathDelim);
+
+struct TListFixture : ::testing::Test {
+    TMemoryPackageList list;
+    TFakeCommandsView view;
+    TFakeRunView activityView;
+    TActivity activity{activityView};
+    TInstallation installation{"", "", "C:" + D + "Packages"};
+    TPackageListCommands commands{list, view, activity, installation};
+
+    TListFixture() {
+        view.OnExportAllClick = [this] { commands.cbExportAllClick(); };
+        view.OnExportSelectedClick = [this] { commands.cbExportSelectedClick(); };
+    }
+    // Rows "P1.u" ... "Pn.u", with the given 1-based rows selected.
+    void AddListRows(int count, const std::vector<int>& selected = {}) {
+        for (int row = 1; row <= count; ++row) list.AddPackage("P" + std::to_string(row) + ".u");
+        for (int row : selected) list.SetSelected(row - 1, true);
+    }
+};
+
+// --- Adding rows ---------------------------------------------------------
+
+struct TAddCase {
+    const char* name;
+    int existingRows;
+    std::optional<TRows> chosen;
+    TRows expected;
+};
+
+struct AddRows : TListFixture, ::testing::WithParamInterface<TAddCase> {};
+
+TEST_P(AddRows, AppendsOneRowPerChosenFileAfterTheExistingRows) {
+    const TAddCase& c = GetParam();
+    AddListRows(c.existingRows, {1});
+    view.FDialogChoice = c.chosen;
+
+    commands.btnOpenPackageClick();
+
+    EXPECT_EQ(list.Snapshot(), c.expected);
+    EXPECT_EQ(view.FDialogStartFolders, TRows{installation.FPackageLocation});
+}
+
+const std::string Folder = "C:" + D + "UnrealTournament" + D + "System" + D;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AddRows,
+    ::testing::Values(
+        TAddCase{"OneFileAfterTwoRows", 2, TRows{Folder + "Botpack.u"},
+                 {"P1.u|Class|*", "P2.u|Class|", "Botpack.u|Class|"}},
+        TAddCase{"ThreeFilesInDialogOrder", 1, TRows{Folder + "C.u", Folder + "A.u", "B.u"},
+                 {"P1.u|Class|*", "C.u|Class|", "A.u|Class|", "B.u|Class|"}},
+        TAddCase{"DuplicateOfAListedFile", 1, TRows{Folder + "P1.u"}, {"P1.u|Class|*", "P1.u|Class|"}},
+        TAddCase{"Cancelled", 2, std::nullopt, {"P1.u|Class|*", "P2.u|Class|"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- Removing rows ---------------------------------------------------------
+
+struct TDeleteCase {
+    const char* name;
+    int rows;
+    std::vector<int> selected; // 1-based
+    TRows expected;
+};
+
+struct DeleteRows : TListFixture, ::testing::WithParamInterface<TDeleteCase> {};
+
+TEST_P(DeleteRows, RemovesExactlyTheSelectedRows) {
+    const TDeleteCase& c = GetParam();
+    AddListRows(c.rows, c.selected);
+    list.Item(c.rows - 1).SetSubItem(ExportToColumn, "kept"); // other fields survive the shift
+
+    commands.mniDeleteClick();
+
+    EXPECT_EQ(list.Snapshot(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DeleteRows,
+    ::testing::Values(
+        TDeleteCase{"Rows1And3OfFive", 5, {1, 3}, {"P2.u|Class|", "P4.u|Class|", "P5.u|Class|kept"}},
+        TDeleteCase{"LastTwoOfFour", 4, {3, 4}, {"P1.u|Class|", "P2.u|Class|"}},
+        TDeleteCase{"AllRows", 3, {1, 2, 3}, {}},
+        TDeleteCase{"NoneSelected", 3, {}, {"P1.u|Class|", "P2.u|Class|", "P3.u|Class|kept"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- Export type -----------------------------------------------------------
+
+struct TTypeCase {
+    const char* name;
+    void (TPackageListCommands::*handler)();
+    const char* type;
+};
+
+struct SetType : TListFixture, ::testing::WithParamInterface<TTypeCase> {};
+
+TEST_P(SetType, SetsTheTypeOfExactlyTheSelectedRows) {
+    AddListRows(5, {2, 4});
+    list.Item(3).SetSubItem(ExportTypeColumn, "Texture");
+    (commands.*GetParam().handler)();
+    const std::string t = GetParam().type;
+    EXPECT_EQ(list.Snapshot(),
+              (TRows{"P1.u|Class|", "P2.u|" + t + "|*", "P3.u|Class|", "P4.u|" + t + "|*", "P5.u|Class|"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Menu, SetType,
+                         ::testing::Values(TTypeCase{"Class", &TPackageListCommands::mniClassClick, "Class"},
+                                           TTypeCase{"Sound", &TPackageListCommands::mniSoundClick, "Sound"},
+                                           TTypeCase{"Texture", &TPackageListCommands::mniTextureClick, "Texture"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TListFixture, SetExportTypeTakesAnyTextAndChangesNothingWithoutSelection) {
+    AddListRows(2, {2});
+    commands.SetExportType("anything");
+    EXPECT_EQ(list.Snapshot(), (TRows{"P1.u|Class|", "P2.u|anything|*"}));
+    list.SetSelected(1, false);
+    commands.SetExportType("Sound");
+    EXPECT_EQ(list.Snapshot(), (TRows{"P1.u|Class|", "P2.u|anything|"}));
+}
+
+// --- Enabling rules --------------------------------------------------------
+
+struct TEnablingCase {
+    const char* name;
+    int rows;
+    std::vector<int> selected;
+    bool popupBefore, exportBefore;
+    std::function<void(TListFixture&)> event;
+    bool popupAfter, exportAfter;
+};
+
+struct EnablingRules : TListFixture, ::testing::WithParamInterface<TEnablingCase> {};
+
+TEST_P(EnablingRules, SwitchesFollowTheEvent) {
+    const TEnablingCase& c = GetParam();
+    AddListRows(c.rows, c.selected);
+    view.FPopupEnabled = c.popupBefore;
+    view.FExportEnabled = c.exportBefore;
+
+    c.event(*this);
+
+    EXPECT_EQ(view.FPopupEnabled, c.popupAfter);
+    EXPECT_EQ(view.FExportEnabled, c.exportAfter);
+}
+
+void Choose(TListFixture& f) {
+    f.view.FDialogChoice = TRows{"A.u"};
+    f.commands.btnOpenPackageClick();
+}
+void Cancel(TListFixture& f) { f.commands.btnOpenPackageClick(); }
+void Delete(TListFixture& f) { f.commands.mniDeleteClick(); }
+void Sound(TListFixture& f) { f.commands.mniSoundClick(); }
+
+// The "before" states are chosen so that a rule that wrongly sets a switch shows.
+INSTANTIATE_TEST_SUITE_P(
+    Table, EnablingRules,
+    ::testing::Values(TEnablingCase{"RowsAdded", 0, {}, false, false, Choose, true, true},
+                      TEnablingCase{"DialogCancelled", 0, {}, false, false, Cancel, false, false},
+                      TEnablingCase{"DialogCancelledWithRows", 1, {}, true, false, Cancel, true, false},
+                      TEnablingCase{"DeleteOnEmptyList", 0, {}, true, true, Delete, false, false},
+                      TEnablingCase{"DeleteRemovingTheLastRows", 2, {1, 2}, true, true, Delete, false, false},
+                      TEnablingCase{"DeleteLeavingRows", 3, {2}, false, true, Delete, false, true},
+                      TEnablingCase{"DeleteLeavingRowsOtherState", 3, {2}, true, false, Delete, true, false},
+                      TEnablingCase{"TypeWithRows", 2, {1}, false, false, Sound, true, false},
+                      TEnablingCase{"TypeWithRowsNoneSelected", 2, {}, false, true, Sound, true, true},
+                      TEnablingCase{"TypeOnEmptyList", 0, {}, false, true, Sound, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- Scope boxes -----------------------------------------------------------
+
+struct TScopeCase {
+    const char* name;
+    bool allBefore;
+    bool clickAll; // else click "Selected"
+    bool allAfter;
+};
+
+struct ScopeBoxes : TListFixture, ::testing::WithParamInterface<TScopeCase> {};
+
+TEST_P(ScopeBoxes, AClickMovesTheCheckToTheOtherBox) {
+    const TScopeCase& c = GetParam();
+    view.FExportAll = c.allBefore;
+    view.FExportSelected = !c.allBefore;
+    if (c.clickAll)
+        view.ClickExportAll();
+    else
+        view.ClickExportSelected();
+    EXPECT_EQ(view.FExportAll, c.allAfter);
+    EXPECT_EQ(view.FExportSelected, !c.allAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScopeBoxes,
+                         ::testing::Values(TScopeCase{"AllWhileChecked", true, true, false},
+                                           TScopeCase{"AllWhileUnchecked", false, true, true},
+                                           TScopeCase{"SelectedWhileUnchecked", true, false, false},
+                                           TScopeCase{"SelectedWhileChecked", false, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- Walks and Export To ---------------------------------------------------
+
+TEST_F(TListFixture, WalksVisitTopToBottomAndSurviveRemovingTheCurrentRow) {
+    AddListRows(6, {2, 3, 6});
+    TRows visited;
+    WalkSelectedRows(list, [&](IPackageRow& row) {
+        visited.push_back(row.Caption());
+        list.Delete(row.Index());
+    });
+    EXPECT_EQ(visited, (TRows{"P2.u", "P3.u", "P6.u"}));
+
+    visited.clear();
+    WalkAllRows(list, [&](IPackageRow& row) {
+        visited.push_back(row.Caption());
+        list.Delete(row.Index());
+    });
+    EXPECT_EQ(visited, (TRows{"P1.u", "P4.u", "P5.u"}));
+    EXPECT_EQ(list.Count(), 0);
+}
+
+TEST_F(TListFixture, ExportToSetsTheFolderOfTheSelectedRowsOnly) {
+    AddListRows(4, {1, 3});
+    list.Item(1).SetSubItem(ExportToColumn, "old");
+    list.Item(2).SetSubItem(ExportToColumn, "old");
+    ApplyExportTo(list, "F");
+    EXPECT_EQ(list.Snapshot(), (TRows{"P1.u|Class|F*", "P2.u|Class|old", "P3.u|Class|F*", "P4.u|Class|"}));
+    list.SetSelected(0, false);
+    list.SetSelected(2, false);
+    ApplyExportTo(list, "G");
+    EXPECT_EQ(list.Snapshot(), (TRows{"P1.u|Class|F", "P2.u|Class|old", "P3.u|Class|F", "P4.u|Class|"}));
+}
+
+// --- Text operations -------------------------------------------------------
+
+const std::string OtherDelim = PathDelim == '/' ? "\\" : "/";
+const bool ColonStopsExtension = std::string(ExtensionStops).find(':') != std::string::npos;
+
+TEST_F(TListFixture, ParseLastFolderTakesThePartAfterTheLastDelimiter) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"C:" + D + "A" + D + "B" + D + "Pkg.u", "Pkg.u"},
+        {"Pkg.u", "Pkg.u"},
+        {"C:" + D + "A" + D, ""},
+        {"C:" + OtherDelim + "A" + OtherDelim + "Pkg.u", "C:" + OtherDelim + "A" + OtherDelim + "Pkg.u"},
+        {"", ""},
+    };
+    for (const auto& [path, expected] : cases) {
+        std::string out = "previous";
+        EXPECT_TRUE(commands.ParseLastFolder(path, out)) << path;
+        EXPECT_EQ(out, expected) << path;
+    }
+}
+
+TEST_F(TListFixture, ParsePackageNameCutsAtTheFirstOccurrenceOfTheExtension) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"Botpack.u", "Botpack"},
+        {"Botpack.U", "Botpack"},
+        {"Botpack", ""},
+        {"Botpack.", "Botpack"},
+        {"a.u.u", "a"},
+        {"x.uc.u", "x"},
+        {".u", ""},
+        {"dir.x" + D + "Botpack", ""},
+        {"a.b:c", ColonStopsExtension ? "" : "a"},
+    };
+    for (const auto& [name, expected] : cases) {
+        std::string out = "previous";
+        EXPECT_TRUE(commands.ParsePackageName(name, out)) << name;
+        EXPECT_EQ(out, expected) << name;
+    }
+    EXPECT_TRUE(activityView.FChanges.empty()); // nothing was reported
+}
+
+} // namespace
