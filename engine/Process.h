@@ -42,6 +42,9 @@ struct TProcessInformation {
 };
 
 class TProcessNative; // the platform's extra state about a started child
+struct TProcessNativeDeleter {
+    void operator()(TProcessNative* native) const noexcept;
+};
 
 // Starts one child program from a command line, hands it standard handles,
 // waits for it, reads its exit code and can terminate it.
@@ -79,5 +82,5 @@ private:
 
     TStartupInfo FStartupInfo;
     TProcessInformation FProcessInfo;
-    std::unique_ptr<TProcessNative> FNative;
+    std::unique_ptr<TProcessNative, TProcessNativeDeleter> FNative;
 };

@@ -1,0 +1,332 @@
+// Linux: posix_spawn starts the child (never through a shell) and a process
+// file descriptor stands for the process handle.
+#include "engine/ProcessNative.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/CommandLine.h"
+
+extern char** environ;
+
+// What Linux keeps about a child beyond its process descriptor.
+class TProcessNative {
+public:
+    explicit TProcessNative(pid_t pid) : Pid(pid) {}
+
+    const pid_t Pid;
+    bool Collected = false;      // reaped; ExitCode holds how it ended
+    std::uint32_t ExitCode = 0;
+    bool Killed = false;         // Terminate sent SIGKILL while it still ran
+    std::uint32_t KillCode = 0;  // the exit code that kill stands for
+};
+
+void TProcessNativeDeleter::operator()(TProcessNative* native) const noexcept { delete native; }
+
+namespace {
+
+template <typename TAction>
+class TAtScopeExit {
+public:
+    explicit TAtScopeExit(TAction action) : FAction(action) {}
+    ~TAtScopeExit() { FAction(); }
+    TAtScopeExit(const TAtScopeExit&) = delete;
+    TAtScopeExit& operator=(const TAtScopeExit&) = delete;
+
+private:
+    TAction FAction;
+};
+
+int PidfdOpen(pid_t pid) { return static_cast<int>(syscall(SYS_pidfd_open, pid, 0)); }
+
+int PidfdKill(THandle pidfd) {
+    return static_cast<int>(syscall(SYS_pidfd_send_signal, static_cast<int>(pidfd), SIGKILL, nullptr, 0));
+}
+
+// ---- Finding the program, as Windows process creation finds it
+
+bool NamesFile(const std::string& path) {
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+}
+
+// The child changes folder before it loads the program, so a relative name is
+// fixed against the caller's folder, where the caller meant it.
+std::string AgainstCallersFolder(const std::string& name) {
+    if (name.front() == '/') return name;
+    char folder[PATH_MAX];
+    if (!getcwd(folder, sizeof folder)) return name;
+    return std::string(folder) + '/' + name;
+}
+
+// The name itself, else its "-bin" twin (the game's Linux builds call the
+// tool ucc-bin); empty when neither is a file.
+std::string ExistingVariant(const std::string& path) {
+    for (const std::string& variant : {path, path + "-bin"})
+        if (NamesFile(variant)) return variant;
+    return {};
+}
+
+// A name with a folder part is a path; a bare name is looked for along PATH.
+std::string FindProgram(const std::string& name) {
+    if (name.empty()) return {};
+    if (name.find('/') != std::string::npos) return ExistingVariant(AgainstCallersFolder(name));
+    const char* searchPath = std::getenv("PATH");
+    const std::string folders = searchPath ? searchPath : "";
+    for (std::size_t start = 0; start <= folders.size();) {
+        const std::size_t end = std::min(folders.find(':', start), folders.size());
+        const std::string folder = folders.substr(start, end - start);
+        if (!folder.empty()) {
+            std::string found = ExistingVariant(AgainstCallersFolder(folder + '/' + name));
+            if (!found.empty()) return found;
+        }
+        start = end + 1;
+    }
+    return {};
+}
+
+struct TLaunch {
+    std::string Program;
+    std::vector<std::string> Arguments;
+};
+
+// The file to run and its argument vector; false when no program is found.
+bool PlanLaunch(const TCreateProcessArgs& args, TLaunch& launch) {
+    const std::string line = args.CommandLine ? args.CommandLine : "";
+    if (args.ApplicationName) {
+        launch.Program = AgainstCallersFolder(args.ApplicationName);
+        launch.Arguments = line.empty() ? std::vector<std::string>{args.ApplicationName} : SplitCommandLine(line);
+        return true;
+    }
+    for (const TProgramCandidate& candidate : ProgramCandidates(line)) {
+        launch.Program = FindProgram(candidate.Program);
+        if (launch.Program.empty()) continue;
+        launch.Arguments = {candidate.Program};
+        for (std::string& argument : SplitArguments(candidate.Arguments))
+            launch.Arguments.push_back(std::move(argument));
+        return true;
+    }
+    return false;
+}
+
+// ---- Starting it
+
+std::vector<char*> ArgumentVector(const std::vector<std::string>& arguments) {
+    std::vector<char*> vector;
+    for (const std::string& argument : arguments) vector.push_back(const_cast<char*>(argument.c_str()));
+    vector.push_back(nullptr);
+    return vector;
+}
+
+// A Windows environment block, "name=value\0...\0\0", as envp.
+std::vector<char*> EnvironmentVector(const char* block) {
+    std::vector<char*> vector;
+    for (const char* entry = block; *entry != '\0'; entry += std::strlen(entry) + 1)
+        vector.push_back(const_cast<char*>(entry));
+    vector.push_back(nullptr);
+    return vector;
+}
+
+// Once a standard handle is set the child gets exactly the three of the
+// record: each set one as given, /dev/null for each unset one. A source among
+// 0..2 is first moved above them (close-on-exec), so that no earlier
+// redirection in the child overwrites it.
+int AddStandardHandles(posix_spawn_file_actions_t& actions, const TStartupInfo& startup,
+                       std::vector<int>& moved) {
+    const THandle handles[] = {startup.hStdInput, startup.hStdOutput, startup.hStdError};
+    for (int target = STDIN_FILENO; target <= STDERR_FILENO; ++target) {
+        const THandle handle = handles[target];
+        if (handle == NullHandle) {
+            const int mode = target == STDIN_FILENO ? O_RDONLY : O_WRONLY;
+            if (int error = posix_spawn_file_actions_addopen(&actions, target, "/dev/null", mode, 0)) return error;
+            continue;
+        }
+        if (handle < 0 || handle > INT_MAX) return EBADF;
+        int source = static_cast<int>(handle);
+        if (source <= STDERR_FILENO) {
+            source = fcntl(source, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+            if (source < 0) return errno;
+            moved.push_back(source);
+        }
+        if (int error = posix_spawn_file_actions_adddup2(&actions, source, target)) return error;
+    }
+    return 0;
+}
+
+// A new program starts with no blocked signals and every signal at its
+// default, whatever this program has set up for itself.
+int ResetSignals(posix_spawnattr_t& attributes) {
+    sigset_t none;
+    sigset_t all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    if (int error = posix_spawnattr_setsigmask(&attributes, &none)) return error;
+    if (int error = posix_spawnattr_setsigdefault(&attributes, &all)) return error;
+    return posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+}
+
+// Returns 0 or the errno of the failure.
+int Spawn(const TLaunch& launch, const TCreateProcessArgs& args, pid_t& pid) {
+    posix_spawn_file_actions_t actions;
+    if (int error = posix_spawn_file_actions_init(&actions)) return error;
+    TAtScopeExit freeActions([&actions] { posix_spawn_file_actions_destroy(&actions); });
+    posix_spawnattr_t attributes;
+    if (int error = posix_spawnattr_init(&attributes)) return error;
+    TAtScopeExit freeAttributes([&attributes] { posix_spawnattr_destroy(&attributes); });
+    std::vector<int> moved;
+    TAtScopeExit closeMoved([&moved] {
+        for (int fd : moved) close(fd);
+    });
+
+    int error = 0;
+    if (args.CurrentDirectory) error = posix_spawn_file_actions_addchdir_np(&actions, args.CurrentDirectory);
+    if (!error && (args.StartupInfo.dwFlags & STARTF_USESTDHANDLES))
+        error = AddStandardHandles(actions, args.StartupInfo, moved);
+    if (!error && !args.InheritHandles) error = posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    if (!error) error = ResetSignals(attributes);
+    if (error) return error;
+
+    const std::vector<char*> argv = ArgumentVector(launch.Arguments);
+    std::vector<char*> envp;
+    if (args.Environment) envp = EnvironmentVector(args.Environment);
+    return posix_spawn(&pid, launch.Program.c_str(), &actions, &attributes, argv.data(),
+                       args.Environment ? envp.data() : environ);
+}
+
+// ---- Collecting its end
+
+// Whether the child has ended, without blocking: 1 ended (end filled), 0
+// running, -1 failed (errno). WNOWAIT in flags leaves it unreaped.
+int QueryEnd(pid_t pid, siginfo_t& end, int flags) {
+    for (;;) {
+        end = siginfo_t();
+        if (waitid(P_PID, pid, &end, WEXITED | WNOHANG | flags) == 0) return end.si_pid != 0 ? 1 : 0;
+        if (errno != EINTR) return -1;
+    }
+}
+
+std::uint32_t ExitCodeOf(const siginfo_t& end, const TProcessNative& native) {
+    if (end.si_code == CLD_EXITED) return static_cast<std::uint32_t>(end.si_status);
+    if (end.si_status == SIGKILL && native.Killed) return native.KillCode;
+    return 128u + static_cast<std::uint32_t>(end.si_status);
+}
+
+// Reaps the child if it has ended; returns 0 or the errno of the failure.
+int Collect(TProcessNative& native) {
+    if (native.Collected) return 0;
+    siginfo_t end;
+    const int ended = QueryEnd(native.Pid, end, 0);
+    if (ended < 0) return errno;
+    if (ended == 1) {
+        native.Collected = true;
+        native.ExitCode = ExitCodeOf(end, native);
+    }
+    return 0;
+}
+
+// Reaps, once it ends, a child nobody holds any more, so that it leaves no zombie.
+void ReapWhenEnded(pid_t pid) noexcept {
+    try {
+        std::thread([pid] {
+            siginfo_t end;
+            while (waitid(P_PID, pid, &end, WEXITED) != 0 && errno == EINTR) {
+            }
+        }).detach();
+    } catch (...) {
+        // No thread to be had: the child stays a zombie until this program ends.
+    }
+}
+
+} // namespace
+
+bool NativeCreateProcess(const TCreateProcessArgs& args, TProcessInformation& info,
+                         TProcessNativePtr& native, std::uint32_t& error) {
+    TLaunch launch;
+    if (!PlanLaunch(args, launch)) {
+        error = ENOENT;
+        return false;
+    }
+    pid_t pid = 0;
+    if (const int spawnError = Spawn(launch, args, pid)) {
+        error = static_cast<std::uint32_t>(spawnError);
+        return false;
+    }
+    const int pidfd = PidfdOpen(pid);
+    if (pidfd < 0) {
+        error = static_cast<std::uint32_t>(errno);
+        kill(pid, SIGKILL);
+        siginfo_t end;
+        while (waitid(P_PID, pid, &end, WEXITED) != 0 && errno == EINTR) {
+        }
+        return false;
+    }
+    native.reset(new TProcessNative(pid));
+    info.hProcess = pidfd;
+    info.hThread = NullHandle; // Linux has no separate handle for the main thread
+    info.dwProcessId = static_cast<std::uint32_t>(pid);
+    info.dwThreadId = static_cast<std::uint32_t>(pid);
+    return true;
+}
+
+bool NativeWaitForProcess(const TProcessInformation& info, TProcessNative*, std::uint32_t timeout) {
+    using TClock = std::chrono::steady_clock;
+    const auto deadline = TClock::now() + std::chrono::milliseconds(timeout);
+    pollfd ended{static_cast<int>(info.hProcess), POLLIN, 0};
+    for (;;) {
+        int wait = -1;
+        if (timeout != INFINITE) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - TClock::now()).count();
+            wait = static_cast<int>(std::clamp<decltype(left)>(left, 0, INT_MAX));
+        }
+        const int ready = poll(&ended, 1, wait);
+        if (ready > 0) return true;
+        if (ready == 0 && wait == 0) return false;
+        if (ready < 0 && errno != EINTR) return true;
+    }
+}
+
+bool NativeGetExitCodeProcess(const TProcessInformation&, TProcessNative* native, std::uint32_t& exitCode,
+                              std::uint32_t& error) {
+    if (const int collectError = Collect(*native)) {
+        error = static_cast<std::uint32_t>(collectError);
+        return false;
+    }
+    exitCode = native->Collected ? native->ExitCode : STILL_ACTIVE;
+    return true;
+}
+
+void NativeTerminateProcess(const TProcessInformation& info, TProcessNative* native,
+                            std::uint32_t exitCode) noexcept {
+    // Only the kill that ends a running child sets its code.
+    if (native->Collected || native->Killed) return;
+    siginfo_t end;
+    if (QueryEnd(native->Pid, end, WNOWAIT) != 0) return;
+    if (PidfdKill(info.hProcess) == 0) {
+        native->Killed = true;
+        native->KillCode = exitCode;
+    }
+}
+
+void NativeCloseThreadHandle(THandle thread) noexcept { close(static_cast<int>(thread)); }
+
+void NativeCloseProcessHandle(THandle process, TProcessNativePtr& native) noexcept {
+    if (Collect(*native) != 0 || !native->Collected) ReapWhenEnded(native->Pid);
+    close(static_cast<int>(process));
+    native.reset();
+}
