@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Draws the About box pictures and the application icon into ui/resources/.
+# The results are committed; run this again only to change the art.
+# Needs ImageMagick (convert) and the DejaVu fonts.
+set -euo pipefail
+cd "$(dirname "$0")/../ui/resources"
+bold=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
+regular=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+# PNG8 keeps a palette of at most 256 colours.
+palette() { convert "$1" -strip -dither None -colors "$2" -define png:exclude-chunks=date,time "png8:$3"; }
+# A four-pointed sparkle around cx,cy reaching r pixels out.
+star() {
+  local x=$1 y=$2 r=$3 w=$(( $3 / 4 + 1 ))
+  echo "polygon $x,$((y-r)) $((x+w)),$((y-w)) $((x+r)),$y $((x+w)),$((y+w)) $x,$((y+r)) $((x-w)),$((y+w)) $((x-r)),$y $((x-w)),$((y-w))"
+}
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+# The product's picture, 210 x 100: an opened crate and the name.
+convert -size 210x100 gradient:'#1b2a4a'-'#0e5a6e' \
+  -fill '#c8962e' -stroke '#6b4a10' -strokewidth 1 \
+  -draw 'polygon 10,46 44,46 44,82 10,82' \
+  -fill '#e0b04a' -draw 'polygon 10,46 44,46 54,34 20,34' \
+  -fill '#a87a22' -draw 'polygon 44,46 54,34 54,70 44,82' \
+  -stroke none -fill '#f6e7a8' -draw "$(star 26 22 10)" -draw "$(star 44 14 6)" \
+  -fill '#f2c14e' -font "$bold" -pointsize 31 -annotate +62+58 'Trovask' \
+  -fill '#bcd6e0' -font "$regular" -pointsize 10 -annotate +66+76 'package export tool' \
+  -fill '#2e7f93' -draw 'rectangle 62,82 200,83' \
+  "$tmp/trovask.png"
+palette "$tmp/trovask.png" 256 trovask-logo.png
+
+# The maker's picture, 39 x 238: an upright banner with the maker's name.
+convert -size 238x39 gradient:'#3a0d0d'-'#7a1f14' \
+  -fill '#e8c27a' -font "$bold" -pointsize 19 -gravity center -annotate +12+0 'OSTRELUND' \
+  -gravity west -fill none -stroke '#e8c27a' -strokewidth 2 -draw 'circle 16,19 16,9' \
+  -stroke none -fill '#e8c27a' -draw 'polygon 16,12 21,24 11,24' \
+  -rotate -90 "$tmp/zelk.png"
+palette "$tmp/zelk.png" 256 ostrelund-banner.png
+
+# The application icon, 32 x 32 in 16 colours: the crate.
+convert -size 32x32 xc:none \
+  -fill '#1b2a4a' -draw 'roundrectangle 0,0 31,31 6,6' \
+  -fill '#c8962e' -stroke '#6b4a10' -draw 'polygon 6,14 22,14 22,28 6,28' \
+  -fill '#e0b04a' -draw 'polygon 6,14 22,14 27,8 11,8' \
+  -fill '#a87a22' -draw 'polygon 22,14 27,8 27,22 22,28' \
+  -stroke none -fill '#f6e7a8' -draw "$(star 14 5 4)" \
+  "$tmp/icon.png"
+palette "$tmp/icon.png" 16 trovask.png

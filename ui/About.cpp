@@ -1,0 +1,84 @@
+#include "ui/About.h"
+
+#include "ui/DefaultHandling.h"
+#include "ui/EventHook.h"
+#include "ui/QtText.h"
+#include "ui/Resources.h"
+#include "ui/WindowFont.h"
+
+#include <QDesktopServices>
+
+namespace {
+
+// Until the shared constants land.
+const char* const TrovaskURL = "https://trovask.example.org/";
+const char* const ZelkURL = "https://ostrelund.example.org/";
+const char* const VersionText = "Version 1.0.0";
+const char* const CopyrightText = "Copyright \xC2\xA9 2026 Ostrelund";
+
+void Colour(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+// The tagline's own face where it is installed; a decorative stand-in elsewhere.
+QFont TaglineFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("Dahaut"), QStringLiteral("Z003"), QStringLiteral("URW Chancery L"),
+                      QStringLiteral("Comic Sans MS"), QStringLiteral("DejaVu Serif")});
+    font.setPixelSize(16);
+    return font;
+}
+
+void SetAutoSizedText(QLabel* label, const QString& text) {
+    label->setText(text);
+    label->adjustSize();
+}
+
+} // namespace
+
+TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent), FOpenUrl(&QDesktopServices::openUrl) {
+    LoadTrovaskResources();
+    setupUi(this);
+    setFont(WindowFont());
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+    setFixedSize(317, 271);
+    move(300, 233);
+
+    Label2->setFont(TaglineFont());
+    Colour(Label2, Qt::red);
+    Label2->adjustSize();
+    for (QLabel* label : {lblVersion, lblCopyright}) label->setFont(PixelFont(QStringLiteral("Arial"), 11));
+    for (QLabel* link : {frmURL, frmZelkURL}) {
+        link->setFont(PixelFont(QStringLiteral("Arial"), 9));
+        Colour(link, Qt::white);
+    }
+
+    IgnoreEscape(this);
+    BindClick(frmURL, [this] { RunHandler(this, [this] { frmURLClick(); }); });
+    BindClick(frmZelkURL, [this] { RunHandler(this, [this] { frmZelkURLClick(); }); });
+    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+    frmAboutOnCreate();
+}
+
+int TfrmAbout::ShowModal() {
+    return exec() == QDialog::Accepted ? 1 : 2;
+}
+
+void TfrmAbout::frmAboutOnCreate() {
+    SetAutoSizedText(lblVersion, QtText(VersionText));
+    SetAutoSizedText(lblCopyright, QtText(CopyrightText));
+    SetAutoSizedText(frmURL, QtText(TrovaskURL));
+    SetAutoSizedText(frmZelkURL, QtText(ZelkURL));
+}
+
+// A failure to open an address is not reported: the click simply shows nothing.
+void TfrmAbout::frmURLClick() {
+    FOpenUrl(QUrl(QtText(TrovaskURL)));
+}
+
+void TfrmAbout::frmZelkURLClick() {
+    FOpenUrl(QUrl(QtText(ZelkURL)));
+}

@@ -1,0 +1,79 @@
+#include "ui/DriveComboBox.h"
+
+#include "ui/DefaultHandling.h"
+#include "ui/QtText.h"
+#include "ui/DirectoryListBox.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStorageInfo>
+
+#include <algorithm>
+
+QStringList FileSystemRoots() {
+    QStringList roots;
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        // Bind mounts of single files (as containers have) are no drives.
+        if (volume.isValid() && volume.isReady() && QFileInfo(volume.rootPath()).isDir())
+            roots << QDir::toNativeSeparators(volume.rootPath());
+    }
+    for (const QFileInfo& drive : QDir::drives()) roots << QDir::toNativeSeparators(drive.absoluteFilePath());
+    roots.removeDuplicates();
+    std::sort(roots.begin(), roots.end());
+    return roots;
+}
+
+QString RootOf(const QString& path, const QStringList& roots) {
+    QString best;
+    for (const QString& root : roots) {
+        const bool endsInDelim = root.endsWith(QDir::separator());
+        const bool holds = path == root
+            || (path.startsWith(root, Qt::CaseSensitive)
+                && (endsInDelim || path.at(root.size()) == QDir::separator()));
+        if (holds && root.size() > best.size()) best = root;
+    }
+    return best;
+}
+
+TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent) {
+    addItems(FileSystemRoots());
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        RunHandler(window(), [this, index] { Choose(index); });
+    });
+}
+
+void TDriveComboBox::SetDirList(TDirectoryListBox* list) {
+    FDirList = list;
+    connect(list, &TDirectoryListBox::DirectoryChanged, this, &TDriveComboBox::Follow);
+    Follow(QtText(list->Directory()));
+}
+
+std::string TDriveComboBox::Drive() const {
+    return StdText(currentText());
+}
+
+void TDriveComboBox::SetDrive(const std::string& path) {
+    const QString folder = QDir::toNativeSeparators(QFileInfo(QtText(path)).absoluteFilePath());
+    Choose(findText(RootOf(folder, Roots())));
+}
+
+QStringList TDriveComboBox::Roots() const {
+    QStringList roots;
+    for (int i = 0; i < count(); ++i) roots << itemText(i);
+    return roots;
+}
+
+void TDriveComboBox::Choose(int index) {
+    if (index < 0) return;
+    setCurrentIndex(index);
+    if (!FDirList) return;
+    const QString root = itemText(index);
+    if (RootOf(QtText(FDirList->Directory()), Roots()) == root) return;
+    FDirList->SetDirectory(StdText(FLastFolder.value(root, root)));
+}
+
+void TDriveComboBox::Follow(const QString& folder) {
+    const QString root = RootOf(folder, Roots());
+    FLastFolder[root] = folder;
+    setCurrentIndex(findText(root));
+}
