@@ -1,0 +1,122 @@
+#include "engine/ExportRun.h"
+
+#include <exception>
+#include <optional>
+
+#include "engine/Activity.h"
+#include "engine/ActivityLog.h"
+#include "engine/Installation.h"
+#include "engine/MessageThread.h"
+#include "engine/PackageExport.h"
+#include "engine/PackageList.h"
+#include "engine/Platform.h"
+#include "engine/RunView.h"
+#include "engine/StringFunctions.h"
+
+namespace {
+const std::string ActivityCaption = "Current Activity";
+const std::string FailurePrefix = "Load Staging Area: ";
+} // namespace
+
+TExportRun::TExportRun(IRunView& view, IPackageList& list, TActivity& activity,
+                       const TInstallation& installation, IPackageExporter& exporter)
+    : FView(view), FList(list), FActivity(activity), FInstallation(installation), FExporter(exporter) {}
+
+void TExportRun::btnExportClick() {
+    FView.ClearResults();
+    FView.SetCurrentActivity("");
+    FView.SetActivityCaption(ActivityCaption);
+    FView.SaveCursor();
+
+    std::string logFileName;
+    std::optional<std::string> failure;
+    try {
+        RunGuarded(logFileName);
+    } catch (const std::exception& error) {
+        failure = error.what();
+    } catch (...) {
+        failure = "Unknown failure";
+    }
+    FinishRun();
+    if (failure) ReportFailure(*failure, logFileName);
+}
+
+// The companion thread lives exactly as long as this call: it is stopped and
+// joined when the call ends, however it ends.
+void TExportRun::RunGuarded(std::string& logFileName) {
+    TMessageThread companion;
+    FView.SetProgressPosition(0);
+    FView.SetProgressMin(0);
+    FView.SetCurrentActivity("Computing Image Count...");
+    FView.SetProgressStep(1);
+    FView.SetAppStartCursor();
+
+    logFileName = ComposeLogFileName(FInstallation.FInstalledPath, FView.Caption(), CreateGuidString());
+    FView.SetLogFileName(logFileName);
+    FActivity.FLog = std::make_unique<TActivityLog>(logFileName, true);
+    FView.SetCurrentActivity("Running");
+    FView.SetActivityCaption(ActivityCaption + " - Running");
+
+    if (FList.Count() == 0)
+        FActivity.WriteActivity("No packages have been selected.");
+    else
+        ExportRowsInScope();
+
+    FActivity.FLog.reset();
+    FActivity.WriteLogToScreen(logFileName);
+}
+
+void TExportRun::ExportRowsInScope() {
+    const bool selectedOnly = FView.ExportSelectedChecked();
+    FView.SetProgressMax(RowsInScope(FList, selectedOnly));
+    WalkRows(FList, selectedOnly, [this](IPackageRow& row) { ExportRow(row); });
+}
+
+void TExportRun::ExportRow(IPackageRow& row) {
+    const std::string package = row.Caption();
+    FView.SetCurrentActivity("Exporting " + package + "...");
+    std::string destination = row.SubItem(ExportToColumn);
+    if (destination.empty()) {
+        destination = DefaultDestination(row);
+        row.SetSubItem(ExportToColumn, destination);
+    }
+    FExporter.ExportPackage(package, row.SubItem(ExportTypeColumn), destination);
+}
+
+std::string TExportRun::DefaultDestination(const IPackageRow& row) {
+    std::string name;
+    ParsePackageName(FActivity, row.Caption(), name);
+    return FInstallation.FGameFolder + PathDelim + name + PathDelim + row.SubItem(ExportTypeColumn);
+}
+
+void TExportRun::FinishRun() {
+    FView.SetCurrentActivity("");
+    FView.SetActivityCaption(ActivityCaption + " - Finished");
+    FView.SetProgressPosition(FView.ProgressMax());
+    FView.ShowLogPage();
+    FView.RestoreCursor();
+}
+
+// With a log that takes the report, the report goes into it and the log is
+// shown. Without one (the failure came before the log existed, or the log
+// cannot be written at all) the report is shown directly in the memo and on
+// the activity label, so the user still learns what ended the run.
+void TExportRun::ReportFailure(const std::string& message, const std::string& logFileName) {
+    const std::string report = FailurePrefix + message;
+    bool reported = false;
+    if (FActivity.FLog) {
+        try {
+            FActivity.WriteError(report);
+            reported = true;
+        } catch (const std::exception&) {
+            // Falls through to the direct report below.
+        }
+    }
+    if (reported) {
+        FActivity.WriteLogToScreen(logFileName);
+    } else {
+        FView.AddResultLine(report);
+        FView.SetCurrentActivity(report);
+    }
+    FActivity.FLog.reset();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+class IRunView;
+class IPackageList;
+class IPackageRow;
+class IPackageExporter;
+class TActivity;
+struct TInstallation;
+
+// One export run, the "Export" button: opens a new activity log, exports the
+// rows in scope one after another, and shows the log in the results memo.
+// Every failure is settled inside; nothing passes out of btnExportClick.
+class TExportRun {
+public:
+    TExportRun(IRunView& view, IPackageList& list, TActivity& activity, const TInstallation& installation,
+               IPackageExporter& exporter);
+
+    void btnExportClick();
+
+private:
+    void RunGuarded(std::string& logFileName);
+    void ExportRowsInScope();
+    void ExportRow(IPackageRow& row);
+    std::string DefaultDestination(const IPackageRow& row);
+    void FinishRun();
+    void ReportFailure(const std::string& message, const std::string& logFileName);
+
+    IRunView& FView;
+    IPackageList& FList;
+    TActivity& FActivity;
+    const TInstallation& FInstallation;
+    IPackageExporter& FExporter;
+};

@@ -1,0 +1,326 @@
+#include "engine/ExportRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/Activity.h"
+#include "engine/Exception.h"
+#include "engine/Installation.h"
+#include "engine/MessageThread.h"
+#include "engine/PackageExport.h"
+#include "engine/PackageList.h"
+#include "engine/Platform.h"
+#include "tests/support/FakeListViews.h"
+#include "tests/support/MemoryPackageList.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using TLines = std::vector<std::string>;
+const std::string D(1, PathDelim);
+
+// What the run handed to the export step, and what the world looked like then.
+struct TExportCall {
+    std::string package, type, destination;
+    int progressPosition;
+    std::string label;
+    int liveCompanions;
+    bool logOpen;
+};
+
+class TRecordingExporter : public IPackageExporter {
+public:
+    TRecordingExporter(TActivity& activity, TFakeRunView& view) : FActivity(activity), FView(view) {}
+
+    std::vector<TExportCall> FCalls;
+    // Runs inside each call, after it is recorded: writes to the log, throws, ...
+    std::function<void(const TExportCall&)> OnExport;
+
+    bool ExportPackage(const std::string& package, const std::string& type,
+                       const std::string& destination) override {
+        FCalls.push_back({package, type, destination, FView.FProgressPosition, FView.FCurrentActivity,
+                          TMessageThread::LiveCount(), FActivity.FLog != nullptr});
+        if (OnExport) OnExport(FCalls.back());
+        return true;
+    }
+    std::vector<std::string> Packages() const {
+        std::vector<std::string> packages;
+        for (const TExportCall& call : FCalls) packages.push_back(call.package);
+        return packages;
+    }
+
+private:
+    TActivity& FActivity;
+    TFakeRunView& FView;
+};
+
+struct TRunFixture : ::testing::Test {
+    TTempDir dir;
+    TInstallation installation{dir.WithDelim(), dir.File("Game"), ""};
+    TMemoryPackageList list;
+    TFakeRunView view;
+    TActivity activity{view};
+    TRecordingExporter exporter{activity, view};
+    TExportRun run{view, list, activity, installation, exporter};
+
+    // Rows "P1.u" ... "Pn.u", with the given 1-based rows selected.
+    void AddRows(int count, const std::vector<int>& selected = {}) {
+        for (int row = 1; row <= count; ++row) list.AddPackage("P" + std::to_string(row) + ".u");
+        for (int row : selected) list.SetSelected(row - 1, true);
+    }
+    TLines LogFiles() const {
+        TLines names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+            if (entry.path().extension() == ".log") names.push_back(entry.path().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    void Run() { ASSERT_NO_THROW(run.btnExportClick()); }
+    // The state every run leaves behind, whichever way it ended.
+    void ExpectFinished() const {
+        EXPECT_EQ(view.FActivityCaption, "Current Activity - Finished");
+        EXPECT_EQ(view.FProgressPosition, view.FProgressMax);
+        EXPECT_TRUE(view.FLogPageShown);
+        EXPECT_EQ(view.FCursor, "default");
+        EXPECT_EQ(activity.FLog, nullptr);
+        EXPECT_EQ(TMessageThread::LiveCount(), 0);
+    }
+};
+
+TEST_F(TRunFixture, NoRowsWritesTheOneLineLog) {
+    view.FResults = {"start-up report"};
+    Run();
+
+    ASSERT_EQ(LogFiles(), TLines{view.FLogFileName});
+    EXPECT_EQ(ReadFileBytes(view.FLogFileName), "No packages have been selected.\r\n");
+    EXPECT_EQ(view.FResults, (TLines{"", "**** LOG ****", "No packages have been selected."}));
+    EXPECT_EQ(view.FCurrentActivity, "");
+    EXPECT_EQ(view.FProgressMax, 100); // left as it was
+    EXPECT_TRUE(exporter.FCalls.empty());
+    ExpectFinished();
+}
+
+TEST_F(TRunFixture, LogFileIsNamedFromTheInstalledPathAndCaption) {
+    Run();
+    const std::string name = view.FLogFileName;
+    ASSERT_EQ(name.size(), installation.FInstalledPath.size() + std::string("Trovask_12345678.log").size());
+    EXPECT_EQ(name.substr(0, installation.FInstalledPath.size() + 8), installation.FInstalledPath + "Trovask_");
+    EXPECT_EQ(name.substr(name.size() - 4), ".log");
+}
+
+TEST_F(TRunFixture, SelectedScopeWithNothingSelectedWritesNoLog) {
+    AddRows(3);
+    view.FExportSelected = true;
+    Run();
+
+    EXPECT_TRUE(exporter.FCalls.empty());
+    EXPECT_TRUE(LogFiles().empty());
+    EXPECT_EQ(view.FProgressMax, 0);
+    ASSERT_EQ(view.FResults.size(), 1u);
+    EXPECT_EQ(view.FResults[0].rfind("WriteLogToScreen: ", 0), 0u) << view.FResults[0];
+    ExpectFinished();
+}
+
+struct TScopeCase {
+    const char* name;
+    int rows;
+    std::vector<int> selected;
+    bool selectedScope;
+    TLines exported;
+};
+
+struct RunScope : TRunFixture, ::testing::WithParamInterface<TScopeCase> {};
+
+TEST_P(RunScope, ExportsTheRowsInScopeTopToBottom) {
+    const TScopeCase& c = GetParam();
+    AddRows(c.rows, c.selected);
+    view.FExportSelected = c.selectedScope;
+    Run();
+    EXPECT_EQ(exporter.Packages(), c.exported);
+    EXPECT_EQ(view.FProgressMax, static_cast<int>(c.exported.size()));
+    ExpectFinished();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunScope,
+    ::testing::Values(TScopeCase{"AllTakesSelectedAndUnselected", 5, {2, 4}, false,
+                                 {"P1.u", "P2.u", "P3.u", "P4.u", "P5.u"}},
+                      TScopeCase{"SelectedRows2And4OfFive", 5, {2, 4}, true, {"P2.u", "P4.u"}},
+                      TScopeCase{"SelectedLastRowOnly", 3, {3}, true, {"P3.u"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TRunFixture, DefaultDestinationIsStoredAndKeptByLaterRuns) {
+    list.AddPackage("Botpack.u", "Sound");
+    list.AddPackage("NoExtension");
+    list.AddPackage("Set.u", "Texture", "C:" + D + "Chosen Folder");
+    const std::string game = installation.FGameFolder;
+
+    Run();
+    ASSERT_EQ(exporter.FCalls.size(), 3u);
+    EXPECT_EQ(exporter.FCalls[0].destination, game + D + "Botpack" + D + "Sound");
+    EXPECT_EQ(exporter.FCalls[1].destination, game + D + D + "Class");
+    EXPECT_EQ(exporter.FCalls[2].destination, "C:" + D + "Chosen Folder");
+    EXPECT_EQ(list.Snapshot(), (TLines{"Botpack.u|Sound|" + game + D + "Botpack" + D + "Sound",
+                                       "NoExtension|Class|" + game + D + D + "Class",
+                                       "Set.u|Texture|C:" + D + "Chosen Folder"}));
+
+    list.Item(0).SetSubItem(ExportTypeColumn, "Texture");
+    exporter.FCalls.clear();
+    Run();
+    ASSERT_EQ(exporter.FCalls.size(), 3u);
+    EXPECT_EQ(exporter.FCalls[0].type, "Texture");
+    EXPECT_EQ(exporter.FCalls[0].destination, game + D + "Botpack" + D + "Sound");
+}
+
+TEST_F(TRunFixture, ProgressStaysAtZeroDuringTheRowsAndIsFullAtTheEnd) {
+    AddRows(3);
+    view.FProgressPosition = 55;
+    Run();
+    ASSERT_EQ(exporter.FCalls.size(), 3u);
+    for (const TExportCall& call : exporter.FCalls) {
+        EXPECT_EQ(call.progressPosition, 0) << call.package;
+        EXPECT_EQ(call.label, "Exporting " + call.package + "...");
+        EXPECT_TRUE(call.logOpen);
+    }
+    EXPECT_EQ(view.FProgressMin, 0);
+    EXPECT_EQ(view.FProgressStep, 1);
+    EXPECT_EQ(view.FProgressMax, 3);
+    EXPECT_EQ(view.FProgressPosition, 3);
+}
+
+TEST_F(TRunFixture, SecondRunWritesItsOwnLogAndShowsOnlyThat) {
+    AddRows(1);
+    int run = 0;
+    exporter.OnExport = [&](const TExportCall&) { activity.WriteActivity("run " + std::to_string(run)); };
+    run = 1;
+    Run();
+    const std::string firstLog = view.FLogFileName;
+    run = 2;
+    Run();
+
+    EXPECT_NE(view.FLogFileName, firstLog);
+    EXPECT_EQ(LogFiles().size(), 2u);
+    EXPECT_EQ(ReadFileBytes(firstLog), "run 1\r\n");
+    EXPECT_EQ(view.FResults, (TLines{"", "**** LOG ****", "run 2"}));
+}
+
+TEST_F(TRunFixture, FailureWithTheLogOpenIsReportedAfterTheEndOfRunEffects) {
+    AddRows(3);
+    exporter.OnExport = [&](const TExportCall& call) {
+        activity.WriteActivity("exporting " + call.package);
+        if (call.package == "P2.u") throw Exception("tool vanished");
+    };
+    Run();
+
+    EXPECT_EQ(exporter.Packages(), (TLines{"P1.u", "P2.u"})); // rows after the failing one are left
+    EXPECT_EQ(view.FResults, (TLines{"", "**** LOG ****", "exporting P1.u", "exporting P2.u", "**** ERROR ****",
+                                     "Load Staging Area: tool vanished"}));
+    EXPECT_EQ(view.FCurrentActivity, "Load Staging Area: tool vanished");
+    ExpectFinished();
+    const auto& changes = view.FChanges;
+    const auto finished = std::find(changes.begin(), changes.end(), "group=Current Activity - Finished");
+    const auto reported = std::find(changes.begin(), changes.end(), "label=Load Staging Area: tool vanished");
+    EXPECT_LT(finished, reported);
+}
+
+TEST_F(TRunFixture, FailureOutsideTheExceptionFamilyIsSettledToo) {
+    AddRows(1);
+    exporter.OnExport = [](const TExportCall&) { throw std::runtime_error("out of luck"); };
+    Run();
+    EXPECT_EQ(view.FResults, (TLines{"", "**** LOG ****", "**** ERROR ****", "Load Staging Area: out of luck"}));
+    ExpectFinished();
+}
+
+// The installed path names a folder that does not exist: neither the log nor
+// the report of its failure can be written, so the report goes to the memo.
+TEST_F(TRunFixture, UnwritableLogEndsInOrderWithTheReportInTheMemo) {
+    installation.FInstalledPath = dir.File("missing") + D;
+    for (int rows : {0, 2}) {
+        SCOPED_TRACE(rows);
+        AddRows(rows);
+        exporter.OnExport = [&](const TExportCall& call) { activity.WriteActivity("exporting " + call.package); };
+        Run();
+        ASSERT_EQ(view.FResults.size(), 1u);
+        EXPECT_EQ(view.FResults[0].rfind("Load Staging Area: ", 0), 0u) << view.FResults[0];
+        EXPECT_GT(view.FResults[0].size(), std::string("Load Staging Area: ").size());
+        EXPECT_EQ(view.FCurrentActivity, view.FResults[0]);
+        ExpectFinished();
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.File("missing")));
+}
+
+TEST_F(TRunFixture, FailureBeforeTheLogExistsEndsInOrder) {
+    AddRows(1);
+    view.OnChange = [](const std::string& change) {
+        if (change.rfind("log file=", 0) == 0) throw Exception("label gone");
+    };
+    Run();
+    EXPECT_TRUE(exporter.FCalls.empty());
+    EXPECT_TRUE(LogFiles().empty());
+    EXPECT_EQ(view.FResults, TLines{"Load Staging Area: label gone"});
+    ExpectFinished();
+}
+
+// --- The companion thread lives from the start of the guarded part to its end, on every path.
+
+struct TPathCase {
+    const char* name;
+    std::function<void(TRunFixture&)> arrange;
+};
+
+struct CompanionThread : TRunFixture, ::testing::WithParamInterface<TPathCase> {};
+
+TEST_P(CompanionThread, LivesExactlyWhileTheRunIsGuarded) {
+    GetParam().arrange(*this);
+    std::vector<std::pair<std::string, int>> seen;
+    auto previous = view.OnChange;
+    view.OnChange = [&](const std::string& change) {
+        seen.emplace_back(change, TMessageThread::LiveCount());
+        if (previous) previous(change);
+    };
+    Run();
+
+    // Live companions at the first and at the last time a change was made.
+    auto firstLive = [&](const std::string& change) {
+        const auto it = std::find_if(seen.begin(), seen.end(), [&](const auto& s) { return s.first == change; });
+        return it == seen.end() ? -1 : it->second;
+    };
+    auto lastLive = [&](const std::string& change) {
+        const auto it = std::find_if(seen.rbegin(), seen.rend(), [&](const auto& s) { return s.first == change; });
+        return it == seen.rend() ? -1 : it->second;
+    };
+    EXPECT_EQ(firstLive("cursor saved"), 0);
+    EXPECT_EQ(firstLive("position=0"), 1);
+    EXPECT_EQ(lastLive("label="), 0);
+    EXPECT_EQ(lastLive("group=Current Activity - Finished"), 0);
+    for (const TExportCall& call : exporter.FCalls) EXPECT_EQ(call.liveCompanions, 1);
+    EXPECT_EQ(TMessageThread::LiveCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, CompanionThread,
+    ::testing::Values(
+        TPathCase{"NoRows", [](TRunFixture&) {}},
+        TPathCase{"Rows", [](TRunFixture& f) { f.AddRows(2); }},
+        TPathCase{"ExportFails",
+                  [](TRunFixture& f) {
+                      f.AddRows(2);
+                      f.exporter.OnExport = [](const TExportCall&) { throw Exception("x"); };
+                  }},
+        TPathCase{"LogUnwritable",
+                  [](TRunFixture& f) { f.installation.FInstalledPath = f.dir.File("missing") + D; }},
+        TPathCase{"FailsBeforeTheLog",
+                  [](TRunFixture& f) {
+                      f.view.OnChange = [](const std::string& change) {
+                          if (change == "cursor=appstart") throw Exception("x");
+                      };
+                  }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
