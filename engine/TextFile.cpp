@@ -47,11 +47,3 @@ bool TTextReader::ReadLine(std::string& line) {
         return true;
     }
 }
-
-std::vector<std::string> ReadTextLines(const std::string& fileName, char endOfText) {
-    TTextReader reader(fileName, endOfText);
-    std::vector<std::string> lines;
-    std::string line;
-    while (reader.ReadLine(line)) lines.push_back(line);
-    return lines;
-}

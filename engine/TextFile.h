@@ -51,6 +51,3 @@ private:
     std::size_t FLength = 0;
     bool FEnded = false;
 };
-
-// Every line of a text file, read as TTextReader reads it.
-std::vector<std::string> ReadTextLines(const std::string& fileName, char endOfText);

@@ -2,7 +2,7 @@
 // It behaves as far as Trovask can see: it prints a banner and one line per
 // exported object, may write files, and exits with a chosen code. Environment:
 //   UCC_STANDIN_LINES=N        object lines to print (default 3)
-//   UCC_STANDIN_EOL=crlf|lf|cr line end (default crlf)
+//   UCC_STANDIN_EOL=crlf|lf|cr|mixed line end (default crlf); mixed cycles crlf, lf, cr
 //   UCC_STANDIN_STREAMS=out|err|both  where lines go; both alternates, flushing each line
 //   UCC_STANDIN_SILENT=1       print nothing at all
 //   UCC_STANDIN_PROGRESS=1     print progress lines ending in a bare CR before the objects
@@ -21,6 +21,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -55,18 +56,18 @@ void Report(const std::string& file, int argc, char** argv) {
 
 class TPrinter {
 public:
-    TPrinter(const std::string& eol, const std::string& streams) : FEol(eol), FStreams(streams) {}
+    TPrinter(const std::vector<std::string>& eols, const std::string& streams) : FEols(eols), FStreams(streams) {}
     void Line(const std::string& text) {
         FILE* stream = stdout;
         if (FStreams == "err" || (FStreams == "both" && FCount % 2 == 1)) stream = stderr;
         std::fputs(text.c_str(), stream);
-        std::fputs(FEol.c_str(), stream);
+        std::fputs(FEols[static_cast<std::size_t>(FCount) % FEols.size()].c_str(), stream);
         if (FStreams == "both") std::fflush(stream);
         ++FCount;
     }
 
 private:
-    std::string FEol;
+    std::vector<std::string> FEols;
     std::string FStreams;
     long FCount = 0;
 };
@@ -77,8 +78,11 @@ int main(int argc, char** argv) {
     if (!Env("UCC_STANDIN_REPORT").empty()) Report(Env("UCC_STANDIN_REPORT"), argc, argv);
 
     const std::string eolName = Env("UCC_STANDIN_EOL", "crlf");
-    const std::string eol = eolName == "lf" ? "\n" : eolName == "cr" ? "\r" : "\r\n";
-    TPrinter print(eol, Env("UCC_STANDIN_STREAMS", "out"));
+    const std::vector<std::string> eols = eolName == "lf"      ? std::vector<std::string>{"\n"}
+                                          : eolName == "cr"    ? std::vector<std::string>{"\r"}
+                                          : eolName == "mixed" ? std::vector<std::string>{"\r\n", "\n", "\r"}
+                                                               : std::vector<std::string>{"\r\n"};
+    TPrinter print(eols, Env("UCC_STANDIN_STREAMS", "out"));
     const bool silent = Env("UCC_STANDIN_SILENT") == "1";
 
     if (argc != 6 || std::strcmp(argv[1], "batchexport") != 0) {

@@ -4,21 +4,21 @@
 #include <filesystem>
 #include <system_error>
 
-std::vector<std::string> OpenFileTargets() {
-    std::vector<std::string> targets;
+std::map<int, std::string> OpenDescriptors() {
+    std::map<int, std::string> descriptors;
     std::error_code error;
     for (std::filesystem::directory_iterator it("/proc/self/fd", error), end; !error && it != end;
          it.increment(error)) {
         std::error_code linkError;
         const auto target = std::filesystem::read_symlink(it->path(), linkError);
-        if (!linkError) targets.push_back(target.string());
+        if (!linkError) descriptors[std::stoi(it->path().filename().string())] = target.string();
     }
-    return targets;
+    return descriptors;
 }
 
 int CountOpenFiles(const std::string& part) {
-    const auto targets = OpenFileTargets();
-    return static_cast<int>(std::count_if(targets.begin(), targets.end(), [&](const std::string& target) {
-        return target.find(part) != std::string::npos;
+    const auto descriptors = OpenDescriptors();
+    return static_cast<int>(std::count_if(descriptors.begin(), descriptors.end(), [&](const auto& entry) {
+        return entry.second.find(part) != std::string::npos;
     }));
 }

@@ -1,0 +1,271 @@
+#include "engine/PackageExport.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <vector>
+
+#include "engine/Activity.h"
+#include "engine/Exception.h"
+#include "engine/Installation.h"
+#include "engine/Platform.h"
+#include "tests/support/OpenFiles.h"
+#include "tests/support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using TLines = std::vector<std::string>;
+
+const std::string Rule = "=================";
+
+class TQuietView : public IActivityView {
+public:
+    void SetCurrentActivity(const std::string&) override {}
+    void AddResultLine(const std::string&) override {}
+};
+
+// Sets environment variables for the tool and removes them again.
+class TToolEnvironment {
+public:
+    explicit TToolEnvironment(const std::map<std::string, std::string>& values) : FValues(values) {
+        for (const auto& [name, value] : FValues) setenv(name.c_str(), value.c_str(), 1);
+    }
+    ~TToolEnvironment() {
+        for (const auto& entry : FValues) unsetenv(entry.first.c_str());
+    }
+
+private:
+    std::map<std::string, std::string> FValues;
+};
+
+TLines SplitCrLf(const std::string& bytes) {
+    TLines lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(bytes.substr(start, end - start));
+    EXPECT_EQ(start, bytes.size()) << "the log must end with CR LF";
+    return lines;
+}
+
+// What the stand-in prints for a package whose objects are exported.
+TLines StandinExportLines(const std::string& type, const std::string& ext, const std::string& destination,
+                          int objects, const TLines& progress = {}) {
+    TLines lines = {"=======================================", "ucc stand-in: batch export for tests",
+                    "======================================="};
+    lines.insert(lines.end(), progress.begin(), progress.end());
+    for (int i = 0; i < objects; ++i)
+        lines.push_back("Exported " + type + " Object" + std::to_string(i) + " to " + destination + "/Object" +
+                        std::to_string(i) + "." + ext);
+    lines.push_back("Success - 0 error(s), 0 warning(s)");
+    return lines;
+}
+
+// A game folder whose System/ucc is the stand-in, an installed folder for the
+// capture files, a log, and a working folder that the test makes current.
+class PackageExportTest : public testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(FDir.Path() / "Game" / "System");
+        fs::create_directories(FDir.Path() / "Installed");
+        fs::create_directories(FDir.Path() / "Work");
+        fs::create_symlink(TROVASK_STANDIN, ToolPath());
+        FInstallation.FGameFolder = FDir.File("Game");
+        FInstallation.FInstalledPath = FDir.File("Installed") + PathDelim;
+        FActivity.FLog = std::make_unique<TActivityLog>(LogName(), true);
+        FOldWorkingFolder = fs::current_path();
+        fs::current_path(FDir.Path() / "Work");
+    }
+    void TearDown() override { fs::current_path(FOldWorkingFolder); }
+
+    std::string ToolPath() const { return FDir.File("Game") + PathDelim + "System" + PathDelim + "ucc"; }
+    std::string LogName() const { return FDir.File("run.log"); }
+    TLines LogLines() const { return fs::exists(LogName()) ? SplitCrLf(ReadFileBytes(LogName())) : TLines(); }
+
+    TLines ExpectedLog(const std::string& commandLine, const TLines& toolLines) const {
+        TLines lines = {"", "Command Line:", "  " + commandLine, "ucc output:", Rule};
+        lines.insert(lines.end(), toolLines.begin(), toolLines.end());
+        lines.push_back(Rule);
+        return lines;
+    }
+
+    // No capture file, no descriptor on one, no child left, running or not.
+    void ExpectNothingLeft() const {
+        for (const auto& entry : fs::directory_iterator(FDir.Path() / "Installed"))
+            ADD_FAILURE() << "left behind: " << entry.path();
+        EXPECT_EQ(CountOpenFiles((FDir.Path() / "Installed").string()), 0);
+        errno = 0;
+        EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << "a child process is left";
+        EXPECT_EQ(errno, ECHILD);
+    }
+
+    TTempDir FDir;
+    TInstallation FInstallation;
+    TQuietView FView;
+    TActivity FActivity{FView};
+    TPackageExporter FExporter{FInstallation, FActivity};
+    fs::path FOldWorkingFolder;
+};
+
+TEST(ExportCommandLine, MapsTheExportTypeAndQuotesOnlyTheDestination) {
+    const std::string tool = std::string("G") + PathDelim + "System" + PathDelim + "ucc batchexport ";
+    struct TCase {
+        std::string type, expected;
+    };
+    const TCase cases[] = {
+        {"Class", tool + "My Pkg.u Class uc \"D x\""},
+        {"Sound", tool + "My Pkg.u Sound wav \"D x\""},
+        {"Texture", tool + "My Pkg.u Texture pcx \"D x\""},
+        {"class", tool + "My Pkg.u class  \"D x\""},
+        {"Music", tool + "My Pkg.u Music  \"D x\""},
+        {"", tool + "My Pkg.u   \"D x\""},
+    };
+    for (const TCase& c : cases) EXPECT_EQ(ComposeExportCommandLine("G", "My Pkg.u", c.type, "D x"), c.expected);
+}
+
+TEST_F(PackageExportTest, LogHoldsCommandLineAndToolOutputLineForLine) {
+    const std::string destination = FDir.File("Out");
+    const TLines progress = {"Loading Pkg.u... 0%", "Loading Pkg.u... 50%", "Loading Pkg.u... 100%"};
+    struct TCase {
+        const char* what;
+        std::map<std::string, std::string> environment;
+        TLines toolLines;
+    };
+    const TCase cases[] = {
+        {"crlf", {}, StandinExportLines("Class", "uc", destination, 3)},
+        {"lf", {{"UCC_STANDIN_EOL", "lf"}}, StandinExportLines("Class", "uc", destination, 3)},
+        {"cr", {{"UCC_STANDIN_EOL", "cr"}}, StandinExportLines("Class", "uc", destination, 3)},
+        {"mixed line ends", {{"UCC_STANDIN_EOL", "mixed"}, {"UCC_STANDIN_LINES", "7"}},
+         StandinExportLines("Class", "uc", destination, 7)},
+        {"standard error only", {{"UCC_STANDIN_STREAMS", "err"}}, StandinExportLines("Class", "uc", destination, 3)},
+        {"both streams interleaved", {{"UCC_STANDIN_STREAMS", "both"}, {"UCC_STANDIN_LINES", "6"}},
+         StandinExportLines("Class", "uc", destination, 6)},
+        {"progress ending in bare CR", {{"UCC_STANDIN_PROGRESS", "1"}},
+         StandinExportLines("Class", "uc", destination, 3, progress)},
+        {"no output", {{"UCC_STANDIN_SILENT", "1"}}, {}},
+        {"non-zero exit", {{"UCC_STANDIN_EXIT", "3"}}, StandinExportLines("Class", "uc", destination, 3)},
+        {"tool reports a failure", {{"UCC_STANDIN_FAIL", "1"}},
+         {"=======================================", "ucc stand-in: batch export for tests",
+          "=======================================", "Failed to load 'Pkg.u': Can't find file 'Pkg.u'"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        FActivity.FLog = std::make_unique<TActivityLog>(LogName(), true);
+        TToolEnvironment environment(c.environment);
+        EXPECT_TRUE(FExporter.ExportPackage("Pkg.u", "Class", destination));
+        EXPECT_EQ(LogLines(), ExpectedLog(ComposeExportCommandLine(FInstallation.FGameFolder, "Pkg.u", "Class",
+                                                                   destination),
+                                          c.toolLines));
+        ExpectNothingLeft();
+    }
+}
+
+TEST_F(PackageExportTest, MissingToolIsReportedInTheLog) {
+    fs::remove(ToolPath());
+    EXPECT_FALSE(FExporter.ExportPackage("Pkg.u", "Sound", "out"));
+    const std::string commandLine = ComposeExportCommandLine(FInstallation.FGameFolder, "Pkg.u", "Sound", "out");
+    EXPECT_EQ(LogLines(), TLines({"", "Command Line:", "  " + commandLine,
+                                  "- Error occured: Unable to execute the process.  Win32 error code: 2"}));
+    ExpectNothingLeft();
+}
+
+TEST_F(PackageExportTest, UnusableInstalledPathLogsNothing) {
+    WriteFileBytes(FDir.File("plain-file"), "");
+    for (const std::string& installedPath :
+         {FDir.File("missing") + PathDelim, FDir.File("plain-file") + PathDelim, FDir.File("missing")}) {
+        SCOPED_TRACE(installedPath);
+        FInstallation.FInstalledPath = installedPath;
+        EXPECT_FALSE(FExporter.ExportPackage("Pkg.u", "Class", "out"));
+        EXPECT_FALSE(fs::exists(LogName()));
+        EXPECT_FALSE(fs::exists(FDir.File("missing")));
+        ExpectNothingLeft();
+    }
+}
+
+TEST_F(PackageExportTest, FailingLogWritePassesOutAfterCleanUp) {
+    FActivity.FLog = std::make_unique<TActivityLog>(FDir.File("no-such-folder") + PathDelim + "run.log", true);
+    EXPECT_THROW(FExporter.ExportPackage("Pkg.u", "Class", "out"), EInOutError);
+    ExpectNothingLeft();
+}
+
+struct TToolReport {
+    std::string workingFolder;
+    TLines arguments;
+    std::map<int, std::string> descriptors;
+};
+
+TToolReport ReadToolReport(const std::string& name) {
+    TToolReport report;
+    std::istringstream in(ReadFileBytes(name));
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("cwd=", 0) == 0) report.workingFolder = line.substr(4);
+        if (line.rfind("arg=", 0) == 0) report.arguments.push_back(line.substr(4));
+        if (line.rfind("fd=", 0) == 0) {
+            const std::size_t blank = line.find(' ');
+            report.descriptors[std::stoi(line.substr(3, blank - 3))] = line.substr(blank + 1);
+        }
+    }
+    return report;
+}
+
+TEST_F(PackageExportTest, ToolRunsInTheWorkingFolderWithOnlyTheCaptureFile) {
+    const std::string reportName = FDir.File("report.txt");
+    TToolEnvironment environment({{"UCC_STANDIN_REPORT", reportName}});
+    // Without a trailing delimiter the capture file still goes inside the folder.
+    FInstallation.FInstalledPath = FDir.File("Installed");
+    // Descriptors this process had before (from whoever started it) are not the export's doing.
+    const auto inheritedFromOutside = OpenDescriptors();
+    ASSERT_TRUE(FExporter.ExportPackage("Pkg.u", "Texture", FDir.File("Out")));
+
+    const TToolReport report = ReadToolReport(reportName);
+    EXPECT_EQ(fs::path(report.workingFolder), fs::current_path());
+    EXPECT_EQ(report.arguments, TLines({"batchexport", "Pkg.u", "Texture", "pcx", FDir.File("Out")}));
+    const std::string capturePrefix = FDir.File("Installed") + PathDelim + "IB";
+    for (int stream : {1, 2}) {
+        ASSERT_TRUE(report.descriptors.count(stream));
+        EXPECT_EQ(report.descriptors.at(stream).rfind(capturePrefix, 0), 0u) << report.descriptors.at(stream);
+    }
+    for (const auto& [fd, target] : report.descriptors) {
+        if (fd <= 2 || target == reportName || inheritedFromOutside.count(fd)) continue;
+        EXPECT_EQ(target.rfind(capturePrefix, 0), 0u) << "the tool inherited descriptor " << fd << ": " << target;
+    }
+    ExpectNothingLeft();
+}
+
+TEST_F(PackageExportTest, HostileNamesReachTheToolAsDataWithoutAShell) {
+    const std::string out = FDir.File("Out");
+    struct TCase {
+        std::string package, destination;
+        TLines arguments; // after "batchexport"
+    };
+    const TCase cases[] = {
+        {"$(touch pwned).u", out, {"$(touch", "pwned).u", "Class", "uc", out}},
+        {"a;b|c*.u", out, {"a;b|c*.u", "Class", "uc", out}},
+        {"`touch pwned`.u", out, {"`touch", "pwned`.u", "Class", "uc", out}},
+        {"my pkg.u", out, {"my", "pkg.u", "Class", "uc", out}},
+        {"Pkg.u", out + " $(touch pwned); rm -rf * | x", {"Pkg.u", "Class", "uc", out + " $(touch pwned); rm -rf * | x"}},
+        {"a\"b c.u", out, {"ab c.u Class uc " + out}},
+        {"Pkg.u", "back\\", {"Pkg.u", "Class", "uc", "back\""}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.package + " -> " + c.destination);
+        const std::string reportName = FDir.File("report.txt");
+        fs::remove(reportName);
+        TToolEnvironment environment({{"UCC_STANDIN_REPORT", reportName}});
+        EXPECT_TRUE(FExporter.ExportPackage(c.package, "Class", c.destination));
+
+        TLines expected = {"batchexport"};
+        expected.insert(expected.end(), c.arguments.begin(), c.arguments.end());
+        EXPECT_EQ(ReadToolReport(reportName).arguments, expected);
+        EXPECT_TRUE(fs::is_empty(fs::current_path())) << "something ran the text as a command";
+        ExpectNothingLeft();
+    }
+}
+
+} // namespace
