@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "settings/RegistryConstants.h"
+
+// One registry file in the .reg text format, as the Windows and Wine registry
+// editors write it: parsed for lookups, and edited line by line so that every
+// line not edited keeps its bytes (comments, order, line ends, encoding).
+//
+// Key paths given to and taken from this class are relative to their root key,
+// with components separated by single backslashes and no backslash at either end.
+// Value data is given as the registry's 8-bit ("A") interface gives it: text
+// values as UTF-8 with their terminating NUL.
+class TRegFile {
+public:
+    struct TValue {
+        std::uint32_t Type = REG_NONE;
+        std::string Data;
+    };
+
+    // Raises ERegistryException naming fileName and the line when bytes are not a
+    // registry file.
+    static TRegFile Parse(const std::string& bytes, const std::string& fileName);
+    // A file holding only the header.
+    static TRegFile Empty(const std::string& fileName);
+
+    std::string Bytes() const;
+
+    // Keys exist when named by a key line, or when a key beneath them is; the
+    // root itself always exists.
+    bool KeyExists(TRegKey root, const std::string& path) const;
+    // The value's last definition, or null when it has none.
+    const TValue* FindValue(TRegKey root, const std::string& path, const std::string& name) const;
+
+    // Appends a key line for a key that does not exist.
+    void AddKey(TRegKey root, const std::string& path);
+    // Stores text as a REG_SZ value of an existing key, replacing the value's last
+    // definition in place or adding a line after the key's last value. Returns
+    // an error code when the file cannot hold the text or the name.
+    long SetString(TRegKey root, const std::string& path, const std::string& name,
+                   const std::string& text);
+
+private:
+    enum class TEncoding { Bytes, Utf8Bom, Utf16LE };
+
+    struct TLine {
+        std::string Text;  // decoded to UTF-8, without its line end
+        std::string Eol;   // "\r\n", "\n" or "" for a last line without one
+        std::string Raw;   // the line's bytes in the file, line end included
+    };
+    struct TValueEntry {
+        std::string Name;
+        TValue Value;
+        std::size_t FirstLine = 0;
+        std::size_t LastLine = 0;
+    };
+    struct TSection {
+        TRegKey Root = 0;
+        std::string Path;
+        std::size_t LastLine = 0;  // the key line or the last line of its last value
+        std::vector<TValueEntry> Values;
+    };
+
+    explicit TRegFile(std::string fileName) : FFileName(std::move(fileName)) {}
+    void SplitLines(const std::string& bytes);
+    void Index();
+    void IndexValue(std::size_t& index);
+    [[noreturn]] void Fail(std::size_t index, const std::string& what) const;
+    std::string Encode(const std::string& text) const;
+    void InsertLine(std::size_t after, const std::string& text);
+    std::size_t LastSectionOf(TRegKey root, const std::string& path) const;
+
+    std::string FFileName;
+    TEncoding FEncoding = TEncoding::Bytes;
+    std::string FBom;
+    std::string FEol = "\n";
+    bool FUnicode = true;  // "Windows Registry Editor Version 5.00"; false for REGEDIT4
+    std::vector<TLine> FLines;
+    std::vector<TSection> FSections;
+};
