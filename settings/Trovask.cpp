@@ -1,12 +1,24 @@
-// Placeholder start until the windows exist.
+// The program's start: the application, its three windows in their order, the
+// event loop, and the windows' destruction in the reverse order.
 #include <QApplication>
-#include <QMainWindow>
+
+#include "ui/About.h"
+#include "ui/OpenFolder.h"
+#include "ui/main.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName("Trovask");
-    QMainWindow window;
-    window.setWindowTitle("Trovask");
-    window.show();
-    return app.exec();
+    QApplication application(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("Trovask"));
+
+    // Creating the main window loads the settings, before any other window exists.
+    TfrmTrovask frmTrovask;
+    TfrmOpenFolder frmOpenFolder;
+    TfrmAbout frmAbout;
+    frmTrovask.SetFolderChooser(frmOpenFolder);
+    frmTrovask.SetAboutBox(frmAbout);
+
+    frmTrovask.show();
+    return QApplication::exec();
+    // Leaving the scope destroys the About box, the folder chooser, then the
+    // main window, which writes the package location back.
 }

@@ -1,0 +1,228 @@
+#include "ui/main.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLayout>
+#include <QMenu>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <stdexcept>
+
+#include "engine/ExportRun.h"
+#include "ui/About.h"
+#include "ui/DefaultHandling.h"
+#include "ui/OpenFolder.h"
+#include "ui/QtText.h"
+#include "ui/WindowFont.h"
+
+namespace {
+
+constexpr int PackageColumnWidths[] = {225, 100, 352};
+
+} // namespace
+
+TfrmTrovask::TfrmTrovask(QWidget* parent) : QMainWindow(parent), TfrmTrovaskControls(this) {
+    SetUpControls();
+    BuildPopupMenu();
+    BindEvents();
+    FOpenPackageDialog = [this](const std::string& initialDir, std::vector<std::string>& files) {
+        return dlgOpenPackage.Execute(initialDir, files);
+    };
+    OnCreate();
+}
+
+TfrmTrovask::~TfrmTrovask() {
+    // A destructor lets nothing out; failures of the write-back are silent anyway.
+    try {
+        OnDestroy();
+    } catch (...) {
+    }
+}
+
+void TfrmTrovask::SetUpControls() {
+    // A single fixed border: the client area below the menu is 736 x 316,
+    // and the window can be minimised but not maximised or resized.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    centralWidget()->setFixedSize(736, 316);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    move(262, 353);
+
+    // Layout files hold point sizes only; the window is drawn in pixels.
+    setFont(WindowFont());
+    memoResults->setFont(PixelFont(QStringLiteral("Courier New"), 11));
+
+    QHeaderView* header = lvPackages->header();
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    header->setSectionsMovable(false);
+    for (int column = 0; column < 3; ++column) header->resizeSection(column, PackageColumnWidths[column]);
+}
+
+void TfrmTrovask::BuildPopupMenu() {
+    pmExportType = new QMenu(this);
+    pmExportType->setObjectName(QStringLiteral("pmExportType"));
+    pmExportType->addAction(mniExport);
+    pmExportType->addAction(mniDelete);
+    N1 = pmExportType->addSeparator();
+    N1->setObjectName(QStringLiteral("N1"));
+    mniExportTypes = pmExportType->addMenu(QStringLiteral("Export Types"));
+    mniExportTypes->setObjectName(QStringLiteral("mniExportTypes"));
+    mniExportTypes->addAction(mniClasses);
+    mniExportTypes->addAction(mniSound);
+    mniExportTypes->addAction(mniTexture);
+    // Del deletes while the list has the focus, whether the pop-up is on or off.
+    lvPackages->addAction(mniDelete);
+}
+
+template <typename Sender, typename Signal>
+void TfrmTrovask::Bind(Sender* sender, Signal signal, void (TfrmTrovask::*handler)()) {
+    connect(sender, signal, this, [this, handler] { RunHandler(this, [this, handler] { (this->*handler)(); }); });
+}
+
+void TfrmTrovask::BindEvents() {
+    Bind(btnOpenPackage, &QPushButton::clicked, &TfrmTrovask::btnOpenPackageClick);
+    Bind(btnExport, &QPushButton::clicked, &TfrmTrovask::btnExportClick);
+    // A box's handler runs whenever its Checked changes, by a click or by the other box.
+    Bind(cbExportAll, &QCheckBox::toggled, &TfrmTrovask::cbExportAllClick);
+    Bind(cbExportSelected, &QCheckBox::toggled, &TfrmTrovask::cbExportSelectedClick);
+    Bind(mniExport, &QAction::triggered, &TfrmTrovask::mniExportClick);
+    Bind(mniDelete, &QAction::triggered, &TfrmTrovask::mniDeleteClick);
+    Bind(mniClasses, &QAction::triggered, &TfrmTrovask::mniClassClick);
+    Bind(mniSound, &QAction::triggered, &TfrmTrovask::mniSoundClick);
+    Bind(mniTexture, &QAction::triggered, &TfrmTrovask::mniTextureClick);
+    Bind(mniExit, &QAction::triggered, &TfrmTrovask::mniExitClick);
+    Bind(mniAbout, &QAction::triggered, &TfrmTrovask::mniAboutClick);
+    connect(lvPackages, &QWidget::customContextMenuRequested, this, &TfrmTrovask::lvPackagesContextPopup);
+}
+
+void TfrmTrovask::lvPackagesContextPopup(const QPoint& position) {
+    if (FPopupEnabled) pmExportType->popup(lvPackages->viewport()->mapToGlobal(position));
+}
+
+void TfrmTrovask::OnCreate() { FSettings.OnCreate(FInstallation, *this); }
+
+void TfrmTrovask::OnDestroy() { FSettings.OnDestroy(FInstallation); }
+
+void TfrmTrovask::btnOpenPackageClick() { FCommands.btnOpenPackageClick(); }
+
+void TfrmTrovask::btnExportClick() {
+    TExportRun(*this, FPackages, FActivity, FInstallation, FExporter).btnExportClick();
+}
+
+void TfrmTrovask::cbExportAllClick() { FCommands.cbExportAllClick(); }
+
+void TfrmTrovask::cbExportSelectedClick() { FCommands.cbExportSelectedClick(); }
+
+void TfrmTrovask::mniExportClick() {
+    if (!FFolderChooser) throw std::logic_error("The folder chooser does not exist.");
+    FFolderChooser->FInitialFolder = FInstallation.FGameFolder;
+    if (FFolderChooser->ShowModal() != TfrmOpenFolder::mrOk) return;
+    ApplyExportTo(FPackages, FFolderChooser->FChosenFolder);
+}
+
+void TfrmTrovask::mniDeleteClick() { FCommands.mniDeleteClick(); }
+
+void TfrmTrovask::mniClassClick() { FCommands.mniClassClick(); }
+
+void TfrmTrovask::mniSoundClick() { FCommands.mniSoundClick(); }
+
+void TfrmTrovask::mniTextureClick() { FCommands.mniTextureClick(); }
+
+void TfrmTrovask::mniExitClick() { QApplication::quit(); }
+
+void TfrmTrovask::mniAboutClick() {
+    if (!FAboutBox) throw std::logic_error("The About box does not exist.");
+    FAboutBox->ShowModal();
+}
+
+void TfrmTrovask::SetCurrentActivity(const std::string& caption) { lblCurrentActivity->setText(QtText(caption)); }
+
+void TfrmTrovask::AddResultLine(const std::string& line) {
+    // The memo holds lines that each end in a line break, so that an empty
+    // line added first stays a line of its own. Text the user typed after the
+    // last break is ended first. Added lines cannot be undone.
+    QTextDocument* document = memoResults->document();
+    const QString lineBreak = document->lastBlock().text().isEmpty() ? QString() : QStringLiteral("\n");
+    document->setUndoRedoEnabled(false);
+    QTextCursor end(document);
+    end.movePosition(QTextCursor::End);
+    end.insertText(lineBreak + QtText(line) + QLatin1Char('\n'));
+    document->setUndoRedoEnabled(true);
+}
+
+void TfrmTrovask::ClearResults() { memoResults->clear(); }
+
+void TfrmTrovask::SetActivityCaption(const std::string& caption) { gbActivity->setTitle(QtText(caption)); }
+
+int TfrmTrovask::ProgressMax() const { return FProgressMax; }
+
+void TfrmTrovask::SetProgressMax(int max) {
+    FProgressMax = max;
+    ShowProgress();
+}
+
+void TfrmTrovask::SetProgressMin(int min) {
+    FProgressMin = min;
+    ShowProgress();
+}
+
+// The bar is never stepped: a run moves it from its start to its end at once.
+void TfrmTrovask::SetProgressStep(int) {}
+
+void TfrmTrovask::SetProgressPosition(int position) {
+    FProgressPosition = position;
+    ShowProgress();
+}
+
+void TfrmTrovask::ShowProgress() {
+    // An empty range would turn the bar into a busy indicator; it stays an
+    // empty bar, as a run over no rows leaves it.
+    if (FProgressMax <= FProgressMin) {
+        pbarLoadImages->setRange(0, 1);
+        pbarLoadImages->setValue(0);
+        return;
+    }
+    pbarLoadImages->setRange(FProgressMin, FProgressMax);
+    pbarLoadImages->setValue(qBound(FProgressMin, FProgressPosition, FProgressMax));
+}
+
+void TfrmTrovask::SetLogFileName(const std::string& name) {
+    // The label grows with its text.
+    lblLogFileName->setText(QtText(name));
+    lblLogFileName->resize(qMax(3, lblLogFileName->sizeHint().width()), lblLogFileName->height());
+}
+
+void TfrmTrovask::ShowLogPage() { tsTrovask->setCurrentWidget(tshtLog); }
+
+std::string TfrmTrovask::Caption() const { return StdText(windowTitle()); }
+
+bool TfrmTrovask::ExportSelectedChecked() const { return cbExportSelected->isChecked(); }
+
+void TfrmTrovask::SaveCursor() { FCursorOverrides = 0; }
+
+void TfrmTrovask::SetAppStartCursor() {
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    ++FCursorOverrides;
+}
+
+void TfrmTrovask::RestoreCursor() {
+    for (; FCursorOverrides > 0; --FCursorOverrides) QApplication::restoreOverrideCursor();
+}
+
+void TfrmTrovask::SetPopupEnabled(bool on) { FPopupEnabled = on; }
+
+void TfrmTrovask::SetExportEnabled(bool on) { btnExport->setEnabled(on); }
+
+bool TfrmTrovask::ExportAllChecked() const { return cbExportAll->isChecked(); }
+
+void TfrmTrovask::SetExportAllChecked(bool checked) { cbExportAll->setChecked(checked); }
+
+void TfrmTrovask::SetExportSelectedChecked(bool checked) { cbExportSelected->setChecked(checked); }
+
+bool TfrmTrovask::ExecuteOpenDialog(const std::string& initialDir, std::vector<std::string>& files) {
+    return FOpenPackageDialog(initialDir, files);
+}
+
+void TfrmTrovask::EnableOpenPackage() { btnOpenPackage->setEnabled(true); }
