@@ -1,0 +1,205 @@
+#include "settings/RegFileStoreIO.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "settings/RegistryConstants.h"
+#include "settings/RegistryException.h"
+
+namespace {
+
+// A descriptor closed when it goes out of scope.
+class TFd {
+public:
+    explicit TFd(int fd) : FFd(fd) {}
+    ~TFd() {
+        if (FFd >= 0) close(FFd);
+    }
+    TFd(const TFd&) = delete;
+    TFd& operator=(const TFd&) = delete;
+    int Get() const { return FFd; }
+
+private:
+    int FFd;
+};
+
+// Another process made the file between our look and our write; look again.
+constexpr long Retry = -1;
+constexpr mode_t NewFileMode = 0644;
+
+long CodeFromErrno(int error, long fallback) {
+    switch (error) {
+        case ENOENT:
+        case ENOTDIR: return ERROR_FILE_NOT_FOUND;
+        case EACCES:
+        case EPERM:
+        case EROFS: return ERROR_ACCESS_DENIED;
+        case ENOSPC:
+        case EDQUOT: return ERROR_DISK_FULL;
+        default: return fallback;
+    }
+}
+
+std::string FolderOf(const std::string& fileName) {
+    const std::size_t slash = fileName.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : fileName.substr(0, slash);
+}
+
+std::string BaseNameOf(const std::string& fileName) {
+    const std::size_t slash = fileName.rfind('/');
+    return slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+}
+
+// Some permission bit of kind must be set, and the kernel must agree for our
+// effective IDs: the bits bind the superuser too, for whom access(2) says yes.
+bool Permitted(const std::string& path, mode_t bits, int mode) {
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && (status.st_mode & bits) != 0 &&
+           faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS) == 0;
+}
+
+bool FileWritable(const std::string& fileName) {
+    return Permitted(fileName, 0222, W_OK) && Permitted(FolderOf(fileName), 0222, W_OK | X_OK);
+}
+
+long ReadAll(int fd, std::string& bytes) {
+    std::vector<char> buffer(65536);
+    for (;;) {
+        const ssize_t count = read(fd, buffer.data(), buffer.size());
+        if (count == 0) return ERROR_SUCCESS;
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            return CodeFromErrno(errno, ERROR_READ_FAULT);
+        }
+        bytes.append(buffer.data(), static_cast<std::size_t>(count));
+    }
+}
+
+long WriteAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t count = write(fd, bytes.data() + done, bytes.size() - done);
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            return CodeFromErrno(errno, ERROR_WRITE_FAULT);
+        }
+        done += static_cast<std::size_t>(count);
+    }
+    return ERROR_SUCCESS;
+}
+
+void SyncFolder(const std::string& folder) {
+    TFd fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.Get() >= 0) fsync(fd.Get());
+}
+
+// Writes bytes to a new file in the same folder, flushes it to disk and puts it
+// in place: over the old file (renamed), or, for a file that must not exist yet,
+// as a new name (linked, which fails when the name has meanwhile appeared).
+long PutInPlace(const std::string& fileName, const std::string& bytes, const struct stat* old) {
+    const std::string folder = FolderOf(fileName);
+    std::string temporary = folder + "/." + BaseNameOf(fileName) + ".XXXXXX";
+    TFd fd(mkostemp(&temporary[0], O_CLOEXEC));
+    if (fd.Get() < 0) return CodeFromErrno(errno, ERROR_WRITE_FAULT);
+
+    long result = ERROR_SUCCESS;
+    if (fchmod(fd.Get(), old ? old->st_mode & 07777 : NewFileMode) != 0)
+        result = CodeFromErrno(errno, ERROR_WRITE_FAULT);
+    // Keep the owner when the superuser edits someone's store; others cannot.
+    if (old && (old->st_uid != geteuid() || old->st_gid != getegid()) &&
+        fchown(fd.Get(), old->st_uid, old->st_gid) != 0) {
+    }
+    if (result == ERROR_SUCCESS) result = WriteAll(fd.Get(), bytes);
+    if (result == ERROR_SUCCESS && fsync(fd.Get()) != 0) result = CodeFromErrno(errno, ERROR_WRITE_FAULT);
+    if (result == ERROR_SUCCESS) {
+        if (old) {
+            if (rename(temporary.c_str(), fileName.c_str()) != 0)
+                result = CodeFromErrno(errno, ERROR_WRITE_FAULT);
+        } else if (link(temporary.c_str(), fileName.c_str()) != 0) {
+            result = errno == EEXIST ? Retry : CodeFromErrno(errno, ERROR_WRITE_FAULT);
+        }
+    }
+    if (result != ERROR_SUCCESS || !old) unlink(temporary.c_str());
+    if (result == ERROR_SUCCESS) SyncFolder(folder);
+    return result;
+}
+
+}  // namespace
+
+std::string DefaultStoreFileName() {
+    if (const char* name = std::getenv("TROVASK_REGISTRY"); name && *name) return name;
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && config[0] == '/') return std::string(config) + "/trovask/registry.reg";
+    std::string home;
+    if (const char* fromEnv = std::getenv("HOME"); fromEnv && *fromEnv) home = fromEnv;
+    if (home.empty()) {
+        struct passwd entry;
+        struct passwd* found = nullptr;
+        std::vector<char> buffer(16384);
+        if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+            found->pw_dir)
+            home = found->pw_dir;
+    }
+    if (home.empty())
+        throw ERegistryException(
+            "Cannot locate the registry store: set TROVASK_REGISTRY or HOME.");
+    return home + "/.config/trovask/registry.reg";
+}
+
+TStoreFileAccess ProbeStoreFile(const std::string& fileName) {
+    TStoreFileAccess access;
+    struct stat status;
+    if (stat(fileName.c_str(), &status) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
+        access.Writable = Permitted(FolderOf(fileName), 0222, W_OK | X_OK);
+        return access;
+    }
+    access.Exists = true;
+    access.Readable = Permitted(fileName, 0444, R_OK);
+    access.Writable = FileWritable(fileName);
+    return access;
+}
+
+long ReadStoreFile(const std::string& fileName, std::string& bytes) {
+    TFd fd(open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.Get() < 0) return CodeFromErrno(errno, ERROR_READ_FAULT);
+    return ReadAll(fd.Get(), bytes);
+}
+
+long ChangeStoreFile(const std::string& fileName, const TStoreFileChange& change) {
+    for (;;) {
+        TFd fd(open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+        std::string changed;
+        if (fd.Get() < 0) {
+            if (errno != ENOENT) return CodeFromErrno(errno, ERROR_READ_FAULT);
+            if (const long result = change(nullptr, changed)) return result;
+            const long result = PutInPlace(fileName, changed, nullptr);
+            if (result == Retry) continue;
+            return result;
+        }
+        while (flock(fd.Get(), LOCK_EX) != 0)
+            if (errno != EINTR) return CodeFromErrno(errno, ERROR_WRITE_FAULT);
+        // The writer before us may have replaced the file while we waited for
+        // the lock on the old one.
+        struct stat held;
+        struct stat named;
+        if (fstat(fd.Get(), &held) != 0) return CodeFromErrno(errno, ERROR_READ_FAULT);
+        if (stat(fileName.c_str(), &named) != 0 || named.st_ino != held.st_ino ||
+            named.st_dev != held.st_dev)
+            continue;
+        if (!FileWritable(fileName)) return ERROR_ACCESS_DENIED;
+
+        std::string current;
+        if (const long result = ReadAll(fd.Get(), current)) return result;
+        if (const long result = change(&current, changed)) return result;
+        if (changed == current) return ERROR_SUCCESS;
+        return PutInPlace(fileName, changed, &held);
+    }
+}

@@ -1,0 +1,288 @@
+#include "settings/RegFileStore.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "settings/RegFile.h"
+#include "settings/RegFileStoreIO.h"
+#include "settings/RegistryException.h"
+#include "tests/support/RegTestFiles.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+const std::string Product = "Software\\Ostrelund\\Trovask";
+const std::string StoreText =
+    "Windows Registry Editor Version 5.00\r\n"
+    "\r\n"
+    "; kept as written\r\n"
+    "[HKEY_LOCAL_MACHINE\\Software\\Ostrelund\\Trovask]\r\n"
+    "\"InstalledPath\"=\"/opt/trovask/\"\r\n"
+    "\"PackageLocation\"=\"\"\r\n"
+    "\"Number\"=dword:00000007\r\n";
+
+class RegFileStoreTest : public ::testing::Test {
+protected:
+    TTempDir FDir;
+    std::string FFile = FDir.File("registry.reg");
+
+    std::string Value(TRegFileStore& store, TRegKey key, const std::string& name) {
+        std::uint32_t type = 0;
+        std::uint32_t size = 0;
+        if (store.QueryValue(key, name, type, nullptr, size) != ERROR_SUCCESS) return "<missing>";
+        std::string data(size, '?');
+        EXPECT_EQ(store.QueryValue(key, name, type, &data[0], size), ERROR_SUCCESS);
+        return data;
+    }
+    std::vector<std::string> FolderEntries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(FDir.Path()))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+};
+
+TEST_F(RegFileStoreTest, AMissingFileIsAnEmptyRegistry) {
+    TRegFileStore store(FFile);
+    TRegKey key = 0;
+    for (std::uint32_t access : {KEY_QUERY_VALUE, KEY_ALL_ACCESS}) {
+        EXPECT_EQ(store.OpenKey(HKEY_LOCAL_MACHINE, Product, access, false, key), ERROR_FILE_NOT_FOUND);
+        EXPECT_EQ(store.OpenKey(HKEY_LOCAL_MACHINE, "", access, false, key), ERROR_FILE_NOT_FOUND);
+    }
+    EXPECT_FALSE(std::filesystem::exists(FFile));
+}
+
+TEST_F(RegFileStoreTest, CreatingAKeyMakesTheFile) {
+    TRegFileStore store(FFile);
+    TRegKey key = 0;
+    ASSERT_EQ(store.OpenKey(HKEY_LOCAL_MACHINE, Product + "\\", KEY_ALL_ACCESS, true, key), ERROR_SUCCESS);
+    ASSERT_EQ(store.SetStringValue(key, "InstalledPath", "/opt/t/"), ERROR_SUCCESS);
+    EXPECT_EQ(ReadFileBytes(FFile),
+              "Windows Registry Editor Version 5.00\n\n"
+              "[HKEY_LOCAL_MACHINE\\Software\\Ostrelund\\Trovask]\n"
+              "\"InstalledPath\"=\"/opt/t/\"\n");
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"registry.reg"});
+
+    TRegKey parent = 0;
+    EXPECT_EQ(store.OpenKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\ostrelund", KEY_QUERY_VALUE, false, parent),
+              ERROR_SUCCESS);
+    EXPECT_EQ(store.OpenKey(HKEY_CURRENT_USER, Product, KEY_QUERY_VALUE, false, parent),
+              ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(RegFileStoreTest, QueriesGiveTypeSizeAndData) {
+    WriteFileBytes(FFile, StoreText);
+    TRegFileStore store(FFile);
+    TRegKey key = 0;
+    ASSERT_EQ(store.OpenKey(HKEY_LOCAL_MACHINE, Product, KEY_QUERY_VALUE, false, key), ERROR_SUCCESS);
+
+    std::uint32_t type = 0;
+    std::uint32_t size = 0;
+    ASSERT_EQ(store.QueryValue(key, "installedpath", type, nullptr, size), ERROR_SUCCESS);
+    EXPECT_EQ(type, REG_SZ);
+    EXPECT_EQ(size, 14u);
+    char small[4];
+    size = sizeof small;
+    EXPECT_EQ(store.QueryValue(key, "InstalledPath", type, small, size), ERROR_MORE_DATA);
+    EXPECT_EQ(size, 14u);
+    EXPECT_EQ(Value(store, key, "InstalledPath"), std::string("/opt/trovask/\0", 14));
+    EXPECT_EQ(Value(store, key, "Number"), std::string("\x07\0\0\0", 4));
+    EXPECT_EQ(store.QueryValue(key, "Absent", type, nullptr, size), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(store.QueryValue(key + 100, "InstalledPath", type, nullptr, size), ERROR_INVALID_HANDLE);
+
+    // Opened without query rights: no reading; without set rights: no writing.
+    TRegKey blind = 0;
+    ASSERT_EQ(store.OpenKey(HKEY_LOCAL_MACHINE, Product, KEY_SET_VALUE, false, blind), ERROR_SUCCESS);
+    EXPECT_EQ(store.QueryValue(blind, "InstalledPath", type, nullptr, size), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(store.SetStringValue(key, "PackageLocation", "x"), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(ReadFileBytes(FFile), StoreText);
+
+    EXPECT_EQ(store.CloseKey(key), ERROR_SUCCESS);
+    EXPECT_EQ(store.CloseKey(key), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(RegFileStoreTest, SeesChangesOfOtherWritersAndAKeyThatWent) {
+    WriteFileBytes(FFile, StoreText);
+    TRegFileStore reader(FFile);
+    TRegFileStore writer(FFile);
+    TRegKey read = 0;
+    TRegKey write = 0;
+    ASSERT_EQ(reader.OpenKey(HKEY_LOCAL_MACHINE, Product, KEY_QUERY_VALUE, false, read), ERROR_SUCCESS);
+    ASSERT_EQ(writer.OpenKey(HKEY_LOCAL_MACHINE, Product, KEY_ALL_ACCESS, false, write), ERROR_SUCCESS);
+    ASSERT_EQ(writer.SetStringValue(write, "PackageLocation", "/pkgs"), ERROR_SUCCESS);
+    EXPECT_EQ(Value(reader, read, "PackageLocation"), std::string("/pkgs\0", 6));
+
+    WriteFileBytes(FFile, "REGEDIT4\n");
+    std::uint32_t type = 0;
+    std::uint32_t size = 0;
+    EXPECT_EQ(reader.QueryValue(read, "PackageLocation", type, nullptr, size), ERROR_KEY_DELETED);
+    EXPECT_EQ(writer.SetStringValue(write, "PackageLocation", "/again"), ERROR_KEY_DELETED);
+    EXPECT_EQ(ReadFileBytes(FFile), "REGEDIT4\n");
+}
+
+TEST_F(RegFileStoreTest, WritingKeepsEverythingElseAndTheFilesMode) {
+    const std::string original = Utf16File(StoreText);
+    WriteFileBytes(FFile, original);
+    chmod(FFile.c_str(), 0640);
+    TRegFileStore store(FFile);
+    TRegKey key = 0;
+    ASSERT_EQ(store.OpenKey(HKEY_LOCAL_MACHINE, Product, KEY_ALL_ACCESS, false, key), ERROR_SUCCESS);
+    ASSERT_EQ(store.SetStringValue(key, "PackageLocation", "/games/ut/System"), ERROR_SUCCESS);
+
+    std::string expected = StoreText;
+    expected.replace(expected.find("\"\"\r\n"), 2, "\"/games/ut/System\"");
+    EXPECT_EQ(ReadFileBytes(FFile), Utf16File(expected));
+    struct stat status;
+    ASSERT_EQ(stat(FFile.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"registry.reg"});
+}
+
+// Permission bits decide, for the superuser too: a store without write bits is
+// read-only, one without read bits unreadable.
+TEST_F(RegFileStoreTest, AccessFollowsTheModeOfTheFileAndItsFolder) {
+    struct TCase {
+        mode_t FileMode;
+        mode_t FolderMode;
+        std::uint32_t Access;
+        long Expected;
+    };
+    const TCase cases[] = {
+        {0644, 0755, KEY_QUERY_VALUE, ERROR_SUCCESS},
+        {0644, 0755, KEY_ALL_ACCESS, ERROR_SUCCESS},
+        {0444, 0755, KEY_QUERY_VALUE, ERROR_SUCCESS},
+        {0444, 0755, KEY_READ, ERROR_SUCCESS},
+        {0444, 0755, KEY_ALL_ACCESS, ERROR_ACCESS_DENIED},
+        {0444, 0755, KEY_SET_VALUE, ERROR_ACCESS_DENIED},
+        {0644, 0555, KEY_ALL_ACCESS, ERROR_ACCESS_DENIED},
+        {0644, 0555, KEY_QUERY_VALUE, ERROR_SUCCESS},
+        {0200, 0755, KEY_QUERY_VALUE, ERROR_ACCESS_DENIED},
+        {0000, 0755, KEY_ALL_ACCESS, ERROR_ACCESS_DENIED},
+    };
+    const std::string folder = FDir.File("store");
+    const std::string file = folder + "/registry.reg";
+    std::filesystem::create_directory(folder);
+    WriteFileBytes(file, StoreText);
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(::testing::Message() << std::oct << test.FileMode << " in " << test.FolderMode
+                                          << std::hex << " for 0x" << test.Access);
+        chmod(file.c_str(), test.FileMode);
+        chmod(folder.c_str(), test.FolderMode);
+        TRegFileStore store(file);
+        TRegKey key = 0;
+        EXPECT_EQ(store.OpenKey(HKEY_LOCAL_MACHINE, Product, test.Access, false, key), test.Expected);
+        chmod(folder.c_str(), 0755);
+    }
+    chmod(file.c_str(), 0644);
+    EXPECT_EQ(ReadFileBytes(file), StoreText);
+}
+
+TEST_F(RegFileStoreTest, AFileMadeReadOnlyAfterTheOpenIsNotWritten) {
+    WriteFileBytes(FFile, StoreText);
+    TRegFileStore store(FFile);
+    TRegKey key = 0;
+    ASSERT_EQ(store.OpenKey(HKEY_LOCAL_MACHINE, Product, KEY_ALL_ACCESS, false, key), ERROR_SUCCESS);
+    chmod(FFile.c_str(), 0444);
+    EXPECT_EQ(store.SetStringValue(key, "PackageLocation", "/x"), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(ReadFileBytes(FFile), StoreText);
+}
+
+TEST_F(RegFileStoreTest, AMalformedFileFailsTheOpenNamingFileAndLine) {
+    WriteFileBytes(FFile, "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\X]\n\"a\"=\"open\n");
+    TRegFileStore store(FFile);
+    TRegKey key = 0;
+    try {
+        store.OpenKey(HKEY_LOCAL_MACHINE, Product, KEY_QUERY_VALUE, false, key);
+        ADD_FAILURE() << "opened";
+    } catch (const ERegistryException& failure) {
+        EXPECT_EQ(failure.Message(),
+                  "Malformed registry file '" + FFile + "', line 4: unterminated string");
+    }
+}
+
+TEST_F(RegFileStoreTest, OpensRejectBadPathsAndUnknownBases) {
+    WriteFileBytes(FFile, StoreText);
+    TRegFileStore store(FFile);
+    TRegKey key = 0;
+    EXPECT_EQ(store.OpenKey(HKEY_LOCAL_MACHINE, "\\Software", KEY_QUERY_VALUE, false, key), ERROR_BAD_PATHNAME);
+    EXPECT_EQ(store.OpenKey(HKEY_LOCAL_MACHINE, "Software\\\\Ostrelund", KEY_QUERY_VALUE, false, key),
+              ERROR_BAD_PATHNAME);
+    EXPECT_EQ(store.OpenKey(12345, "Software", KEY_QUERY_VALUE, false, key), ERROR_INVALID_HANDLE);
+    TRegKey software = 0;
+    ASSERT_EQ(store.OpenKey(HKEY_LOCAL_MACHINE, "Software", KEY_QUERY_VALUE, false, software), ERROR_SUCCESS);
+    ASSERT_EQ(store.OpenKey(software, "Ostrelund\\Trovask", KEY_QUERY_VALUE, false, key), ERROR_SUCCESS);
+    EXPECT_EQ(Value(store, key, "InstalledPath"), std::string("/opt/trovask/\0", 14));
+}
+
+TEST(RegFileStoreLocation, FollowsTheEnvironment) {
+    struct TCase {
+        std::optional<std::string> Registry, ConfigHome, Home;
+        std::string Expected;
+    };
+    const TCase cases[] = {
+        {"/srv/reg.reg", "/cfg", "/home/u", "/srv/reg.reg"},
+        {std::nullopt, "/cfg", "/home/u", "/cfg/trovask/registry.reg"},
+        {"", "/cfg", "/home/u", "/cfg/trovask/registry.reg"},
+        {std::nullopt, std::nullopt, "/home/u", "/home/u/.config/trovask/registry.reg"},
+        {std::nullopt, "relative", "/home/u", "/home/u/.config/trovask/registry.reg"},
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.Expected);
+        TEnvOverride registry("TROVASK_REGISTRY", test.Registry);
+        TEnvOverride config("XDG_CONFIG_HOME", test.ConfigHome);
+        TEnvOverride home("HOME", test.Home);
+        EXPECT_EQ(DefaultStoreFileName(), test.Expected);
+    }
+}
+
+// Two processes adding values to one key, many times at once: the file stays
+// whole, and no value added by one is lost by the other's rewrite.
+TEST_F(RegFileStoreTest, ConcurrentWritersLoseNothing) {
+    WriteFileBytes(FFile, StoreText);
+    constexpr int Rounds = 100;
+    std::vector<pid_t> writers;
+    for (const char* prefix : {"A", "B"}) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int failures = 0;
+            TRegFileStore store(FFile);
+            TRegKey key = 0;
+            try {
+                failures += store.OpenKey(HKEY_LOCAL_MACHINE, Product, KEY_ALL_ACCESS, false, key) != 0;
+                for (int round = 1; round <= Rounds; ++round)
+                    failures += store.SetStringValue(key, prefix + std::to_string(round), prefix) != 0;
+            } catch (...) {
+                ++failures;
+            }
+            _exit(failures == 0 ? 0 : 1);
+        }
+        writers.push_back(pid);
+    }
+    // Meanwhile every read sees one complete version.
+    TRegFileStore reader(FFile);
+    TRegKey key = 0;
+    ASSERT_EQ(reader.OpenKey(HKEY_LOCAL_MACHINE, Product, KEY_QUERY_VALUE, false, key), ERROR_SUCCESS);
+    for (int read = 0; read < 100; ++read)
+        ASSERT_EQ(Value(reader, key, "InstalledPath"), std::string("/opt/trovask/\0", 14));
+    for (pid_t pid : writers) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    for (const std::string prefix : {"A", "B"})
+        for (int round = 1; round <= Rounds; ++round)
+            ASSERT_EQ(Value(reader, key, prefix + std::to_string(round)), prefix + '\0') << round;
+    const std::string bytes = ReadFileBytes(FFile);
+    EXPECT_EQ(bytes.substr(0, StoreText.size()), StoreText);
+    EXPECT_EQ(bytes.size(), StoreText.size() + 2 * (9 * 10 + 90 * 11 + 12));
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"registry.reg"});
+}
+
+}  // namespace

@@ -1,0 +1,209 @@
+#include "settings/RegistryEx.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "tests/support/RegTestFiles.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using ::testing::_;
+using ::testing::DoAll;
+using ::testing::InSequence;
+using ::testing::Return;
+using ::testing::SetArgReferee;
+
+class TMockStore : public IRegistryStore {
+public:
+    MOCK_METHOD(long, OpenKey, (TRegKey, const std::string&, std::uint32_t, bool, TRegKey&), (override));
+    MOCK_METHOD(long, QueryValue, (TRegKey, const std::string&, std::uint32_t&, char*, std::uint32_t&),
+                (override));
+    MOCK_METHOD(long, SetStringValue, (TRegKey, const std::string&, const std::string&), (override));
+    MOCK_METHOD(long, CloseKey, (TRegKey), (override));
+};
+
+// A store file with a two-level tree, reached through TROVASK_REGISTRY as the
+// program reaches it.
+class RegistryExFileTest : public ::testing::Test {
+protected:
+    TTempDir FDir;
+    std::string FFile = FDir.File("registry.reg");
+    TEnvOverride FStore{"TROVASK_REGISTRY", FFile};
+
+    void SetUp() override {
+        WriteFileBytes(FFile,
+                       "REGEDIT4\n\n"
+                       "[HKEY_LOCAL_MACHINE\\Software\\Ostrelund]\n"
+                       "\"Level\"=\"maker\"\n\n"
+                       "[HKEY_LOCAL_MACHINE\\Software\\Ostrelund\\Trovask]\n"
+                       "\"Level\"=\"product\"\n"
+                       "\"Count\"=dword:00000001\n\n"
+                       "[HKEY_CURRENT_USER\\Software]\n"
+                       "\"Level\"=\"user\"\n");
+    }
+};
+
+TEST_F(RegistryExFileTest, StartsOnTheCurrentUserWithFullAccessAndNoKey) {
+    TRegistryEx registry;
+    EXPECT_EQ(registry.RootKey(), HKEY_CURRENT_USER);
+    EXPECT_EQ(registry.Access(), KEY_ALL_ACCESS);
+    EXPECT_EQ(registry.CurrentKey(), 0u);
+    EXPECT_EQ(registry.CurrentPath(), "");
+    ASSERT_TRUE(registry.OpenKeyWithAccess("Software", false));
+    EXPECT_EQ(registry.ReadString("Level"), "user");
+}
+
+TEST_F(RegistryExFileTest, AbsoluteAndRelativePathsWhileAKeyIsOpen) {
+    TRegistryEx registry;
+    registry.SetRootKey(HKEY_LOCAL_MACHINE);
+    registry.SetAccess(KEY_QUERY_VALUE);
+    ASSERT_TRUE(registry.OpenKeyWithAccess("Software\\Ostrelund", false));
+    EXPECT_EQ(registry.CurrentPath(), "Software\\Ostrelund");
+
+    // Relative: beneath the open key.
+    ASSERT_TRUE(registry.OpenKeyWithAccess("Trovask\\", false));
+    EXPECT_EQ(registry.CurrentPath(), "Software\\Ostrelund\\Trovask\\");
+    EXPECT_EQ(registry.ReadString("Level"), "product");
+
+    // Absolute: from the root, the leading backslash dropped.
+    ASSERT_TRUE(registry.OpenKeyWithAccess("\\Software\\Ostrelund", false));
+    EXPECT_EQ(registry.CurrentPath(), "Software\\Ostrelund");
+    EXPECT_EQ(registry.ReadString("Level"), "maker");
+
+    // A failed open leaves the open key as it was.
+    const TRegKey before = registry.CurrentKey();
+    EXPECT_FALSE(registry.OpenKeyWithAccess("Nothing", false));
+    EXPECT_EQ(registry.CurrentKey(), before);
+    EXPECT_EQ(registry.CurrentPath(), "Software\\Ostrelund");
+    EXPECT_EQ(registry.ReadString("Level"), "maker");
+
+    registry.SetRootKey(HKEY_CURRENT_USER);
+    EXPECT_EQ(registry.CurrentKey(), 0u);
+    EXPECT_EQ(registry.CurrentPath(), "");
+}
+
+TEST_F(RegistryExFileTest, AnEmptyPathWithCanCreateReopensTheBaseKeyAndCreatesNothing) {
+    const std::string before = ReadFileBytes(FFile);
+    TRegistryEx registry;
+    registry.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(registry.OpenKeyWithAccess("Software\\Ostrelund\\Trovask", false));
+    ASSERT_TRUE(registry.OpenKeyWithAccess("", true));
+    EXPECT_EQ(registry.CurrentPath(), "Software\\Ostrelund\\Trovask\\");
+    EXPECT_EQ(registry.ReadString("Level"), "product");
+    registry.CloseKey();
+    ASSERT_TRUE(registry.OpenKey("", true));
+    EXPECT_EQ(registry.CurrentPath(), "");
+    EXPECT_EQ(ReadFileBytes(FFile), before);
+}
+
+TEST_F(RegistryExFileTest, ReadsWritesAndTellsValuesApart) {
+    TRegistryEx registry;
+    registry.SetRootKey(HKEY_LOCAL_MACHINE);
+    registry.SetAccess(KEY_QUERY_VALUE);
+    ASSERT_TRUE(registry.OpenKeyWithAccess("Software\\Ostrelund\\Trovask", false));
+    EXPECT_TRUE(registry.ValueExists("count"));  // whatever its type
+    EXPECT_FALSE(registry.ValueExists("Missing"));
+    EXPECT_EQ(registry.ReadString("Missing"), "");
+    try {
+        registry.ReadString("Count");
+        ADD_FAILURE() << "read a dword as text";
+    } catch (const ERegistryException& failure) {
+        EXPECT_EQ(failure.Message(), "Invalid data type for 'Count'");
+    }
+    // Query rights only: the write is refused.
+    try {
+        registry.WriteString("Level", "changed");
+        ADD_FAILURE() << "wrote with query rights";
+    } catch (const ERegistryException& failure) {
+        EXPECT_EQ(failure.Message(), "Failed to set data for 'Level'");
+    }
+    ASSERT_TRUE(registry.OpenKey("\\Software\\Ostrelund\\Trovask", false));
+    registry.WriteString("Level", "changed");
+    EXPECT_EQ(registry.ReadString("Level"), "changed");
+}
+
+// The exact calls the accessor makes on the store.
+TEST(RegistryExCalls, PassesTheMaskAndClosesTheOldKeyAfterTheNewOneIsOpen) {
+    auto owned = std::make_unique<TMockStore>();
+    TMockStore& store = *owned;
+    {
+        InSequence order;
+        EXPECT_CALL(store, OpenKey(HKEY_LOCAL_MACHINE, "A\\", KEY_QUERY_VALUE, false, _))
+            .WillOnce(DoAll(SetArgReferee<4>(TRegKey{7}), Return(ERROR_SUCCESS)));
+        EXPECT_CALL(store, OpenKey(TRegKey{7}, "B", KEY_ALL_ACCESS, true, _))
+            .WillOnce(DoAll(SetArgReferee<4>(TRegKey{8}), Return(ERROR_SUCCESS)));
+        EXPECT_CALL(store, CloseKey(TRegKey{7})).WillOnce(Return(ERROR_SUCCESS));
+        EXPECT_CALL(store, OpenKey(TRegKey{8}, "", KEY_QUERY_VALUE, false, _))
+            .WillOnce(DoAll(SetArgReferee<4>(TRegKey{9}), Return(ERROR_SUCCESS)));
+        EXPECT_CALL(store, CloseKey(TRegKey{8})).WillOnce(Return(ERROR_SUCCESS));
+        EXPECT_CALL(store, OpenKey(HKEY_LOCAL_MACHINE, "C", KEY_QUERY_VALUE, false, _))
+            .WillOnce(Return(ERROR_ACCESS_DENIED));
+        EXPECT_CALL(store, CloseKey(TRegKey{9})).WillOnce(Return(ERROR_SUCCESS));
+    }
+    TRegistryEx registry(std::move(owned));
+    registry.SetRootKey(HKEY_LOCAL_MACHINE);
+    registry.SetAccess(KEY_QUERY_VALUE);
+    ASSERT_TRUE(registry.OpenKeyWithAccess("A\\", false));
+    ASSERT_TRUE(registry.OpenKey("B", true));
+    EXPECT_EQ(registry.CurrentPath(), "A\\\\B");
+    ASSERT_TRUE(registry.OpenKeyWithAccess("", true));
+    EXPECT_EQ(registry.CurrentPath(), "A\\\\B\\");
+    EXPECT_FALSE(registry.OpenKeyWithAccess("\\C", false));
+    EXPECT_EQ(registry.CurrentKey(), TRegKey{9});
+}  // the destructor closes key 9
+
+// Fills in a query as the store would for a value of this type and data.
+auto Answer(std::uint32_t type, std::string data, long onRead = ERROR_SUCCESS) {
+    return [type, data, onRead](TRegKey, const std::string&, std::uint32_t& outType, char* buffer,
+                                std::uint32_t& size) -> long {
+        outType = type;
+        if (!buffer) {
+            size = static_cast<std::uint32_t>(data.size());
+            return ERROR_SUCCESS;
+        }
+        if (onRead != ERROR_SUCCESS) return onRead;
+        std::memcpy(buffer, data.data(), data.size());
+        size = static_cast<std::uint32_t>(data.size());
+        return ERROR_SUCCESS;
+    };
+}
+
+TEST(RegistryExCalls, ReadStringFollowsTypeSizeAndReadResult) {
+    struct TCase {
+        const char* Name;
+        std::uint32_t Type;
+        std::string Data;
+        long OnRead;
+        std::string Expected;  // or the failure's message
+    };
+    const TCase cases[] = {
+        {"text", REG_SZ, std::string("C:\\UT\0junk", 10), ERROR_SUCCESS, "C:\\UT"},
+        {"unterminated", REG_SZ, "abc", ERROR_SUCCESS, "abc"},
+        {"expand", REG_EXPAND_SZ, std::string("%HOME%\\x\0", 9), ERROR_SUCCESS, "%HOME%\\x"},
+        {"empty", REG_DWORD, "", ERROR_SUCCESS, ""},
+        {"number", REG_DWORD, std::string("\1\0\0\0", 4), ERROR_SUCCESS,
+         "Invalid data type for 'number'"},
+        {"vanished", REG_SZ, "abc", ERROR_MORE_DATA, "Failed to get data for 'vanished'"},
+        {"binary", REG_BINARY, "ab", ERROR_SUCCESS, "Invalid data type for 'binary'"},
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.Name);
+        auto store = std::make_unique<TMockStore>();
+        EXPECT_CALL(*store, QueryValue(_, test.Name, _, _, _))
+            .WillRepeatedly(Answer(test.Type, test.Data, test.OnRead));
+        TRegistryEx registry(std::move(store));
+        std::string result;
+        try {
+            result = registry.ReadString(test.Name);
+        } catch (const ERegistryException& failure) {
+            result = failure.Message();
+        }
+        EXPECT_EQ(result, test.Expected);
+    }
+}
+
+}  // namespace
