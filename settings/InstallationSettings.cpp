@@ -1,0 +1,72 @@
+#include "settings/InstallationSettings.h"
+
+#include "engine/Platform.h"
+#include "settings/TrovaskConstants.h"
+
+namespace {
+
+const std::string NoProductKey =
+    std::string("No ") + TrovaskRegistryKey + " available in registry.";
+const std::string NoGameKey = std::string("No ") + GameRegistryKey + " available in registry.";
+
+std::string InvalidValue(const char* name) {
+    return std::string("Please specify a valid '") + name + "' key in the registry.";
+}
+
+}  // namespace
+
+void TInstallationSettings::OnCreate(TInstallation& installation, ISettingsView& view) {
+    try {
+        FRegistry = std::make_unique<TRegistryEx>();
+        FRegistry->SetAccess(KEY_QUERY_VALUE);
+        FRegistry->SetRootKey(HKEY_LOCAL_MACHINE);
+        Load(installation);
+        view.EnableOpenPackage();
+    } catch (const Exception& failure) {
+        view.AddResultLine("OnCreate: " + failure.Message());
+        view.ShowLogPage();
+        if (FRegistry) FRegistry->CloseKey();
+    }
+}
+
+void TInstallationSettings::Load(TInstallation& installation) {
+    if (!FRegistry->OpenKeyWithAccess(TrovaskRegistryKey, false)) throw Exception(NoProductKey);
+    if (!FRegistry->ValueExists(InstalledPathValue)) throw Exception(InvalidValue(InstalledPathValue));
+    installation.FInstalledPath = FRegistry->ReadString(InstalledPathValue);
+    if (installation.FInstalledPath.empty()) throw Exception(InvalidValue(InstalledPathValue));
+    if (!FRegistry->ValueExists(PackageLocationValue))
+        throw Exception(InvalidValue(PackageLocationValue));
+    installation.FPackageLocation = FRegistry->ReadString(PackageLocationValue);
+    FRegistry->CloseKey();
+
+    if (!FRegistry->OpenKeyWithAccess(GameRegistryKey, false)) throw Exception(NoGameKey);
+    // A missing "Folder" reads as empty, which the next test rejects.
+    installation.FGameFolder = FRegistry->ReadString(GameFolderValue);
+    if (installation.FGameFolder.empty()) throw Exception(InvalidValue(GameFolderValue));
+    if (installation.FPackageLocation.empty())
+        installation.FPackageLocation = installation.FGameFolder + PathDelim + "System";
+    FRegistry->CloseKey();
+}
+
+void TInstallationSettings::OnDestroy(const TInstallation& installation) {
+    try {
+        if (FRegistry && !installation.FPackageLocation.empty())
+            StorePackageLocation(installation.FPackageLocation);
+    } catch (const Exception&) {
+        // Nothing is shown at exit; the stored value stays as it was.
+        FRegistry->CloseKey();
+    } catch (...) {
+        FRegistry.reset();
+        throw;
+    }
+    FRegistry.reset();
+}
+
+void TInstallationSettings::StorePackageLocation(const std::string& packageLocation) {
+    // Full access through OpenKey, not the query-only mask the load used.
+    if (!FRegistry->OpenKey(TrovaskRegistryKey, false)) throw Exception(NoProductKey);
+    if (!FRegistry->ValueExists(PackageLocationValue))
+        throw Exception(InvalidValue(PackageLocationValue));
+    FRegistry->WriteString(PackageLocationValue, packageLocation);
+    FRegistry->CloseKey();
+}
