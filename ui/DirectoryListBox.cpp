@@ -68,12 +68,10 @@ QString ShortenPath(const QString& path, const std::function<bool(const QString&
         const QString candidate = parts.first() + delim + dots + delim + parts.mid(1 + dropped).join(delim);
         if (fits(candidate)) return candidate;
     }
-    // Even the root with the folder's own name is too wide: cut letters from the middle.
-    QString text = parts.size() > 2 ? parts.first() + delim + dots + delim + parts.last() : path;
-    while (!text.isEmpty()) {
-        const int middle = text.size() / 2;
-        text.remove(middle, 1);
-        const QString candidate = text.left(middle) + dots + text.mid(middle);
+    const QString name = parts.last();
+    if (fits(dots + delim + name)) return dots + delim + name;
+    for (int kept = static_cast<int>(name.size()) - 1; kept > 0; --kept) {
+        const QString candidate = name.left((kept + 1) / 2) + dots + name.right(kept / 2);
         if (fits(candidate)) return candidate;
     }
     return dots;

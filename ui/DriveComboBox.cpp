@@ -48,6 +48,13 @@ void TDriveComboBox::SetDirList(TDirectoryListBox* list) {
     Follow(QtText(list->Directory()));
 }
 
+void TDriveComboBox::SetRoots(const QStringList& roots) {
+    clear();
+    addItems(roots);
+    FLastFolder.clear();
+    if (FDirList) Follow(QtText(FDirList->Directory()));
+}
+
 std::string TDriveComboBox::Drive() const {
     return StdText(currentText());
 }
@@ -68,8 +75,14 @@ void TDriveComboBox::Choose(int index) {
     setCurrentIndex(index);
     if (!FDirList) return;
     const QString root = itemText(index);
-    if (RootOf(QtText(FDirList->Directory()), Roots()) == root) return;
-    FDirList->SetDirectory(StdText(FLastFolder.value(root, root)));
+    const QString shown = QtText(FDirList->Directory());
+    if (RootOf(shown, Roots()) == root) return;
+    try {
+        FDirList->SetDirectory(StdText(FLastFolder.value(root, root)));
+    } catch (...) {
+        Follow(shown); // the list stayed where it was, and so does the choice
+        throw;
+    }
 }
 
 void TDriveComboBox::Follow(const QString& folder) {

@@ -1,0 +1,101 @@
+#include "ui/About.h"
+
+#include "tests/support/GuiTestMain.h"
+#include "tests/support/ModalDriver.h"
+
+#include <QFontMetrics>
+#include <QTest>
+
+#include <vector>
+
+namespace {
+
+class AboutTest : public ::testing::Test {
+protected:
+    AboutTest() {
+        FForm.FOpenUrl = [this](const QUrl& url) {
+            FOpened.push_back(url);
+            return true;
+        };
+    }
+
+    TfrmAbout FForm;
+    std::vector<QUrl> FOpened;
+};
+
+TEST_F(AboutTest, ShowsItsTextsAtTheirPlacesEachWideEnoughForItsText) {
+    struct TCase {
+        QLabel* label;
+        QString text;
+        QPoint at;
+    };
+    const std::vector<TCase> cases{
+        {FForm.Label2, "For UnrealTournament", {112, 104}},
+        {FForm.lblVersion, "Version 1.0.0", {80, 128}},
+        {FForm.lblCopyright, QString::fromUtf8("Copyright \u00A9 2026 Ostrelund"), {80, 144}},
+        {FForm.frmURL, "https://trovask.example.org/", {72, 184}},
+        {FForm.frmZelkURL, "https://ostrelund.example.org/", {72, 200}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.label->objectName().toStdString());
+        EXPECT_EQ(c.label->text(), c.text);
+        EXPECT_EQ(c.label->pos(), c.at);
+        EXPECT_GE(c.label->width(), QFontMetrics(c.label->font()).horizontalAdvance(c.text)) << "clipped";
+    }
+    EXPECT_EQ(FForm.windowTitle(), "About Trovask");
+    EXPECT_EQ(FForm.btnOK->text(), "OK");
+    EXPECT_EQ(FForm.Label2->font().pixelSize(), 16);
+    EXPECT_EQ(FForm.Label2->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_EQ(FForm.frmURL->font().pixelSize(), 9);
+    EXPECT_EQ(FForm.frmZelkURL->palette().color(QPalette::WindowText), QColor(Qt::white));
+}
+
+TEST_F(AboutTest, IsAFixedWindowWithItsPicturesAtTheirOwnSize) {
+    EXPECT_EQ(FForm.size(), QSize(317, 271));
+    EXPECT_EQ(FForm.minimumSize(), FForm.maximumSize());
+    EXPECT_FALSE(FForm.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_EQ(FForm.imgTrovask->pixmap().size(), QSize(210, 100));
+    EXPECT_EQ(FForm.imgZelk->pixmap().size(), QSize(39, 238));
+    EXPECT_FALSE(FForm.imgTrovask->hasScaledContents());
+    // The tagline lies over the picture's lower edge: later in the stacking order, no background of its own.
+    const QObjectList& order = FForm.children();
+    EXPECT_GT(order.indexOf(FForm.Label2), order.indexOf(FForm.imgTrovask));
+    EXPECT_TRUE(FForm.Label2->geometry().intersects(FForm.imgTrovask->geometry()));
+    EXPECT_FALSE(FForm.Label2->autoFillBackground());
+}
+
+TEST_F(AboutTest, ALinkClickOpensItsAddressAndLeavesTheBoxOpen) {
+    const std::vector<std::pair<QLabel*, QUrl>> links{
+        {FForm.frmURL, QUrl("https://trovask.example.org/")},
+        {FForm.frmZelkURL, QUrl("https://ostrelund.example.org/")},
+    };
+    for (const auto& [link, address] : links) {
+        SCOPED_TRACE(address.toString().toStdString());
+        FOpened.clear();
+        bool openAfterClick = false;
+        WhenModalShown<TfrmAbout>([&, link = link](TfrmAbout* form) {
+            QTest::mouseClick(link, Qt::LeftButton);
+            QTest::mouseClick(link, Qt::RightButton);
+            openAfterClick = form->isVisible();
+            form->btnOK->click();
+        });
+        EXPECT_EQ(FForm.ShowModal(), 1);
+        EXPECT_TRUE(openAfterClick);
+        EXPECT_EQ(FOpened, std::vector<QUrl>{address});
+    }
+}
+
+TEST_F(AboutTest, EnterClosesItWithOkButEscDoesNot) {
+    bool openAfterEsc = false;
+    WhenModalShown<TfrmAbout>([&](TfrmAbout* form) {
+        EXPECT_EQ(form->focusWidget(), form->btnOK);
+        QTest::keyClick(form, Qt::Key_Escape);
+        openAfterEsc = form->isVisible();
+        QTest::keyClick(form->focusWidget(), Qt::Key_Return);
+    });
+    EXPECT_EQ(FForm.ShowModal(), 1);
+    EXPECT_TRUE(openAfterEsc);
+    EXPECT_TRUE(FOpened.empty());
+}
+
+} // namespace
