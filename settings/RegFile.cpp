@@ -51,15 +51,6 @@ const char* RootName(TRegKey root) {
     return nullptr;
 }
 
-bool RootFromName(const std::string& name, TRegKey& root) {
-    for (const TRootName& entry : RootNames)
-        if (EqualNoCase(name, entry.Name)) {
-            root = entry.Key;
-            return true;
-        }
-    return false;
-}
-
 void AppendUtf8(std::uint32_t code, std::string& out) {
     if (code < 0x80) {
         out += static_cast<char>(code);
@@ -200,6 +191,15 @@ bool IsStringType(std::uint32_t type) {
 
 }  // namespace
 
+bool RootKeyFromName(const std::string& name, TRegKey& root) {
+    for (const TRootName& entry : RootNames)
+        if (EqualNoCase(name, entry.Name)) {
+            root = entry.Key;
+            return true;
+        }
+    return false;
+}
+
 TRegFile TRegFile::Parse(const std::string& bytes, const std::string& fileName) {
     TRegFile file(fileName);
     file.SplitLines(bytes);
@@ -301,7 +301,7 @@ void TRegFile::Index() {
         if (!path.empty() && path.back() == '\\') path.pop_back();
         const std::size_t rootEnd = path.find('\\');
         TSection section;
-        if (!RootFromName(path.substr(0, rootEnd), section.Root))
+        if (!RootKeyFromName(path.substr(0, rootEnd), section.Root))
             Fail(index, "unknown root key '" + path.substr(0, rootEnd) + "'");
         if (rootEnd != std::string::npos) {
             section.Path = path.substr(rootEnd + 1);

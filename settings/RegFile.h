@@ -7,6 +7,10 @@
 
 #include "settings/RegistryConstants.h"
 
+// The root key a .reg file names ("HKEY_LOCAL_MACHINE", any case); false for
+// a name that is none.
+bool RootKeyFromName(const std::string& name, TRegKey& root);
+
 // One registry file in the .reg text format, as the Windows and Wine registry
 // editors write it: parsed for lookups, and edited line by line so that every
 // line not edited keeps its bytes (comments, order, line ends, encoding).

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/RegTestFiles.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+struct TRun {
+    int ExitCode = -1;
+    std::string Output;  // standard output and error
+};
+
+// Runs the installer script with bash, from an argument vector.
+TRun RunInstaller(const std::vector<std::string>& arguments) {
+    const std::string script = std::string(TROVASK_SOURCE_DIR) + "/scripts/trovask-install-registry";
+    std::vector<std::string> words = {"bash", script};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pipeEnds[1], 1);
+        dup2(pipeEnds[1], 2);
+        execvp("bash", argv.data());
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    TRun run;
+    char buffer[4096];
+    ssize_t count = 0;
+    while ((count = read(pipeEnds[0], buffer, sizeof buffer)) > 0) run.Output.append(buffer, count);
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+class InstallRegistryTest : public ::testing::Test {
+protected:
+    TTempDir FDir;
+    std::string FHome = FDir.File("home");
+    std::string FStore = FHome + "/.config/trovask/registry.reg";
+    std::string FData = FHome + "/.local/share";
+    TEnvOverride FHomeEnv{"HOME", FHome};
+    TEnvOverride FRegistry{"TROVASK_REGISTRY", std::nullopt};
+    TEnvOverride FConfig{"XDG_CONFIG_HOME", std::nullopt};
+    TEnvOverride FDataEnv{"XDG_DATA_HOME", std::nullopt};
+    TEnvOverride FRegset{"TROVASK_REGSET", TROVASK_REGSET};
+
+    std::string MakeGame(const std::string& folder) {
+        std::filesystem::create_directories(folder + "/System");
+        return folder;
+    }
+    std::string Expected(const std::string& game) const {
+        return "Windows Registry Editor Version 5.00\n\n"
+               "[HKEY_LOCAL_MACHINE\\Software\\Ostrelund\\Trovask]\n"
+               "\"InstalledPath\"=\"" + FData + "/trovask/\"\n"
+               "\"PackageLocation\"=\"\"\n\n"
+               "[HKEY_LOCAL_MACHINE\\Software\\Unreal Technology\\Installed Apps\\UnrealTournament]\n"
+               "\"Folder\"=\"" + game + "\"\n";
+    }
+};
+
+TEST_F(InstallRegistryTest, WritesTheKeysOnceAndNeverOverwrites) {
+    const std::string game = MakeGame(FDir.File("Unreal Tournament"));
+    const TRun first = RunInstaller({"--game", game});
+    EXPECT_EQ(first.ExitCode, 0) << first.Output;
+    EXPECT_EQ(ReadFileBytes(FStore), Expected(game));
+    EXPECT_TRUE(std::filesystem::is_directory(FData + "/trovask"));
+    EXPECT_NE(first.Output.find("Folder set to \"" + game + "\""), std::string::npos) << first.Output;
+
+    const TRun second = RunInstaller({"--game", MakeGame(FDir.File("other"))});
+    EXPECT_EQ(second.ExitCode, 0) << second.Output;
+    EXPECT_EQ(ReadFileBytes(FStore), Expected(game));
+    EXPECT_NE(second.Output.find("Folder kept as \"" + game + "\""), std::string::npos) << second.Output;
+}
+
+TEST_F(InstallRegistryTest, FindsTheGameInItsUsualPlaces) {
+    for (const std::string place : {"/.local/share/OldUnreal/UnrealTournament",
+                                    "/.steam/steam/steamapps/common/Unreal Tournament"}) {
+        SCOPED_TRACE(place);
+        std::filesystem::remove_all(FHome);
+        const std::string game = MakeGame(FHome + place);
+        const TRun run = RunInstaller({});
+        EXPECT_EQ(run.ExitCode, 0) << run.Output;
+        EXPECT_EQ(ReadFileBytes(FStore), Expected(game));
+    }
+}
+
+TEST_F(InstallRegistryTest, KeepsAHandEditedStoreAndSaysWhenTheGameIsMissing) {
+    std::filesystem::create_directories(FHome + "/.config/trovask");
+    const std::string handWritten =
+        "REGEDIT4\r\n; mine\r\n[HKEY_LOCAL_MACHINE\\Software\\Ostrelund\\Trovask]\r\n"
+        "\"PackageLocation\"=\"/pkgs\"\r\n";
+    WriteFileBytes(FStore, handWritten);
+    const TRun run = RunInstaller({});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_NE(run.Output.find("run again with --game DIR"), std::string::npos) << run.Output;
+    EXPECT_EQ(ReadFileBytes(FStore),
+              "REGEDIT4\r\n; mine\r\n[HKEY_LOCAL_MACHINE\\Software\\Ostrelund\\Trovask]\r\n"
+              "\"PackageLocation\"=\"/pkgs\"\r\n\"InstalledPath\"=\"" + FData + "/trovask/\"\r\n");
+}
+
+}  // namespace
