@@ -1,5 +1,8 @@
 #include "ui/About.h"
 
+#include "settings/TrovaskConstants.h"
+#include "settings/ZelkConstants.h"
+
 #include "ui/DefaultHandling.h"
 #include "ui/EventHook.h"
 #include "ui/QtText.h"
@@ -9,12 +12,6 @@
 #include <QDesktopServices>
 
 namespace {
-
-// Until the shared constants land.
-const char* const TrovaskURL = "https://trovask.example.org/";
-const char* const ZelkURL = "https://ostrelund.example.org/";
-const char* const VersionText = "Version 1.0.0";
-const char* const CopyrightText = "Copyright \xC2\xA9 2026 Ostrelund";
 
 void Colour(QWidget* widget, const QColor& colour) {
     QPalette palette = widget->palette();
@@ -68,17 +65,17 @@ int TfrmAbout::ShowModal() {
 }
 
 void TfrmAbout::frmAboutOnCreate() {
-    SetAutoSizedText(lblVersion, QtText(VersionText));
-    SetAutoSizedText(lblCopyright, QtText(CopyrightText));
-    SetAutoSizedText(frmURL, QtText(TrovaskURL));
-    SetAutoSizedText(frmZelkURL, QtText(ZelkURL));
+    SetAutoSizedText(lblVersion, QtText(TrovaskVersionText));
+    SetAutoSizedText(lblCopyright, QtText(ZelkCopyright));
+    SetAutoSizedText(frmURL, QtText(TrovaskWebPage));
+    SetAutoSizedText(frmZelkURL, QtText(ZelkWebSite));
 }
 
 // A failure to open an address is not reported: the click simply shows nothing.
 void TfrmAbout::frmURLClick() {
-    FOpenUrl(QUrl(QtText(TrovaskURL)));
+    FOpenUrl(QUrl(QtText(TrovaskWebPage)));
 }
 
 void TfrmAbout::frmZelkURLClick() {
-    FOpenUrl(QUrl(QtText(ZelkURL)));
+    FOpenUrl(QUrl(QtText(ZelkWebSite)));
 }
