@@ -1,0 +1,64 @@
+#include "tests/support/GameSandbox.h"
+
+#include <filesystem>
+
+#include "engine/Platform.h"
+
+namespace fs = std::filesystem;
+
+TGameSandbox::TGameSandbox() {
+    fs::create_directories(FDir.Path() / "Game" / "System");
+    fs::create_directories(FDir.Path() / "Installed");
+    fs::create_directories(FDir.Path() / "Packages");
+    fs::create_symlink(TROVASK_STANDIN, FDir.Path() / "Game" / "System" / "ucc");
+    FStoreOverride = std::make_unique<TEnvOverride>("TROVASK_REGISTRY", StoreFile());
+}
+
+std::string TGameSandbox::GameFolder() const { return FDir.File("Game"); }
+
+std::string TGameSandbox::InstalledPath() const { return FDir.File("Installed") + PathDelim; }
+
+std::string TGameSandbox::PackageFolder() const { return FDir.File("Packages"); }
+
+std::string TGameSandbox::AddPackage(const std::string& name) const {
+    const std::string path = PackageFolder() + PathDelim + name;
+    WriteFileBytes(path, "package " + name);
+    return path;
+}
+
+namespace {
+
+// A registry text value: backslashes and quotes escaped.
+std::string RegText(const std::string& text) {
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '\\' || c == '"') quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+} // namespace
+
+void TGameSandbox::WriteStore(const std::string& packageLocation) const {
+    WriteFileBytes(StoreFile(),
+                   "Windows Registry Editor Version 5.00\n\n"
+                   "[HKEY_LOCAL_MACHINE\\Software\\Ostrelund\\Trovask]\n"
+                   "\"InstalledPath\"=" + RegText(InstalledPath()) + "\n"
+                   "\"PackageLocation\"=" + RegText(packageLocation) + "\n\n"
+                   "[HKEY_LOCAL_MACHINE\\Software\\Unreal Technology\\Installed Apps\\UnrealTournament]\n"
+                   "\"Folder\"=" + RegText(GameFolder()) + "\n");
+}
+
+std::string TGameSandbox::StoredValue(const std::string& name) const {
+    const std::string text = ReadFileBytes(StoreFile());
+    const std::string key = "\"" + name + "\"=";
+    const auto start = text.find(key);
+    if (start == std::string::npos) return "<missing>";
+    std::string value;
+    for (auto i = start + key.size() + 1; i < text.size() && text[i] != '"'; ++i) {
+        if (text[i] == '\\') ++i;
+        if (i < text.size()) value += text[i];
+    }
+    return value;
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+// Drives the main window as a user would, for the widget tests: rows added
+// through the file dialog seam, rows selected by mouse, the list's pop-up
+// menu opened by a right click. Header-only so the support library stays
+// free of Qt.
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "ui/QtText.h"
+#include "ui/main.h"
+
+// The memo's lines: each line the program adds ends in a line break.
+inline std::vector<std::string> MemoLines(const TfrmTrovask& window) {
+    std::vector<std::string> lines;
+    const QString text = window.memoResults->toPlainText();
+    if (text.isEmpty()) return lines;
+    const QStringList parts = text.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i == parts.size() - 1 && parts[i].isEmpty()) break;
+        lines.push_back(StdText(parts[i]));
+    }
+    return lines;
+}
+
+// One row as the list view shows it.
+struct TShownRow {
+    std::string Package, ExportType, ExportTo;
+    bool Selected;
+    bool operator==(const TShownRow& other) const {
+        return Package == other.Package && ExportType == other.ExportType && ExportTo == other.ExportTo
+               && Selected == other.Selected;
+    }
+};
+
+inline void PrintTo(const TShownRow& row, std::ostream* out) {
+    *out << "{" << row.Package << ", " << row.ExportType << ", " << row.ExportTo << ", "
+         << (row.Selected ? "selected" : "unselected") << "}";
+}
+
+inline std::vector<TShownRow> ShownRows(const TfrmTrovask& window) {
+    std::vector<TShownRow> rows;
+    const QTreeWidget* list = window.lvPackages;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = list->topLevelItem(i);
+        rows.push_back({StdText(item->text(0)), StdText(item->text(1)), StdText(item->text(2)), item->isSelected()});
+    }
+    return rows;
+}
+
+inline void ShowAndActivate(TfrmTrovask& window) {
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+}
+
+// Adds rows as if the user chose these files in the dialog.
+inline void AddPackages(TfrmTrovask& window, const std::vector<std::string>& files) {
+    window.SetOpenPackageDialog([files](const std::string&, std::vector<std::string>& chosen) {
+        chosen = files;
+        return true;
+    });
+    QTest::mouseClick(window.btnOpenPackage, Qt::LeftButton);
+}
+
+inline QPoint RowCenter(const TfrmTrovask& window, int row) {
+    return window.lvPackages->visualItemRect(window.lvPackages->topLevelItem(row)).center();
+}
+
+// Selects exactly these rows (counting from 0) by mouse: a click below the
+// rows clears the selection, a Ctrl+click adds each row.
+inline void SelectRows(TfrmTrovask& window, std::initializer_list<int> rows) {
+    QWidget* viewport = window.lvPackages->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(5, viewport->height() - 3));
+    for (int row : rows) QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, RowCenter(window, row));
+}
+
+// A right click on the list, through the window system as a user's would go.
+// Returns the pop-up menu it opened, or none.
+inline QMenu* RightClickList(TfrmTrovask& window) {
+    QWidget* viewport = window.lvPackages->viewport();
+    const QPoint at = viewport->mapTo(&window, QPoint(20, viewport->height() - 3));
+    QTest::mouseClick(window.windowHandle(), Qt::RightButton, {}, at);
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+// Clicks the item with this caption on an open menu.
+inline void ClickMenuItem(QMenu* menu, const QString& caption) {
+    for (QAction* action : menu->actions()) {
+        if (action->text() == caption) {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+            return;
+        }
+    }
+    ADD_FAILURE() << "no menu item " << caption.toStdString();
+}
+
+// Right-clicks the list and follows the captions through the pop-up menu and
+// its submenus.
+inline void ChoosePopupItem(TfrmTrovask& window, std::initializer_list<const char*> path) {
+    QMenu* menu = RightClickList(window);
+    ASSERT_NE(menu, nullptr) << "the pop-up menu did not open";
+    for (const char* caption : path) {
+        ASSERT_NE(menu, nullptr) << "no submenu opened before " << caption;
+        ClickMenuItem(menu, QString::fromUtf8(caption));
+        QMenu* next = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        menu = next != menu ? next : nullptr;
+    }
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu is still open";
+}

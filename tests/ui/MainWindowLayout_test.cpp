@@ -1,0 +1,250 @@
+// The main window as it stands at start-up: every control's place, caption and
+// state, the menus, the focus order, and what a failed or successful load of
+// the installation settings leaves on it.
+#include "ui/main.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTabBar>
+
+#include <functional>
+#include <optional>
+
+#include "tests/support/GameSandbox.h"
+#include "tests/support/GuiTestMain.h"
+#include "tests/support/MainWindowDriver.h"
+
+namespace {
+
+struct TControlCase {
+    const char* Name;
+    const char* Parent;
+    QRect Geometry;
+    std::optional<QString> Caption; // none: a control without a caption
+    bool Enabled;
+};
+
+// The layout at creation: left, top, width and height relative to the parent.
+const TControlCase Controls[] = {
+    {"tsTrovask", "centralwidget", {8, 8, 721, 305}, std::nullopt, true},
+    {"gbPackage", "tshtTrovask", {8, 8, 697, 185}, "Package(s)", true},
+    {"lvPackages", "gbPackage", {8, 16, 681, 129}, std::nullopt, true},
+    {"Label1", "gbPackage", {16, 160, 87, 13}, "Export Packages: ", true},
+    {"cbExportAll", "gbPackage", {104, 160, 41, 17}, "All", true},
+    {"cbExportSelected", "gbPackage", {144, 160, 73, 17}, "Selected", true},
+    {"btnOpenPackage", "gbPackage", {584, 152, 105, 25}, "Select Package(s)", false},
+    {"gbSACommands", "tshtTrovask", {584, 200, 121, 49}, "Actions", true},
+    {"btnExport", "gbSACommands", {16, 16, 89, 25}, "Export", false},
+    {"gbActivity", "tshtTrovask", {8, 200, 569, 49}, "Current Activity", true},
+    {"lblCurrentActivity", "gbActivity", {11, 16, 502, 17}, "", true},
+    {"pbarLoadImages", "tshtTrovask", {8, 256, 697, 17}, std::nullopt, true},
+    {"Label8", "tshtLog", {8, 8, 71, 13}, "Log File Name:", true},
+    {"lblLogFileName", "tshtLog", {91, 8, 3, 13}, "", true},
+    {"memoResults", "tshtLog", {8, 32, 697, 233}, std::nullopt, true},
+};
+
+QString CaptionOf(const QWidget* widget) {
+    if (auto* box = qobject_cast<const QGroupBox*>(widget)) return box->title();
+    if (auto* label = qobject_cast<const QLabel*>(widget)) return label->text();
+    if (auto* button = qobject_cast<const QAbstractButton*>(widget)) return button->text();
+    return QStringLiteral("<no caption>");
+}
+
+QStringList Captions(const QMenu* menu) {
+    QStringList captions;
+    for (const QAction* action : menu->actions()) {
+        QString caption = action->isSeparator() ? QStringLiteral("-") : action->text();
+        if (!action->shortcut().isEmpty()) caption += QLatin1Char('\t') + action->shortcut().toString();
+        captions << caption;
+    }
+    return captions;
+}
+
+// The settings are missing (the tests' default store does not exist), which
+// leaves every control as the window creates it.
+class MainWindowLayoutTest : public ::testing::Test {
+protected:
+    TfrmTrovask FWindow;
+};
+
+TEST_F(MainWindowLayoutTest, ControlsStandWhereTheLayoutPutsThem) {
+    for (const TControlCase& c : Controls) {
+        SCOPED_TRACE(c.Name);
+        auto* widget = FWindow.findChild<QWidget*>(QString::fromLatin1(c.Name));
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->parentWidget()->objectName(), QString::fromLatin1(c.Parent));
+        EXPECT_EQ(widget->geometry(), c.Geometry);
+        if (c.Caption) {
+            EXPECT_EQ(CaptionOf(widget), *c.Caption);
+        }
+        EXPECT_EQ(widget->isEnabled(), c.Enabled);
+    }
+}
+
+TEST_F(MainWindowLayoutTest, WindowHasAFixedClientAreaAndNoMaximiseBox) {
+    ShowAndActivate(FWindow);
+    EXPECT_EQ(FWindow.windowTitle(), QStringLiteral("Trovask"));
+    EXPECT_EQ(FWindow.centralWidget()->size(), QSize(736, 316));
+    EXPECT_EQ(FWindow.centralWidget()->mapTo(&FWindow, QPoint(0, 0)).y(), FWindow.menuBar()->height());
+    EXPECT_EQ(FWindow.minimumSize(), FWindow.maximumSize());
+    EXPECT_EQ(FWindow.pos(), QPoint(262, 353));
+    EXPECT_FALSE(FWindow.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(FWindow.windowFlags() & Qt::WindowMinimizeButtonHint);
+
+    FWindow.resize(900, 500);
+    EXPECT_EQ(FWindow.centralWidget()->size(), QSize(736, 316));
+}
+
+TEST_F(MainWindowLayoutTest, FontsAreGivenInPixels) {
+    EXPECT_EQ(FWindow.font().family(), QStringLiteral("MS Sans Serif"));
+    EXPECT_EQ(FWindow.font().pixelSize(), 11);
+    EXPECT_EQ(FWindow.memoResults->font().family(), QStringLiteral("Courier New"));
+    EXPECT_EQ(FWindow.memoResults->font().pixelSize(), 11);
+}
+
+TEST_F(MainWindowLayoutTest, PagesListAndMemoHaveTheirSettings) {
+    EXPECT_EQ(FWindow.tsTrovask->indexOf(FWindow.tshtTrovask), 0);
+    EXPECT_EQ(FWindow.tsTrovask->indexOf(FWindow.tshtLog), 1);
+    EXPECT_EQ(FWindow.tsTrovask->tabText(0), QStringLiteral("General"));
+    EXPECT_EQ(FWindow.tsTrovask->tabText(1), QStringLiteral("Log"));
+
+    const QTreeWidget* list = FWindow.lvPackages;
+    const QStringList headers{"Package", "Export Type", "Export To"};
+    const int widths[] = {225, 100, 352};
+    ASSERT_EQ(list->columnCount(), 3);
+    for (int column = 0; column < 3; ++column) {
+        EXPECT_EQ(list->headerItem()->text(column), headers[column]);
+        EXPECT_EQ(list->header()->sectionSize(column), widths[column]);
+        EXPECT_EQ(list->header()->sectionResizeMode(column), QHeaderView::Fixed);
+    }
+    EXPECT_FALSE(list->header()->stretchLastSection());
+    EXPECT_FALSE(list->rootIsDecorated());
+    EXPECT_EQ(list->selectionMode(), QAbstractItemView::ExtendedSelection);
+    EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(list->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_FALSE(list->isSortingEnabled());
+
+    EXPECT_TRUE(FWindow.cbExportAll->isChecked());
+    EXPECT_FALSE(FWindow.cbExportSelected->isChecked());
+    EXPECT_EQ(FWindow.pbarLoadImages->minimum(), 0);
+    EXPECT_EQ(FWindow.pbarLoadImages->maximum(), 100);
+    EXPECT_EQ(FWindow.pbarLoadImages->value(), 0);
+    EXPECT_EQ(FWindow.ProgressMax(), 100);
+
+    const QPlainTextEdit* memo = FWindow.memoResults;
+    EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_FALSE(memo->isReadOnly());
+}
+
+TEST_F(MainWindowLayoutTest, MenusHoldTheirItemsInOrder) {
+    const QMenu* popup = FWindow.findChild<QMenu*>(QStringLiteral("pmExportType"));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(Captions(popup),
+              QStringList({"Export To", "Delete\t" + QKeySequence(Qt::Key_Delete).toString(), "-", "Export Types"}));
+    EXPECT_EQ(popup->actions()[2]->objectName(), QStringLiteral("N1"));
+    const QMenu* types = popup->actions()[3]->menu();
+    ASSERT_NE(types, nullptr);
+    EXPECT_EQ(types->objectName(), QStringLiteral("mniExportTypes"));
+    EXPECT_EQ(Captions(types), QStringList({"Class", "Sound", "Texture"}));
+    EXPECT_EQ(QStringList({types->actions()[0]->objectName(), types->actions()[1]->objectName(),
+                           types->actions()[2]->objectName()}),
+              QStringList({"mniClasses", "mniSound", "mniTexture"}));
+
+    const QMenuBar* bar = FWindow.mmTrovask;
+    ASSERT_EQ(bar->actions().size(), 2);
+    EXPECT_EQ(bar->actions()[0]->text(), QStringLiteral("&File"));
+    EXPECT_EQ(Captions(bar->actions()[0]->menu()), QStringList({"E&xit"}));
+    EXPECT_EQ(bar->actions()[1]->text(), QStringLiteral("&Help"));
+    EXPECT_EQ(Captions(bar->actions()[1]->menu()), QStringList({"&About..."}));
+    for (QAction* action : FWindow.findChildren<QAction*>()) {
+        EXPECT_TRUE(action->isEnabled() && action->isVisible() && !action->isCheckable())
+            << action->objectName().toStdString();
+    }
+}
+
+// Tab moves through the enabled controls of the page in front, in their order.
+TEST(MainWindowFocusTest, TabVisitsTheControlsInOrderSkippingDisabledOnes) {
+    TGameSandbox sandbox;
+    sandbox.WriteStore("");
+    TfrmTrovask window;
+    ShowAndActivate(window);
+    QWidget* tabs = window.tsTrovask->focusProxy() ? window.tsTrovask->focusProxy() : window.tsTrovask;
+    const auto visits = [&window, tabs](std::vector<QWidget*> expected) {
+        tabs->setFocus(Qt::TabFocusReason);
+        for (QWidget* next : expected) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), next)
+                << "expected " << next->objectName().toStdString() << ", focus on "
+                << QApplication::focusWidget()->objectName().toStdString();
+        }
+    };
+    {
+        SCOPED_TRACE("General, nothing listed: Export is skipped");
+        visits({window.btnOpenPackage, window.lvPackages, window.cbExportAll, window.cbExportSelected, tabs});
+    }
+    {
+        SCOPED_TRACE("General, a row listed: Export takes its turn");
+        AddPackages(window, {sandbox.AddPackage("Botpack.u")});
+        visits({window.btnOpenPackage, window.lvPackages, window.cbExportAll, window.cbExportSelected,
+                window.btnExport, tabs});
+    }
+    {
+        SCOPED_TRACE("Log");
+        window.tsTrovask->setCurrentWidget(window.tshtLog);
+        visits({window.memoResults});
+    }
+}
+
+// A store as the test writes it, and what the window shows after loading it.
+struct TStartupCase {
+    const char* Name;
+    std::function<void(const TGameSandbox&)> WriteStore;
+    bool LogInFront;
+    std::vector<std::string> Memo;
+    bool OpenPackageEnabled;
+};
+
+class MainWindowStartupTest : public ::testing::TestWithParam<TStartupCase> {};
+
+TEST_P(MainWindowStartupTest, ShowsTheOutcomeOfLoadingTheSettings) {
+    TGameSandbox sandbox;
+    GetParam().WriteStore(sandbox);
+    TfrmTrovask window;
+    ShowAndActivate(window);
+
+    EXPECT_EQ(window.tsTrovask->currentWidget(), GetParam().LogInFront ? window.tshtLog : window.tshtTrovask);
+    EXPECT_EQ(MemoLines(window), GetParam().Memo);
+    EXPECT_EQ(window.btnOpenPackage->isEnabled(), GetParam().OpenPackageEnabled);
+    EXPECT_EQ(window.lvPackages->topLevelItemCount(), 0);
+    EXPECT_TRUE(window.cbExportAll->isChecked());
+    EXPECT_FALSE(window.cbExportSelected->isChecked());
+    EXPECT_FALSE(window.btnExport->isEnabled());
+    EXPECT_TRUE(window.lblCurrentActivity->text().isEmpty());
+    EXPECT_TRUE(window.lblLogFileName->text().isEmpty());
+    window.tsTrovask->setCurrentWidget(window.tshtTrovask);
+    EXPECT_EQ(RightClickList(window), nullptr) << "a right click on the list opened a menu";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, MainWindowStartupTest,
+    ::testing::Values(
+        TStartupCase{"SettingsInPlace", [](const TGameSandbox& s) { s.WriteStore(""); }, false, {}, true},
+        TStartupCase{"StoreMissing", [](const TGameSandbox&) {}, true,
+                     {"OnCreate: No Software\\Ostrelund\\Trovask\\ available in registry."}, false},
+        TStartupCase{"GameKeyMissing",
+                     [](const TGameSandbox& s) {
+                         WriteFileBytes(s.StoreFile(), "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Ostrelund\\Trovask]\n"
+                                                       "\"InstalledPath\"=\"/x/\"\n\"PackageLocation\"=\"\"\n");
+                     },
+                     true,
+                     {"OnCreate: No Software\\Unreal Technology\\Installed Apps\\UnrealTournament\\ available in "
+                      "registry."},
+                     false}),
+    [](const ::testing::TestParamInfo<TStartupCase>& info) { return std::string(info.param.Name); });
+
+} // namespace
