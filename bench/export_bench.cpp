@@ -1,0 +1,178 @@
+// Export step against its floors, printed as figures and ratios:
+//  (a) 200 packages whose tool prints 20 lines each, against spawning the
+//      same tool 200 times with its output in a file that is read back;
+//  (b) one package whose tool prints 200,000 lines, against 200,000
+//      open-append-close cycles of a log file.
+// Each figure is the best of a few rounds, since the machine is shared; the
+// processor time (this program and its children) is printed beside the wall time.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Activity.h"
+#include "engine/ActivityLog.h"
+#include "engine/Installation.h"
+#include "engine/PackageExport.h"
+#include "engine/Platform.h"
+#include "engine/TextFile.h"
+#include "tests/support/TempDir.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int Rounds = 5;
+constexpr int Packages = 200;
+constexpr int BigOutputLines = 200000;
+// The stand-in adds a three-line banner and a closing line to its object lines.
+constexpr int StandinExtraLines = 4;
+
+class TNoView : public IActivityView {
+public:
+    void SetCurrentActivity(const std::string&) override {}
+    void AddResultLine(const std::string&) override {}
+};
+
+// Wall-clock time, and the processor time of this program and its children,
+// which a busy machine disturbs far less.
+struct TTimes {
+    double wall = 1e300;
+    double cpu = 1e300;
+};
+
+double CpuSeconds() {
+    double total = 0;
+    for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage{};
+        getrusage(who, &usage);
+        total += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                 static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    }
+    return total;
+}
+
+void Measure(const std::function<void()>& run, TTimes& best) {
+    const double cpuStart = CpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    best.wall = std::min(best.wall, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    best.cpu = std::min(best.cpu, CpuSeconds() - cpuStart);
+}
+
+// The best times of each of the two, measured in turns so that a burst of load
+// from elsewhere does not fall on one side only.
+std::pair<TTimes, TTimes> BestOfTurns(const std::function<void()>& measured, const std::function<void()>& floor) {
+    TTimes bestMeasured, bestFloor;
+    for (int round = 0; round < Rounds; ++round) {
+        Measure(floor, bestFloor);
+        Measure(measured, bestMeasured);
+    }
+    return {bestMeasured, bestFloor};
+}
+
+void SetObjectLines(int totalLines) {
+    setenv("UCC_STANDIN_LINES", std::to_string(totalLines - StandinExtraLines).c_str(), 1);
+}
+
+struct TSetup {
+    TTempDir dir;
+    TInstallation installation;
+    std::string tool;
+
+    TSetup() {
+        std::filesystem::create_directories(dir.Path() / "Game" / "System");
+        std::filesystem::create_directories(dir.Path() / "Installed");
+        tool = dir.File("Game") + PathDelim + "System" + PathDelim + "ucc";
+        std::filesystem::create_symlink(TROVASK_STANDIN, tool);
+        installation.FGameFolder = dir.File("Game");
+        installation.FInstalledPath = dir.File("Installed") + PathDelim;
+    }
+};
+
+void ExportPackages(TSetup& setup, int packages) {
+    TNoView view;
+    TActivity activity(view);
+    activity.FLog = std::make_unique<TActivityLog>(setup.dir.File("run.log"), true);
+    TPackageExporter exporter(setup.installation, activity);
+    for (int i = 0; i < packages; ++i)
+        if (!exporter.ExportPackage("Pkg" + std::to_string(i) + ".u", "Class", setup.dir.File("Out")))
+            std::abort();
+}
+
+// The least any export must do: start the tool with its output in a file,
+// wait for it, and read the file back.
+void SpawnFloor(TSetup& setup, int packages) {
+    const std::string captureName = setup.dir.File("floor.out");
+    const std::string destination = setup.dir.File("Out");
+    for (int i = 0; i < packages; ++i) {
+        const std::string package = "Pkg" + std::to_string(i) + ".u";
+        std::vector<const char*> argv = {setup.tool.c_str(), "batchexport", package.c_str(), "Class", "uc",
+                                         destination.c_str(), nullptr};
+        const int fd = open(captureName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fd, 1);
+        posix_spawn_file_actions_adddup2(&actions, fd, 2);
+        pid_t pid;
+        if (posix_spawn(&pid, setup.tool.c_str(), &actions, nullptr, const_cast<char**>(argv.data()), environ) != 0)
+            std::abort();
+        posix_spawn_file_actions_destroy(&actions);
+        close(fd);
+        waitpid(pid, nullptr, 0);
+        TTextReader reader(captureName, '\0');
+        for (std::string line; reader.ReadLine(line);) {
+        }
+        unlink(captureName.c_str());
+    }
+}
+
+void AppendCyclesFloor(TSetup& setup, int lines) {
+    const std::string name = setup.dir.File("floor.log");
+    const std::string line = "Exported Class Object123456 to " + setup.dir.File("Out") + "/Object123456.uc\r\n";
+    for (int i = 0; i < lines; ++i) {
+        const int fd = open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0 || write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) std::abort();
+        close(fd);
+    }
+    unlink(name.c_str());
+}
+
+void Report(const char* what, const TTimes& measured, const TTimes& floor, double target) {
+    std::printf("%s (target <= %.2f)\n", what, target);
+    const auto line = [target](const char* kind, double measuredSeconds, double floorSeconds) {
+        const double ratio = measuredSeconds / floorSeconds;
+        std::printf("  %-4s export %.3f s, floor %.3f s, ratio %.3f%s\n", kind, measuredSeconds, floorSeconds, ratio,
+                    ratio <= target ? "" : "  OVER TARGET");
+    };
+    line("wall", measured.wall, floor.wall);
+    line("cpu", measured.cpu, floor.cpu);
+}
+
+} // namespace
+
+int main() {
+    TSetup setup;
+
+    SetObjectLines(20);
+    const auto [many, manyFloor] =
+        BestOfTurns([&] { ExportPackages(setup, Packages); }, [&] { SpawnFloor(setup, Packages); });
+    Report("(a) 200 packages, 20 output lines each", many, manyFloor, 1.25);
+
+    SetObjectLines(BigOutputLines);
+    const auto [big, bigFloor] =
+        BestOfTurns([&] { ExportPackages(setup, 1); }, [&] { AppendCyclesFloor(setup, BigOutputLines); });
+    Report("(b) 1 package, 200,000 output lines", big, bigFloor, 1.3);
+    return 0;
+}
