@@ -92,6 +92,7 @@ protected:
         FBlock += "UCC_STANDIN_SILENT=1";
         FBlock += '\0';
         FBlock += "UCC_STANDIN_REPORT=" + ReportFile();
+        FBlock += '\0';
         process.FEnvironment = FBlock.c_str(); // c_str adds the block's final NUL
         process.FCommandLine = program + BatchExportArgs;
     }
