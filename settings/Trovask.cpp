@@ -1,14 +1,17 @@
 // The program's start: the application, its three windows in their order, the
 // event loop, and the windows' destruction in the reverse order.
 #include <QApplication>
+#include <QTimer>
 
 #include "ui/About.h"
 #include "ui/OpenFolder.h"
+#include "ui/Resources.h"
 #include "ui/main.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Trovask"));
+    QApplication::setWindowIcon(TrovaskIcon());
 
     // Creating the main window loads the settings, before any other window exists.
     TfrmTrovask frmTrovask;
@@ -18,6 +21,8 @@ int main(int argc, char** argv) {
     frmTrovask.SetAboutBox(frmAbout);
 
     frmTrovask.show();
+    // The start-up benchmark's measuring point: end at the first idle moment once shown.
+    if (qEnvironmentVariableIsSet("TROVASK_QUIT_WHEN_IDLE")) QTimer::singleShot(0, &application, &QApplication::quit);
     return QApplication::exec();
     // Leaving the scope destroys the About box, the folder chooser, then the
     // main window, which writes the package location back.

@@ -2,6 +2,7 @@
 
 #include "engine/Exception.h"
 #include "ui/DefaultHandling.h"
+#include "ui/EventHook.h"
 #include "ui/QtText.h"
 
 #include <QDir>
@@ -86,7 +87,10 @@ TDirectoryListBox::TDirectoryListBox(QWidget* parent)
         const QString folder = item->data(PathRole).toString();
         RunHandler(window(), [this, folder] { Enter(folder); });
     });
-    Fill();
+    // The lines (and their pictures) cost memory; a list never shown needs none.
+    BindShow(this, [this] {
+        if (count() == 0) Fill();
+    });
 }
 
 std::string TDirectoryListBox::Directory() const {

@@ -88,6 +88,7 @@ TEST_F(AboutTest, ALinkClickOpensItsAddressAndLeavesTheBoxOpen) {
 TEST_F(AboutTest, EnterClosesItWithOkButEscDoesNot) {
     bool openAfterEsc = false;
     WhenModalShown<TfrmAbout>([&](TfrmAbout* form) {
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
         EXPECT_EQ(form->focusWidget(), form->btnOK);
         QTest::keyClick(form, Qt::Key_Escape);
         openAfterEsc = form->isVisible();

@@ -83,6 +83,7 @@ TEST_F(OpenFolderTest, OpensAtTheInitialFolderWithItsChainAndSortedSubfolders) {
         lines = Lines(form->dlbOpenFolder);
         label = form->lblDir->text();
         EXPECT_EQ(form->dlbOpenFolder->currentItem()->text(), "Game");
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
         EXPECT_EQ(form->focusWidget(), form->dlbOpenFolder);
         form->btnOK->click();
     });
