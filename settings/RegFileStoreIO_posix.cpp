@@ -66,6 +66,16 @@ bool Permitted(const std::string& path, mode_t bits, int mode) {
            faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS) == 0;
 }
 
+// The file a symbolic link leads to, so that the new file replaces the target
+// and the link stays; the name itself when it does not exist (yet).
+std::string Resolved(const std::string& fileName) {
+    char* real = realpath(fileName.c_str(), nullptr);
+    if (!real) return fileName;
+    std::string resolved(real);
+    std::free(real);
+    return resolved;
+}
+
 bool FileWritable(const std::string& fileName) {
     return Permitted(fileName, 0222, W_OK) && Permitted(FolderOf(fileName), 0222, W_OK | X_OK);
 }
@@ -154,7 +164,8 @@ std::string DefaultStoreFileName() {
     return home + "/.config/trovask/registry.reg";
 }
 
-TStoreFileAccess ProbeStoreFile(const std::string& fileName) {
+TStoreFileAccess ProbeStoreFile(const std::string& name) {
+    const std::string fileName = Resolved(name);
     TStoreFileAccess access;
     struct stat status;
     if (stat(fileName.c_str(), &status) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
@@ -173,8 +184,9 @@ long ReadStoreFile(const std::string& fileName, std::string& bytes) {
     return ReadAll(fd.Get(), bytes);
 }
 
-long ChangeStoreFile(const std::string& fileName, const TStoreFileChange& change) {
+long ChangeStoreFile(const std::string& name, const TStoreFileChange& change) {
     for (;;) {
+        const std::string fileName = Resolved(name);
         TFd fd(open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
         std::string changed;
         if (fd.Get() < 0) {

@@ -144,6 +144,19 @@ TEST_F(RegFileStoreTest, WritingKeepsEverythingElseAndTheFilesMode) {
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"registry.reg"});
 }
 
+TEST_F(RegFileStoreTest, WritingThroughASymbolicLinkKeepsTheLink) {
+    std::filesystem::create_directory(FDir.File("dotfiles"));
+    const std::string target = FDir.File("dotfiles/registry.reg");
+    WriteFileBytes(target, StoreText);
+    std::filesystem::create_symlink(target, FFile);
+    TRegFileStore store(FFile);
+    TRegKey key = 0;
+    ASSERT_EQ(store.OpenKey(HKEY_LOCAL_MACHINE, Product, KEY_ALL_ACCESS, false, key), ERROR_SUCCESS);
+    ASSERT_EQ(store.SetStringValue(key, "PackageLocation", "/p"), ERROR_SUCCESS);
+    EXPECT_TRUE(std::filesystem::is_symlink(FFile));
+    EXPECT_NE(ReadFileBytes(target).find("\"PackageLocation\"=\"/p\""), std::string::npos);
+}
+
 // Permission bits decide, for the superuser too: a store without write bits is
 // read-only, one without read bits unreadable.
 TEST_F(RegFileStoreTest, AccessFollowsTheModeOfTheFileAndItsFolder) {
