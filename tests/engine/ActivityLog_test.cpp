@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <regex>
 #include <set>
 
 #include "engine/Exception.h"
@@ -128,12 +127,25 @@ TEST(GuidString, FormatsBytesInOrderWithVersionFourBits) {
     EXPECT_EQ(GuidStringFromRandomBytes(zeros), "{00000000-0000-4000-8000-000000000000}");
 }
 
+// {XXXXXXXX-XXXX-4XXX-YXXX-XXXXXXXXXXXX}: uppercase hexadecimal, version 4, Y one of 8, 9, A, B.
+bool HasRandomGuidForm(const std::string& text) {
+    const std::string shape = "{########-####-4###-Y###-############}";
+    if (text.size() != shape.size()) return false;
+    const std::string hex = "0123456789ABCDEF";
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        const bool ok = shape[i] == '#'   ? hex.find(text[i]) != std::string::npos
+                        : shape[i] == 'Y' ? std::string("89AB").find(text[i]) != std::string::npos
+                                          : text[i] == shape[i];
+        if (!ok) return false;
+    }
+    return true;
+}
+
 TEST(GuidString, NewGuidsHaveTheRegistryFormAndDiffer) {
-    const std::regex form("\\{[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}\\}");
     std::set<std::string> seen;
     for (int i = 0; i < 20; ++i) {
         const std::string guid = CreateGuidString();
-        EXPECT_TRUE(std::regex_match(guid, form)) << guid;
+        EXPECT_TRUE(HasRandomGuidForm(guid)) << guid;
         seen.insert(guid);
     }
     EXPECT_EQ(seen.size(), 20u);

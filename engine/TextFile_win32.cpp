@@ -1,0 +1,68 @@
+#include "engine/TextFile.h"
+
+#include <windows.h>
+
+#include "engine/Exception.h"
+
+namespace {
+
+[[noreturn]] void RaiseLastError() {
+    const DWORD code = GetLastError();
+    char* text = nullptr;
+    const DWORD length = FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+        0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string message = length ? std::string(text, length) : "Win32 error code: " + std::to_string(code);
+    LocalFree(text);
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
+        message.pop_back();
+    throw EInOutError(message);
+}
+
+HANDLE AsHandle(THandle handle) { return reinterpret_cast<HANDLE>(handle); }
+
+} // namespace
+
+TPlainFile::TPlainFile(const std::string& fileName, TMode mode) {
+    DWORD access = GENERIC_READ;
+    DWORD disposition = OPEN_EXISTING;
+    if (mode == TMode::Append) access = FILE_APPEND_DATA;
+    if (mode == TMode::Create) {
+        access = GENERIC_WRITE;
+        disposition = CREATE_ALWAYS;
+    }
+    // No security attributes: the handle is not inherited by child processes.
+    const HANDLE handle = CreateFileA(fileName.c_str(), access, FILE_SHARE_READ, nullptr, disposition,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) RaiseLastError();
+    FHandle = reinterpret_cast<THandle>(handle);
+}
+
+TPlainFile::~TPlainFile() {
+    if (FHandle != NullHandle) CloseHandle(AsHandle(FHandle));
+}
+
+void TPlainFile::Write(const std::string& bytes) {
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const DWORD chunk = left > 0x40000000u ? 0x40000000u : static_cast<DWORD>(left);
+        DWORD written = 0;
+        if (!WriteFile(AsHandle(FHandle), data, chunk, &written, nullptr)) RaiseLastError();
+        data += written;
+        left -= written;
+    }
+}
+
+std::size_t TPlainFile::Read(char* buffer, std::size_t size) {
+    const DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
+    DWORD got = 0;
+    if (!ReadFile(AsHandle(FHandle), buffer, chunk, &got, nullptr)) RaiseLastError();
+    return got;
+}
+
+void TPlainFile::Close() {
+    const HANDLE handle = AsHandle(FHandle);
+    FHandle = NullHandle;
+    if (!CloseHandle(handle)) RaiseLastError();
+}
