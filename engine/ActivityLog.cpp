@@ -26,7 +26,8 @@ void TActivityLog::Flush() {
     // A line leaves the queue only once it is on disk; if a write fails, the
     // file is still closed (quietly, by its destructor) and the failure passes on.
     while (!FLines.empty()) {
-        file->Write(FLines.front() + "\r\n");
+        FLineBuffer.assign(FLines.front()).append("\r\n"); // one write per line, no allocation per line
+        file->Write(FLineBuffer);
         FLines.pop_front();
     }
     file->Close();

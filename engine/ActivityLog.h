@@ -23,6 +23,7 @@ public:
 private:
     std::string FFileName;
     std::deque<std::string> FLines;
+    std::string FLineBuffer; // a line with its CR LF, as written
 };
 
 // The log file's name: installedPath + caption + "_" + the GUID's first group + ".log".

@@ -1,6 +1,7 @@
 #include "engine/PackageExport.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/Activity.h"
@@ -32,7 +33,7 @@ std::vector<std::string> ReadCapturedLines(const std::string& fileName) {
     }
     std::vector<std::string> lines;
     std::string line;
-    while (reader->ReadLine(line)) lines.push_back(line);
+    while (reader->ReadLine(line)) lines.push_back(std::move(line));
     return lines;
 }
 
