@@ -5,9 +5,11 @@
 void TFenwickCounts::Append(int value) {
     if (FTree.empty()) FTree.push_back(0);
     const int node = static_cast<int>(FTree.size());
-    // A node covers (node - lowbit, node]; its sum is the value plus the covered positions before it.
-    const int covered = node - (node & -node);
-    FTree.push_back(value + PrefixSum(node - 1) - PrefixSum(covered));
+    // A node covers (node - lowbit, node]: the value plus its child nodes
+    // node-1, node-2, node-4, ... below the lowbit, amortised O(1) in all.
+    int sum = value;
+    for (int step = 1; step < (node & -node); step *= 2) sum += FTree[node - step];
+    FTree.push_back(sum);
     FTotal += value;
 }
 
@@ -39,7 +41,7 @@ int TFenwickCounts::FindByRank(int rank) const {
 
 class TMemoryPackageList::TRow : public IPackageRow {
 public:
-    TRow(TMemoryPackageList& owner, int slot) : FOwner(owner), FSlot(slot) {}
+    TRow(TMemoryPackageList& owner, int slot) : FOwner(owner), FSlot(slot) { FSubItems.reserve(2); }
 
     int Index() const override { return FOwner.FLive.PrefixSum(FSlot); }
     bool IsSelected() const override { return FSelectedFlag; }

@@ -6,7 +6,7 @@
 
 #include "engine/PackageListView.h"
 
-// Counts per position with O(log n) append, update, prefix sum and rank search.
+// Counts per position: amortised O(1) append; O(log n) update, prefix sum and rank search.
 class TFenwickCounts {
 public:
     void Append(int value);
