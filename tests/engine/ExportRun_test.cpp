@@ -323,4 +323,87 @@ INSTANTIATE_TEST_SUITE_P(
                   }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// --- With the real export step and the stand-in tool ----------------------
+
+TLines SplitCrLf(const std::string& text) {
+    TLines lines;
+    for (std::size_t start = 0; start < text.size();) {
+        const auto end = text.find("\r\n", start);
+        lines.push_back(text.substr(start, end - start));
+        start = end == std::string::npos ? text.size() : end + 2;
+    }
+    return lines;
+}
+
+struct TStandinRun : TRunFixture {
+    TPackageExporter realExporter{installation, activity};
+    TExportRun realRun{view, list, activity, installation, realExporter};
+    const std::string game = installation.FGameFolder;
+
+    TStandinRun() {
+        std::filesystem::create_directories(game + D + "System");
+        std::filesystem::create_symlink(TROVASK_STANDIN, game + D + "System" + D + "ucc");
+    }
+    void RunReal() { ASSERT_NO_THROW(realRun.btnExportClick()); }
+    TLines Log() const { return SplitCrLf(ReadFileBytes(view.FLogFileName)); }
+    std::string CommandLine(const std::string& package, const std::string& type, const std::string& ext,
+                            const std::string& destination) const {
+        return "  " + game + D + "System" + D + "ucc batchexport " + package + " " + type + " " + ext + " \"" +
+               destination + "\"";
+    }
+    TLines CommandLines() const {
+        TLines found;
+        const TLines log = Log();
+        for (std::size_t i = 0; i + 1 < log.size(); ++i)
+            if (log[i] == "Command Line:") found.push_back(log[i + 1]);
+        return found;
+    }
+};
+
+TEST_F(TStandinRun, SelectedRowsAreExportedByTheToolIntoTheRunsLog) {
+    AddRows(5, {2, 4});
+    view.FExportSelected = true;
+    RunReal();
+
+    EXPECT_EQ(CommandLines(), (TLines{CommandLine("P2.u", "Class", "uc", game + D + "P2" + D + "Class"),
+                                      CommandLine("P4.u", "Class", "uc", game + D + "P4" + D + "Class")}));
+    const TLines log = Log();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "=================");
+    TLines shown = {"", "**** LOG ****"};
+    shown.insert(shown.end(), log.begin(), log.end());
+    EXPECT_EQ(view.FResults, shown);
+    ExpectFinished();
+}
+
+TEST_F(TStandinRun, SecondRunKeepsTheStoredDestinationAndShowsOnlyItsOwnLog) {
+    list.AddPackage("Botpack.u", "Sound");
+    RunReal();
+    const std::string firstLog = view.FLogFileName;
+    const std::string destination = game + D + "Botpack" + D + "Sound";
+    EXPECT_EQ(CommandLines(), TLines{CommandLine("Botpack.u", "Sound", "wav", destination)});
+
+    list.Item(0).SetSubItem(ExportTypeColumn, "Texture");
+    RunReal();
+    EXPECT_NE(view.FLogFileName, firstLog);
+    EXPECT_EQ(LogFiles().size(), 2u);
+    EXPECT_EQ(CommandLines(), TLines{CommandLine("Botpack.u", "Texture", "pcx", destination)});
+    const auto wav = std::count_if(view.FResults.begin(), view.FResults.end(),
+                                   [](const std::string& line) { return line.find(" wav ") != std::string::npos; });
+    EXPECT_EQ(wav, 0); // the first run's log is not shown
+}
+
+TEST_F(TStandinRun, AMissingToolFailsEachPackageButNotTheRun) {
+    std::filesystem::remove(game + D + "System" + D + "ucc");
+    AddRows(2);
+    RunReal();
+    EXPECT_EQ(CommandLines().size(), 2u);
+    const TLines log = Log();
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& line) { return line.rfind("- Error occured: ", 0) == 0; }),
+              2);
+    EXPECT_EQ(std::find(log.begin(), log.end(), "**** ERROR ****"), log.end());
+    ExpectFinished();
+}
+
 } // namespace
