@@ -30,6 +30,7 @@ struct TExportCall {
     std::string package, type, destination;
     int progressPosition;
     std::string label;
+    std::string cursor;
     int liveCompanions;
     bool logOpen;
 };
@@ -44,7 +45,7 @@ public:
 
     bool ExportPackage(const std::string& package, const std::string& type,
                        const std::string& destination) override {
-        FCalls.push_back({package, type, destination, FView.FProgressPosition, FView.FCurrentActivity,
+        FCalls.push_back({package, type, destination, FView.FProgressPosition, FView.FCurrentActivity, FView.FCursor,
                           TMessageThread::LiveCount(), FActivity.FLog != nullptr});
         if (OnExport) OnExport(FCalls.back());
         return true;
@@ -178,7 +179,7 @@ TEST_F(TRunFixture, DefaultDestinationIsStoredAndKeptByLaterRuns) {
     EXPECT_EQ(exporter.FCalls[0].destination, game + D + "Botpack" + D + "Sound");
 }
 
-TEST_F(TRunFixture, ProgressStaysAtZeroDuringTheRowsAndIsFullAtTheEnd) {
+TEST_F(TRunFixture, DuringTheRowsProgressIsZeroAndTheCursorBusy) {
     AddRows(3);
     view.FProgressPosition = 55;
     Run();
@@ -186,6 +187,7 @@ TEST_F(TRunFixture, ProgressStaysAtZeroDuringTheRowsAndIsFullAtTheEnd) {
     for (const TExportCall& call : exporter.FCalls) {
         EXPECT_EQ(call.progressPosition, 0) << call.package;
         EXPECT_EQ(call.label, "Exporting " + call.package + "...");
+        EXPECT_EQ(call.cursor, "appstart");
         EXPECT_TRUE(call.logOpen);
     }
     EXPECT_EQ(view.FProgressMin, 0);
