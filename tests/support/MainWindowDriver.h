@@ -77,7 +77,7 @@ inline QPoint RowCenter(const TfrmTrovask& window, int row) {
 
 // Selects exactly these rows (counting from 0) by mouse: a click below the
 // rows clears the selection, a Ctrl+click adds each row.
-inline void SelectRows(TfrmTrovask& window, std::initializer_list<int> rows) {
+inline void SelectRows(TfrmTrovask& window, const std::vector<int>& rows) {
     QWidget* viewport = window.lvPackages->viewport();
     QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(5, viewport->height() - 3));
     for (int row : rows) QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, RowCenter(window, row));
@@ -103,14 +103,28 @@ inline void ClickMenuItem(QMenu* menu, const QString& caption) {
     ADD_FAILURE() << "no menu item " << caption.toStdString();
 }
 
+// Picks the item with this caption on an open menu with the keyboard: the
+// item is highlighted, then Enter chooses it (or opens its submenu).
+inline void ChooseMenuItemByKey(QMenu* menu, const QString& caption) {
+    for (QAction* action : menu->actions()) {
+        if (action->text() == caption) {
+            menu->setActiveAction(action);
+            QTest::keyClick(menu, Qt::Key_Return);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no menu item " << caption.toStdString();
+}
+
 // Right-clicks the list and follows the captions through the pop-up menu and
-// its submenus.
+// its submenus. The items are chosen with the keyboard, so that a command
+// that opens a modal window leaves no mouse click half done behind it.
 inline void ChoosePopupItem(TfrmTrovask& window, std::initializer_list<const char*> path) {
     QMenu* menu = RightClickList(window);
     ASSERT_NE(menu, nullptr) << "the pop-up menu did not open";
     for (const char* caption : path) {
         ASSERT_NE(menu, nullptr) << "no submenu opened before " << caption;
-        ClickMenuItem(menu, QString::fromUtf8(caption));
+        ChooseMenuItemByKey(menu, QString::fromUtf8(caption));
         QMenu* next = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         menu = next != menu ? next : nullptr;
     }
