@@ -1,0 +1,141 @@
+// "Export" in the main window with the stand-in for the game's tool: what the
+// run leaves on the window, in the log file and in the game's folder.
+#include "ui/main.h"
+
+#include <QProgressBar>
+#include <QRegularExpression>
+
+#include <filesystem>
+
+#include "engine/Platform.h"
+#include "tests/support/GameSandbox.h"
+#include "tests/support/GuiTestMain.h"
+#include "tests/support/MainWindowDriver.h"
+#include "tests/support/RegTestFiles.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> SplitCrLf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string::size_type start = 0;
+    for (auto end = text.find("\r\n"); end != std::string::npos; end = text.find("\r\n", start)) {
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    EXPECT_EQ(start, text.size()) << "the log ends in CR LF";
+    return lines;
+}
+
+std::vector<fs::path> LogFiles(const std::string& folder) {
+    std::vector<fs::path> logs;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() == ".log") logs.push_back(entry.path());
+    }
+    return logs;
+}
+
+// Two packages listed, the tool placed in the game's folder; the tool writes
+// one file per object into the destination, and reports how it was started.
+class MainWindowExportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FSandbox.WriteStore("");
+        FWindow = std::make_unique<TfrmTrovask>();
+        ShowAndActivate(*FWindow);
+        AddPackages(*FWindow, {FSandbox.AddPackage("Alpha.u"), FSandbox.AddPackage("Beta.u")});
+    }
+
+    std::string Game(const std::string& rest) const { return FSandbox.GameFolder() + PathDelim + rest; }
+
+    TGameSandbox FSandbox;
+    TTempDir FOut;
+    TEnvOverride FWriteFiles{"UCC_STANDIN_WRITE_FILES", std::string("1")};
+    TEnvOverride FReport{"UCC_STANDIN_REPORT", FOut.File("report.txt")};
+    std::unique_ptr<TfrmTrovask> FWindow;
+};
+
+TEST_F(MainWindowExportTest, ExportsEveryRowAndShowsTheRunsLogOnTheLogPage) {
+    for (const char* folder : {"Alpha", "Beta"}) fs::create_directories(Game(folder));
+    fs::create_directories(Game("Beta") + PathDelim + "Sound");
+    fs::create_directories(Game("Alpha") + PathDelim + "Class");
+    SelectRows(*FWindow, {1});
+    ChoosePopupItem(*FWindow, {"Export Types", "Sound"});
+
+    QTest::mouseClick(FWindow->btnExport, Qt::LeftButton);
+
+    EXPECT_EQ(FWindow->tsTrovask->currentWidget(), FWindow->tshtLog);
+    EXPECT_EQ(FWindow->gbActivity->title(), "Current Activity - Finished");
+    EXPECT_EQ(FWindow->lblCurrentActivity->text(), "");
+    EXPECT_EQ(FWindow->pbarLoadImages->maximum(), 2);
+    EXPECT_EQ(FWindow->pbarLoadImages->value(), 2);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the busy cursor is gone";
+
+    // The log: named after the window in the installed folder, shown in full.
+    const std::vector<fs::path> logs = LogFiles(FSandbox.InstalledPath());
+    ASSERT_EQ(logs.size(), 1u);
+    const QString logName = FWindow->lblLogFileName->text();
+    EXPECT_EQ(StdText(logName), logs[0].string());
+    EXPECT_TRUE(QRegularExpression(QRegularExpression::escape(QtText(FSandbox.InstalledPath()))
+                                   + "Trovask_[0-9A-F]{8}\\.log")
+                    .match(logName)
+                    .hasMatch())
+        << logName.toStdString();
+    EXPECT_GE(FWindow->lblLogFileName->width(), FWindow->lblLogFileName->sizeHint().width())
+        << "the label grows with its text";
+    const std::vector<std::string> logLines = SplitCrLf(ReadFileBytes(logs[0].string()));
+    std::vector<std::string> memo = {"", "**** LOG ****"};
+    memo.insert(memo.end(), logLines.begin(), logLines.end());
+    EXPECT_EQ(MemoLines(*FWindow), memo);
+
+    // Each row went to the tool with its type and default destination, which the row keeps.
+    const std::string tool = Game(std::string("System") + PathDelim + "ucc batchexport ");
+    for (const std::string& command : {tool + "Alpha.u Class uc \"" + Game("Alpha") + PathDelim + "Class\"",
+                                       tool + "Beta.u Sound wav \"" + Game("Beta") + PathDelim + "Sound\""}) {
+        EXPECT_NE(std::find(logLines.begin(), logLines.end(), "  " + command), logLines.end()) << command;
+    }
+    EXPECT_EQ(ShownRows(*FWindow),
+              std::vector<TShownRow>({{"Alpha.u", "Class", Game("Alpha") + PathDelim + "Class", false},
+                                      {"Beta.u", "Sound", Game("Beta") + PathDelim + "Sound", true}}));
+    EXPECT_TRUE(fs::exists(Game("Alpha") + PathDelim + "Class" + PathDelim + "Object0.uc"));
+    EXPECT_TRUE(fs::exists(Game("Beta") + PathDelim + "Sound" + PathDelim + "Object2.wav"));
+    const std::string report = ReadFileBytes(FOut.File("report.txt"));
+    EXPECT_NE(report.find("arg=Alpha.u\narg=Class\narg=uc\n"), std::string::npos) << report;
+}
+
+TEST_F(MainWindowExportTest, ASecondRunWritesANewLogAndTheMemoShowsOnlyIt) {
+    QTest::mouseClick(FWindow->btnExport, Qt::LeftButton);
+    const QString firstLog = FWindow->lblLogFileName->text();
+    FWindow->tsTrovask->setCurrentWidget(FWindow->tshtTrovask);
+    QTest::mouseClick(FWindow->btnExport, Qt::LeftButton);
+
+    const QString secondLog = FWindow->lblLogFileName->text();
+    EXPECT_NE(secondLog, firstLog);
+    EXPECT_EQ(LogFiles(FSandbox.InstalledPath()).size(), 2u);
+    std::vector<std::string> memo = {"", "**** LOG ****"};
+    for (const std::string& line : SplitCrLf(ReadFileBytes(StdText(secondLog)))) memo.push_back(line);
+    EXPECT_EQ(MemoLines(*FWindow), memo);
+    EXPECT_EQ(FWindow->tsTrovask->currentWidget(), FWindow->tshtLog);
+}
+
+// Scope "Selected" with nothing selected exports nothing and writes no log:
+// the memo holds the one report that the log cannot be read, and the bar,
+// whose range is then empty, shows empty rather than busy.
+TEST_F(MainWindowExportTest, SelectedScopeWithNothingSelectedExportsNothing) {
+    QTest::mouseClick(FWindow->cbExportSelected, Qt::LeftButton);
+    SelectRows(*FWindow, {});
+    QTest::mouseClick(FWindow->btnExport, Qt::LeftButton);
+
+    EXPECT_TRUE(LogFiles(FSandbox.InstalledPath()).empty());
+    const std::vector<std::string> memo = MemoLines(*FWindow);
+    ASSERT_EQ(memo.size(), 1u);
+    EXPECT_EQ(memo[0].rfind("WriteLogToScreen: ", 0), 0u) << memo[0];
+    EXPECT_EQ(FWindow->ProgressMax(), 0);
+    EXPECT_LT(FWindow->pbarLoadImages->minimum(), FWindow->pbarLoadImages->maximum());
+    EXPECT_EQ(FWindow->pbarLoadImages->value(), FWindow->pbarLoadImages->minimum());
+    EXPECT_FALSE(fs::exists(FOut.File("report.txt"))) << "the tool did not run";
+    EXPECT_EQ(FWindow->gbActivity->title(), "Current Activity - Finished");
+}
+
+} // namespace
