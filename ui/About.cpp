@@ -10,6 +10,7 @@
 #include "ui/WindowFont.h"
 
 #include <QDesktopServices>
+#include <QGraphicsDropShadowEffect>
 
 namespace {
 
@@ -17,6 +18,16 @@ void Colour(QWidget* widget, const QColor& colour) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, colour);
     widget->setPalette(palette);
+}
+
+// White letters on the grey face of the window are hard to read; a dark edge
+// beneath them keeps the colour and makes them legible.
+void Outline(QLabel* label) {
+    auto* edge = new QGraphicsDropShadowEffect(label);
+    edge->setColor(QColor(0, 0, 0, 200));
+    edge->setOffset(1, 1);
+    edge->setBlurRadius(0);
+    label->setGraphicsEffect(edge);
 }
 
 // The tagline's own face where it is installed; a decorative stand-in elsewhere.
@@ -51,6 +62,7 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent), FOpenUrl(&QDesktopServi
     for (QLabel* link : {frmURL, frmZelkURL}) {
         link->setFont(PixelFont(QStringLiteral("Arial"), 9));
         Colour(link, Qt::white);
+        Outline(link);
     }
 
     IgnoreEscape(this);

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Builds Trovask, starts it under Xvfb on the demo sandbox and takes a picture
+# of each window as a user reaches it: the main window's "General" page empty
+# and with packages, the folder chooser ("Export To"), the "Log" page after an
+# export, and the About box. Writes PNGs to build/screenshots/.
+# Drives the program through its keyboard with xdotool, as a user would.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+out=$root/build/screenshots
+if [ -z "${TROVASK_SCREENSHOTS_UNDER_XVFB:-}" ]; then
+  bash scripts/deps.sh xvfb xauth xdotool imagemagick
+  build=build/demo
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTROVASK_BUILD_BENCH=OFF >/dev/null
+  cmake --build "$build" -j "$(nproc)" --target trovask ucc_standin
+  bash scripts/demo-sandbox.sh "$out/sandbox" "$build/tests/ucc_standin"
+  export TROVASK_SCREENSHOTS_UNDER_XVFB=1 TROVASK_PROGRAM=$root/$build/trovask
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+fi
+
+export TROVASK_REGISTRY=$out/sandbox/registry.reg UCC_STANDIN_WRITE_FILES=1
+"$TROVASK_PROGRAM" & program=$!
+trap 'kill "$program" 2>/dev/null || true' EXIT
+
+# The id of the visible window whose title matches; waits for it to appear.
+window() { timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n 1; }
+# Lets the program draw what the last input changed, then takes the picture.
+shoot() { sleep 0.7; import -window "$1" "$out/$2.png"; echo "$out/$2.png"; }
+keys() { xdotool key --delay 60 "$@"; sleep 0.3; }
+# A mouse click with button $4 at $2,$3 inside window $1.
+click() { xdotool mousemove --window "$1" "$2" "$3" click "$4"; sleep 0.3; }
+
+main=$(window '^Trovask$')
+xdotool windowfocus --sync "$main"
+shoot "$main" main-general
+
+# "Select Package(s)": the button after the page tabs; choose every package in the dialog.
+keys Tab space
+dialog=$(window '^Package Location')
+xdotool type --delay 20 '"Core.u" "Engine.u" "Botpack.u" "UnrealShare.u"'
+keys Return
+shoot "$main" main-packages
+
+# "Export To" from the list's pop-up menu for every row: the folder chooser.
+keys Tab ctrl+a
+click "$main" 60 112 3
+keys Down Return
+chooser=$(window '^frmOpenFolder$')
+keys Down Down
+shoot "$chooser" folder-chooser
+keys Return
+shoot "$main" main-export-to
+
+# "Export" (the button, by mouse): the run ends with the "Log" page in front.
+click "$main" 654 286 1
+shoot "$main" main-log
+
+# "&About..." in the "&Help" menu.
+keys alt+h a
+about=$(window '^About Trovask$')
+shoot "$about" about
+keys Return
+
+# "E&xit" ends the program, writing the package location back.
+keys alt+f x
+wait "$program"
+trap - EXIT
