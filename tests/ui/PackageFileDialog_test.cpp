@@ -1,0 +1,115 @@
+// The package file dialog, driven through the real QFileDialog: its settings,
+// what a confirmed choice returns and does to the program's current folder,
+// the file it remembers, and the names it refuses.
+#include "ui/PackageFileDialog.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+
+#include <functional>
+
+#include "engine/Platform.h"
+#include "tests/support/GuiTestMain.h"
+#include "tests/support/ModalDriver.h"
+#include "tests/support/TempDir.h"
+#include "ui/QtText.h"
+
+namespace {
+
+// Types a file name into the dialog and presses Enter, as a user would.
+void TypeAndEnter(QFileDialog* dialog, const QString& names) {
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(edit, nullptr);
+    edit->setText(names);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+// A folder of packages (and a file of another kind), and a second folder the
+// program's current folder starts in.
+class PackageFileDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"Alpha.u", "Beta.u", "ReadMe.txt"}) WriteFileBytes(Package(name), name);
+        std::filesystem::create_directories(FDir.Path() / "Elsewhere");
+        QDir::setCurrent(QtText(FDir.File("Elsewhere")));
+    }
+    void TearDown() override { QDir::setCurrent(FStartFolder); }
+
+    std::string Packages() const { return FDir.File("Packages"); }
+    std::string Package(const char* name) const {
+        std::filesystem::create_directories(FDir.Path() / "Packages");
+        return Packages() + PathDelim + name;
+    }
+    // Opens the dialog at initialDir and lets act drive it while it is open.
+    bool Execute(const std::string& initialDir, std::vector<std::string>& files,
+                 std::function<void(QFileDialog*)> act) {
+        WhenModalShown<QFileDialog>(std::move(act));
+        return FDialog.Execute(initialDir, files);
+    }
+
+    QString FStartFolder = QDir::currentPath();
+    TTempDir FDir;
+    TPackageFileDialog FDialog{nullptr};
+};
+
+TEST_F(PackageFileDialogTest, ConfirmedChoiceGivesFullPathsAndMovesTheCurrentFolderThere) {
+    std::vector<std::string> files;
+    const bool confirmed = Execute(Packages(), files, [&](QFileDialog* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), "Package Location");
+        EXPECT_EQ(dialog->nameFilters(), QStringList({"U Files (*.u)"}));
+        EXPECT_EQ(dialog->defaultSuffix(), "u");
+        EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
+        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
+        EXPECT_EQ(StdText(dialog->directory().absolutePath()), Packages());
+        TypeAndEnter(dialog, "\"Beta.u\" \"Alpha.u\"");
+    });
+    ASSERT_TRUE(confirmed);
+    EXPECT_EQ(files, std::vector<std::string>({Package("Beta.u"), Package("Alpha.u")}));
+    EXPECT_EQ(StdText(QDir::currentPath()), Packages());
+}
+
+TEST_F(PackageFileDialogTest, NameWithoutExtensionTakesTheDefaultOne) {
+    std::vector<std::string> files;
+    ASSERT_TRUE(Execute(Packages(), files, [](QFileDialog* dialog) { TypeAndEnter(dialog, "Alpha"); }));
+    EXPECT_EQ(files, std::vector<std::string>({Package("Alpha.u")}));
+}
+
+TEST_F(PackageFileDialogTest, OnlyExistingFilesAreAccepted) {
+    std::vector<std::string> files = {"kept"};
+    bool stillOpen = false;
+    QString warning;
+    const bool confirmed = Execute(Packages(), files, [&](QFileDialog* dialog) {
+        WhenModalShown<QMessageBox>([&](QMessageBox* box) {
+            warning = box->text();
+            box->accept();
+        });
+        TypeAndEnter(dialog, "Missing.u");
+        stillOpen = dialog->isVisible();
+        dialog->reject();
+    });
+    EXPECT_TRUE(warning.contains("Missing.u")) << warning.toStdString();
+    EXPECT_TRUE(stillOpen) << "a missing file was accepted";
+    EXPECT_FALSE(confirmed);
+    EXPECT_EQ(files, std::vector<std::string>({"kept"}));
+    EXPECT_EQ(StdText(QDir::currentPath()), FDir.File("Elsewhere")) << "a cancelled dialog moves nothing";
+}
+
+TEST_F(PackageFileDialogTest, LaterOpeningsStartAtTheFirstFileOfTheLastConfirmedChoice) {
+    std::vector<std::string> files;
+    ASSERT_TRUE(Execute(Packages(), files, [](QFileDialog* dialog) { TypeAndEnter(dialog, "\"Beta.u\" \"Alpha.u\""); }));
+
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        QStringList preselected;
+        EXPECT_FALSE(Execute(FDir.File("Elsewhere"), files, [&](QFileDialog* dialog) {
+            preselected = dialog->selectedFiles();
+            dialog->reject();
+        }));
+        EXPECT_EQ(preselected, QStringList({QtText(Package("Beta.u"))})) << "a cancelled opening forgets nothing";
+    }
+}
+
+} // namespace
