@@ -13,6 +13,8 @@
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 int main(int argc, char** argv) {
+    // Widget tests draw nowhere, also when CTest lists them without its environment.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName("Trovask");
     ::testing::InitGoogleTest(&argc, argv);
