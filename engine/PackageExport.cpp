@@ -28,8 +28,8 @@ std::vector<std::string> ReadCapturedLines(const std::string& fileName) {
     std::optional<TTextReader> reader;
     try {
         reader.emplace(fileName, '\0');
-    } catch (const EInOutError& error) {
-        throw EInOutError("Cannot open file " + fileName + ". " + error.Message());
+    } catch (const EInOutError&) {
+        throw EInOutError("Cannot open file " + fileName);
     }
     std::vector<std::string> lines;
     std::string line;

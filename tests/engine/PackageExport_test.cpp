@@ -175,6 +175,17 @@ TEST_F(PackageExportTest, MissingToolIsReportedInTheLog) {
     ExpectNothingLeft();
 }
 
+TEST_F(PackageExportTest, CaptureFileGoneBeforeReadingIsReportedInTheLog) {
+    TToolEnvironment environment(std::map<std::string, std::string>{{"UCC_STANDIN_REMOVE_OUTPUT", "1"}});
+    EXPECT_FALSE(FExporter.ExportPackage("Pkg.u", "Class", "out"));
+    const TLines lines = LogLines();
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(TLines(lines.begin() + 3, lines.begin() + 5), TLines({"ucc output:", Rule}));
+    const std::string prefix = "- Error occured: Cannot open file " + FInstallation.FInstalledPath + "IB";
+    EXPECT_EQ(lines[5].rfind(prefix, 0), 0u) << lines[5];
+    ExpectNothingLeft();
+}
+
 TEST_F(PackageExportTest, UnusableInstalledPathLogsNothing) {
     WriteFileBytes(FDir.File("plain-file"), "");
     for (const std::string& installedPath :

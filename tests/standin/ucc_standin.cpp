@@ -11,6 +11,7 @@
 //   UCC_STANDIN_EXIT=N         exit code (default 0)
 //   UCC_STANDIN_SLEEP_MS=N     run this long before exiting
 //   UCC_STANDIN_REPORT=FILE    append the working folder, arguments and open descriptors to FILE
+//   UCC_STANDIN_REMOVE_OUTPUT=1  delete the file its standard output goes to before exiting
 #include <dirent.h>
 #include <unistd.h>
 
@@ -113,6 +114,11 @@ int main(int argc, char** argv) {
     }
     if (!silent) print.Line("Success - 0 error(s), 0 warning(s)");
     std::fflush(stdout);
+
+    if (Env("UCC_STANDIN_REMOVE_OUTPUT") == "1") {
+        char target[4096] = {};
+        if (readlink("/proc/self/fd/1", target, sizeof target - 1) > 0) unlink(target);
+    }
 
     const long sleepMs = EnvNumber("UCC_STANDIN_SLEEP_MS", 0);
     if (sleepMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs));
