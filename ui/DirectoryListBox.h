@@ -20,7 +20,8 @@ struct TDirectoryEntry {
 };
 
 // The lines a directory list shows for folder (an absolute, clean path):
-// the root, each folder down to folder, then folder's subfolders sorted by name.
+// the root, each folder down to folder, then folder's subfolders sorted by name
+// (hidden ones left out, as the file dialogs do).
 std::vector<TDirectoryEntry> DirectoryEntries(const QString& folder);
 
 // path shortened until fits accepts it: whole folders after the root are

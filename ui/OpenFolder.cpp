@@ -7,6 +7,8 @@
 TfrmOpenFolder::TfrmOpenFolder(QWidget* parent) : QDialog(parent) {
     setupUi(this);
     setFont(WindowFont());
+    // The layout's client size, 304 x 297, makes an outer 312 x 324 with a
+    // 4-pixel sizing frame and a 19-pixel title bar.
     move(411, 184);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
