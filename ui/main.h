@@ -55,8 +55,6 @@ public:
     using TOpenPackageDialog = std::function<bool(const std::string& initialDir, std::vector<std::string>& files)>;
     void SetOpenPackageDialog(TOpenPackageDialog dialog) { FOpenPackageDialog = std::move(dialog); }
 
-    const TInstallation& Installation() const { return FInstallation; }
-
     QMenu* pmExportType;
     QMenu* mniExportTypes;
     QAction* N1;
