@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <sstream>
 #include <vector>
 
 #include "engine/Activity.h"
@@ -15,6 +14,7 @@
 #include "engine/Installation.h"
 #include "engine/Platform.h"
 #include "tests/support/OpenFiles.h"
+#include "tests/support/StandinReport.h"
 #include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -205,25 +205,6 @@ TEST_F(PackageExportTest, FailingLogWritePassesOutAfterCleanUp) {
     ExpectNothingLeft();
 }
 
-struct TToolReport {
-    std::string workingFolder;
-    TLines arguments;
-    std::map<int, std::string> descriptors;
-};
-
-TToolReport ReadToolReport(const std::string& name) {
-    TToolReport report;
-    std::istringstream in(ReadFileBytes(name));
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("cwd=", 0) == 0) report.workingFolder = line.substr(4);
-        if (line.rfind("arg=", 0) == 0) report.arguments.push_back(line.substr(4));
-        if (line.rfind("fd=", 0) == 0) {
-            const std::size_t blank = line.find(' ');
-            report.descriptors[std::stoi(line.substr(3, blank - 3))] = line.substr(blank + 1);
-        }
-    }
-    return report;
-}
 
 TEST_F(PackageExportTest, ToolRunsInTheWorkingFolderWithOnlyTheCaptureFile) {
     const std::string reportName = FDir.File("report.txt");
@@ -234,16 +215,16 @@ TEST_F(PackageExportTest, ToolRunsInTheWorkingFolderWithOnlyTheCaptureFile) {
     const auto inheritedFromOutside = OpenDescriptors();
     ASSERT_TRUE(FExporter.ExportPackage("Pkg.u", "Texture", FDir.File("Out")));
 
-    const TToolReport report = ReadToolReport(reportName);
-    EXPECT_EQ(fs::path(report.workingFolder), fs::current_path());
-    EXPECT_EQ(report.arguments, TLines({"batchexport", "Pkg.u", "Texture", "pcx", FDir.File("Out")}));
+    const TStandinReport report = ReadStandinReport(reportName);
+    EXPECT_EQ(fs::path(report.Cwd), fs::current_path());
+    EXPECT_EQ(report.Args, TLines({"batchexport", "Pkg.u", "Texture", "pcx", FDir.File("Out")}));
     const std::string capturePrefix = FDir.File("Installed") + PathDelim + "IB";
     for (int stream : {1, 2}) {
-        ASSERT_TRUE(report.descriptors.count(stream));
-        EXPECT_EQ(report.descriptors.at(stream).rfind(capturePrefix, 0), 0u) << report.descriptors.at(stream);
+        ASSERT_TRUE(report.Fds.count(stream));
+        EXPECT_EQ(report.Fds.at(stream).rfind(capturePrefix, 0), 0u) << report.Fds.at(stream);
     }
-    for (const auto& [fd, target] : report.descriptors) {
-        if (fd <= 2 || target == reportName || inheritedFromOutside.count(fd)) continue;
+    for (const auto& [fd, target] : report.Fds) {
+        if (fd <= 2 || inheritedFromOutside.count(fd)) continue;
         EXPECT_EQ(target.rfind(capturePrefix, 0), 0u) << "the tool inherited descriptor " << fd << ": " << target;
     }
     ExpectNothingLeft();
@@ -273,7 +254,7 @@ TEST_F(PackageExportTest, HostileNamesReachTheToolAsDataWithoutAShell) {
 
         TLines expected = {"batchexport"};
         expected.insert(expected.end(), c.arguments.begin(), c.arguments.end());
-        EXPECT_EQ(ReadToolReport(reportName).arguments, expected);
+        EXPECT_EQ(ReadStandinReport(reportName).Args, expected);
         EXPECT_TRUE(fs::is_empty(fs::current_path())) << "something ran the text as a command";
         ExpectNothingLeft();
     }

@@ -15,11 +15,11 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/StandinReport.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -37,27 +37,6 @@ const std::string ExecuteFailed = "Unable to execute the process.  Win32 error c
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
-// What the stand-in reported about itself: its folder, arguments and open descriptors.
-struct TStandinReport {
-    std::string Cwd;
-    std::vector<std::string> Args;
-    std::map<int, std::string> Fds;
-};
-
-TStandinReport ReadReport(const std::string& file) {
-    TStandinReport report;
-    std::istringstream lines(ReadFileBytes(file));
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("cwd=", 0) == 0) report.Cwd = line.substr(4);
-        if (line.rfind("arg=", 0) == 0) report.Args.push_back(line.substr(4));
-        if (line.rfind("fd=", 0) == 0) {
-            const std::size_t blank = line.find(' ');
-            const std::string target = line.substr(blank + 1);
-            if (target != file) report.Fds[std::stoi(line.substr(3, blank - 3))] = target;
-        }
-    }
-    return report;
-}
 
 // The state letter of a process in /proc, or '\0' once no such process exists.
 char ProcessState(std::uint32_t pid) {
@@ -98,7 +77,7 @@ protected:
     }
 
     std::string ReportFile() const { return FDir.File("report.txt"); }
-    TStandinReport Report() const { return ReadReport(ReportFile()); }
+    TStandinReport Report() const { return ReadStandinReport(ReportFile()); }
 
     TTempDir FDir;
     std::string FBlock;
