@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QTextBlock>
@@ -20,6 +21,11 @@
 namespace {
 
 constexpr int PackageColumnWidths[] = {225, 100, 352};
+
+// A label that sizes itself to its text keeps its place and height.
+void GrowToText(QLabel* label, int minimumWidth) {
+    label->resize(qMax(minimumWidth, label->sizeHint().width()), label->height());
+}
 
 } // namespace
 
@@ -58,6 +64,10 @@ void TfrmTrovask::SetUpControls() {
     header->setSectionResizeMode(QHeaderView::Fixed);
     header->setSectionsMovable(false);
     for (int column = 0; column < 3; ++column) header->resizeSection(column, PackageColumnWidths[column]);
+
+    // These captions size themselves to their text: where this machine's font
+    // draws wider than the layout's, they grow rather than lose characters.
+    for (QLabel* label : {Label1, Label8}) GrowToText(label, label->width());
 }
 
 void TfrmTrovask::BuildPopupMenu() {
@@ -191,7 +201,7 @@ void TfrmTrovask::ShowProgress() {
 void TfrmTrovask::SetLogFileName(const std::string& name) {
     // The label grows with its text.
     lblLogFileName->setText(QtText(name));
-    lblLogFileName->resize(qMax(3, lblLogFileName->sizeHint().width()), lblLogFileName->height());
+    GrowToText(lblLogFileName, 3);
 }
 
 void TfrmTrovask::ShowLogPage() { tsTrovask->setCurrentWidget(tshtLog); }
