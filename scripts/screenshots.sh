@@ -61,7 +61,18 @@ about=$(window '^About Trovask$')
 shoot "$about" about
 keys Return
 
-# "E&xit" ends the program, writing the package location back.
+# "E&xit" ends the program, writing the package location back. The About box
+# must be gone and the main window focused first, or the keys land elsewhere.
+for _ in $(seq 25); do
+  xdotool search --onlyvisible --name '^About Trovask$' >/dev/null 2>&1 || break
+  sleep 0.2
+done
+xdotool windowfocus --sync "$main"
 keys alt+f x
+for _ in $(seq 50); do kill -0 "$program" 2>/dev/null || break; sleep 0.2; done
+if kill -0 "$program" 2>/dev/null; then
+  echo "screenshots.sh: Trovask did not end on E&xit" >&2
+  exit 1
+fi
 wait "$program"
 trap - EXIT
