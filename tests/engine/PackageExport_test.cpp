@@ -13,6 +13,7 @@
 #include "engine/Exception.h"
 #include "engine/Installation.h"
 #include "engine/Platform.h"
+#include "tests/support/EnvOverride.h"
 #include "tests/support/OpenFiles.h"
 #include "tests/support/StandinReport.h"
 #include "tests/support/TempDir.h"
@@ -29,20 +30,6 @@ class TQuietView : public IActivityView {
 public:
     void SetCurrentActivity(const std::string&) override {}
     void AddResultLine(const std::string&) override {}
-};
-
-// Sets environment variables for the tool and removes them again.
-class TToolEnvironment {
-public:
-    explicit TToolEnvironment(const std::map<std::string, std::string>& values) : FValues(values) {
-        for (const auto& [name, value] : FValues) setenv(name.c_str(), value.c_str(), 1);
-    }
-    ~TToolEnvironment() {
-        for (const auto& entry : FValues) unsetenv(entry.first.c_str());
-    }
-
-private:
-    std::map<std::string, std::string> FValues;
 };
 
 TLines SplitCrLf(const std::string& bytes) {
@@ -157,7 +144,7 @@ TEST_F(PackageExportTest, LogHoldsCommandLineAndToolOutputLineForLine) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
         FActivity.FLog = std::make_unique<TActivityLog>(LogName(), true);
-        TToolEnvironment environment(c.environment);
+        TEnvOverrides environment(c.environment);
         EXPECT_TRUE(FExporter.ExportPackage("Pkg.u", "Class", destination));
         EXPECT_EQ(LogLines(), ExpectedLog(ComposeExportCommandLine(FInstallation.FGameFolder, "Pkg.u", "Class",
                                                                    destination),
@@ -176,7 +163,7 @@ TEST_F(PackageExportTest, MissingToolIsReportedInTheLog) {
 }
 
 TEST_F(PackageExportTest, CaptureFileGoneBeforeReadingIsReportedInTheLog) {
-    TToolEnvironment environment(std::map<std::string, std::string>{{"UCC_STANDIN_REMOVE_OUTPUT", "1"}});
+    TEnvOverride removeOutput("UCC_STANDIN_REMOVE_OUTPUT", "1");
     EXPECT_FALSE(FExporter.ExportPackage("Pkg.u", "Class", "out"));
     const TLines lines = LogLines();
     ASSERT_EQ(lines.size(), 6u);
@@ -208,7 +195,7 @@ TEST_F(PackageExportTest, FailingLogWritePassesOutAfterCleanUp) {
 
 TEST_F(PackageExportTest, ToolRunsInTheWorkingFolderWithOnlyTheCaptureFile) {
     const std::string reportName = FDir.File("report.txt");
-    TToolEnvironment environment({{"UCC_STANDIN_REPORT", reportName}});
+    TEnvOverride reportTo("UCC_STANDIN_REPORT", reportName);
     // Without a trailing delimiter the capture file still goes inside the folder.
     FInstallation.FInstalledPath = FDir.File("Installed");
     // Descriptors this process had before (from whoever started it) are not the export's doing.
@@ -249,7 +236,7 @@ TEST_F(PackageExportTest, HostileNamesReachTheToolAsDataWithoutAShell) {
         SCOPED_TRACE(c.package + " -> " + c.destination);
         const std::string reportName = FDir.File("report.txt");
         fs::remove(reportName);
-        TToolEnvironment environment({{"UCC_STANDIN_REPORT", reportName}});
+        TEnvOverride reportTo("UCC_STANDIN_REPORT", reportName);
         EXPECT_TRUE(FExporter.ExportPackage(c.package, "Class", c.destination));
 
         TLines expected = {"batchexport"};

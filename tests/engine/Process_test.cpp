@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/EnvOverride.h"
 #include "tests/support/StandinReport.h"
 #include "tests/support/TempDir.h"
 
@@ -306,10 +307,11 @@ TEST_F(ProcessTest, OnlyStandardOutputSetLeavesInputAndErrorOnDevNull) {
     TProcess process;
     UseStandin(process, {});
     process.FEnvironment = nullptr; // not silent: the banner goes to the capture
-    setenv("UCC_STANDIN_REPORT", ReportFile().c_str(), 1);
     process.SetStdOutput(fd);
-    process.Execute();
-    unsetenv("UCC_STANDIN_REPORT");
+    {
+        TEnvOverride reportTo("UCC_STANDIN_REPORT", ReportFile());
+        process.Execute();
+    }
     ASSERT_TRUE(process.WaitFor(INFINITE));
     close(fd);
 
@@ -480,30 +482,24 @@ TEST_F(ProcessTest, RelativeProgramIsFoundFromTheCallersFolderNotTheChilds) {
 TEST_F(ProcessTest, BareNameIsLookedForAlongThePath) {
     fs::create_directory(FDir.Path() / "bin");
     fs::create_symlink(Standin, FDir.Path() / "bin" / "ucc-bin");
-    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
-    setenv("PATH", ("/nonexistent:" + (FDir.Path() / "bin").string()).c_str(), 1);
     TProcess process;
     UseStandin(process, {}, "ucc");
-    try {
+    {
+        TEnvOverride path("PATH", "/nonexistent:" + (FDir.Path() / "bin").string());
         process.Execute();
-    } catch (...) {
-        setenv("PATH", path.c_str(), 1);
-        throw;
     }
-    setenv("PATH", path.c_str(), 1);
     ASSERT_TRUE(process.WaitFor(INFINITE));
     EXPECT_EQ(Report().Args, BatchExportWords);
 }
 
 TEST_F(ProcessTest, EnvironmentIsTheBlockOrElseTheCallers) {
-    setenv("UCC_STANDIN_EXIT", "6", 1);
-    setenv("UCC_STANDIN_SILENT", "1", 1);
     TProcess inherited;
     UseStandin(inherited);
     inherited.FEnvironment = nullptr;
-    inherited.Execute();
-    unsetenv("UCC_STANDIN_EXIT");
-    unsetenv("UCC_STANDIN_SILENT");
+    {
+        TEnvOverrides callers({{"UCC_STANDIN_EXIT", "6"}, {"UCC_STANDIN_SILENT", "1"}});
+        inherited.Execute();
+    }
     ASSERT_TRUE(inherited.WaitFor(INFINITE));
     EXPECT_EQ(inherited.GetExitCode(), 6u);
 

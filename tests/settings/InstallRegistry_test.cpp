@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/RegTestFiles.h"
+#include "tests/support/EnvOverride.h"
 #include "tests/support/TempDir.h"
 
 namespace {

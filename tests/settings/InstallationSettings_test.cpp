@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/Platform.h"
-#include "tests/support/RegTestFiles.h"
+#include "tests/support/EnvOverride.h"
 #include "tests/support/TempDir.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "settings/RegFile.h"
 #include "settings/RegFileStoreIO.h"
 #include "settings/RegistryException.h"
+#include "tests/support/EnvOverride.h"
 #include "tests/support/RegTestFiles.h"
 #include "tests/support/TempDir.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "tests/support/RegTestFiles.h"
+#include "tests/support/EnvOverride.h"
 #include "tests/support/TempDir.h"
 
 namespace {

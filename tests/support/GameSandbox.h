@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "tests/support/RegTestFiles.h"
+#include "tests/support/EnvOverride.h"
 #include "tests/support/TempDir.h"
 
 // A game installation for tests of the whole program, in a temporary folder:

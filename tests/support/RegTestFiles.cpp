@@ -1,6 +1,5 @@
 #include "tests/support/RegTestFiles.h"
 
-#include <cstdlib>
 #include <stdexcept>
 
 std::string Utf16File(const std::string& text) {
@@ -16,20 +15,4 @@ std::string Utf16File(const std::string& text) {
         bytes += static_cast<char>(code >> 8);
     }
     return bytes;
-}
-
-TEnvOverride::TEnvOverride(std::string name, const std::optional<std::string>& value)
-    : FName(std::move(name)) {
-    if (const char* saved = std::getenv(FName.c_str())) FSaved = saved;
-    if (value)
-        setenv(FName.c_str(), value->c_str(), 1);
-    else
-        unsetenv(FName.c_str());
-}
-
-TEnvOverride::~TEnvOverride() {
-    if (FSaved)
-        setenv(FName.c_str(), FSaved->c_str(), 1);
-    else
-        unsetenv(FName.c_str());
 }

@@ -11,7 +11,7 @@
 #include "tests/support/GameSandbox.h"
 #include "tests/support/GuiTestMain.h"
 #include "tests/support/MainWindowDriver.h"
-#include "tests/support/RegTestFiles.h"
+#include "tests/support/EnvOverride.h"
 
 namespace fs = std::filesystem;
 
