@@ -7,7 +7,6 @@
 #endif
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -16,27 +15,14 @@
 #include "engine/Activity.h"
 #include "engine/ExportRun.h"
 #include "engine/Installation.h"
-#include "engine/PackageExport.h"
 #include "engine/PackageList.h"
 #include "engine/Platform.h"
 #include "tests/support/FakeListViews.h"
 #include "tests/support/MemoryPackageList.h"
 #include "tests/support/TempDir.h"
+#include "bench/ListStages.h"
 
 namespace {
-
-// The export step replaced by one that only records its arguments.
-class TArgumentRecorder : public IPackageExporter {
-public:
-    std::vector<std::string> FArguments;
-    bool ExportPackage(const std::string& package, const std::string& type,
-                       const std::string& destination) override {
-        FArguments.push_back(package + '|' + type + '|' + destination);
-        return true;
-    }
-};
-
-enum class TStage { Add, Select, SetType, Delete, Run };
 
 // One list taken through the stages in order; only the chosen stage is timed.
 struct TListScenario {
@@ -51,24 +37,15 @@ struct TListScenario {
     TExportRun run{runView, list, activity, installation, exporter};
 
     double Through(TStage timed, int rows) {
-        std::vector<std::string> files;
-        for (int i = 0; i < rows; ++i) files.push_back(installation.FGameFolder + PathDelim + "P" + std::to_string(i) + ".u");
-        commandsView.FDialogChoice = files;
-        double seconds = 0;
-        auto stage = [&](TStage which, auto operation) {
-            const auto start = std::chrono::steady_clock::now();
-            operation();
-            if (which == timed)
-                seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            return which != timed;
-        };
-        stage(TStage::Add, [&] { commands.btnOpenPackageClick(); }) &&
-            stage(TStage::Select, [&] { for (int i = 0; i < rows; i += 2) list.SetSelected(i, true); }) &&
-            stage(TStage::SetType, [&] { commands.mniSoundClick(); }) &&
-            stage(TStage::Delete, [&] { commands.mniDeleteClick(); }) &&
-            stage(TStage::Run, [&] { run.btnExportClick(); });
-        if (timed == TStage::Run && exporter.FArguments.size() != static_cast<std::size_t>(rows - rows / 2))
-            std::fprintf(stderr, "the run exported %zu rows\n", exporter.FArguments.size());
+        commandsView.FDialogChoice = PackageFiles(installation.FGameFolder, PathDelim, rows);
+        const double seconds = TimeStage(timed, {
+            [&] { commands.btnOpenPackageClick(); },
+            [&] { for (int i = 0; i < rows; i += 2) list.SetSelected(i, true); },
+            [&] { commands.mniSoundClick(); },
+            [&] { commands.mniDeleteClick(); },
+            [&] { run.btnExportClick(); },
+        });
+        if (timed == TStage::Run) CheckRunExported(exporter, rows);
         return seconds;
     }
 };
@@ -80,14 +57,7 @@ void ListOperation(benchmark::State& state, TStage stage) {
     }
 }
 
-// Every measurement needs a fresh list, so each is one iteration. Other work
-// on the machine only ever adds time, so the fastest of the repetitions is the
-// steadiest figure to compare.
-void Sizes(benchmark::internal::Benchmark* b) {
-    b->Arg(10000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(31)
-        ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
-        ->ReportAggregatesOnly(true);
-}
+void Sizes(benchmark::internal::Benchmark* b) { MeasureSizes(b, 31); }
 
 BENCHMARK_CAPTURE(ListOperation, add, TStage::Add)->Apply(Sizes);
 BENCHMARK_CAPTURE(ListOperation, select_every_other, TStage::Select)->Apply(Sizes);

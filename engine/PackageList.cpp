@@ -26,6 +26,7 @@ int RowsInScope(const IPackageList& list, bool selectedOnly) {
 
 void ApplyExportTo(IPackageList& list, const std::string& folder) {
     if (list.Count() == 0) return;
+    TListUpdate update(list);
     WalkSelectedRows(list, [&](IPackageRow& row) { row.SetSubItem(ExportToColumn, folder); });
 }
 
@@ -80,10 +81,11 @@ TPackageListCommands::TPackageListCommands(IPackageList& list, IPackageCommandsV
 void TPackageListCommands::btnOpenPackageClick() {
     std::vector<std::string> files;
     if (!FView.ExecuteOpenDialog(FInstallation.FPackageLocation, files)) return;
+    TListUpdate update(FList);
     for (const std::string& file : files) {
         IPackageRow& row = FList.Add();
         std::string package;
-        ParseLastFolder(file, package);
+        ParseLastFolder(FActivity, file, package);
         row.SetCaption(package);
         row.AddSubItem("Class");
         row.AddSubItem("");
@@ -97,7 +99,10 @@ void TPackageListCommands::mniDeleteClick() {
         SwitchOff();
         return;
     }
-    WalkSelectedRows(FList, [this](IPackageRow& row) { FList.Delete(row.Index()); });
+    {
+        TListUpdate update(FList);
+        WalkSelectedRows(FList, [this](IPackageRow& row) { FList.Delete(row.Index()); });
+    }
     if (FList.Count() == 0) SwitchOff();
 }
 
@@ -112,7 +117,10 @@ void TPackageListCommands::mniTextureClick() { SetExportType("Texture"); }
 
 void TPackageListCommands::SetExportType(const std::string& type) {
     if (FList.Count() == 0) return;
-    WalkSelectedRows(FList, [&](IPackageRow& row) { row.SetSubItem(ExportTypeColumn, type); });
+    {
+        TListUpdate update(FList);
+        WalkSelectedRows(FList, [&](IPackageRow& row) { row.SetSubItem(ExportTypeColumn, type); });
+    }
     FView.SetPopupEnabled(true);
 }
 
@@ -121,11 +129,3 @@ void TPackageListCommands::SetExportType(const std::string& type) {
 void TPackageListCommands::cbExportAllClick() { FView.SetExportSelectedChecked(!FView.ExportAllChecked()); }
 
 void TPackageListCommands::cbExportSelectedClick() { FView.SetExportAllChecked(!FView.ExportSelectedChecked()); }
-
-bool TPackageListCommands::ParseLastFolder(const std::string& path, std::string& out) {
-    return ::ParseLastFolder(FActivity, path, out);
-}
-
-bool TPackageListCommands::ParsePackageName(const std::string& name, std::string& out) {
-    return ::ParsePackageName(FActivity, name, out);
-}

@@ -49,9 +49,6 @@ public:
     void cbExportAllClick();
     void cbExportSelectedClick();
 
-    bool ParseLastFolder(const std::string& path, std::string& out);
-    bool ParsePackageName(const std::string& name, std::string& out);
-
 private:
     void SwitchOff();
 

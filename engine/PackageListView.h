@@ -31,6 +31,21 @@ public:
     virtual IPackageRow* Selected() = 0;            // the first selected row, or none
     // The first row below `start` (that is selected, when selectedOnly), or none.
     virtual IPackageRow* GetNextItem(const IPackageRow& start, bool selectedOnly) = 0;
+    // Between the two, changes may reach the screen only at EndUpdate, all at once.
+    virtual void BeginUpdate() = 0;
+    virtual void EndUpdate() = 0;
+};
+
+// Holds the list in one update for its lifetime, however the scope is left.
+class TListUpdate {
+public:
+    explicit TListUpdate(IPackageList& list) : FList(list) { FList.BeginUpdate(); }
+    ~TListUpdate() { FList.EndUpdate(); }
+    TListUpdate(const TListUpdate&) = delete;
+    TListUpdate& operator=(const TListUpdate&) = delete;
+
+private:
+    IPackageList& FList;
 };
 
 // The rest of the main window that the list commands touch.

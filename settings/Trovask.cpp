@@ -4,13 +4,14 @@
 #include <QTimer>
 
 #include "ui/About.h"
+#include "ui/DefaultHandling.h"
 #include "ui/OpenFolder.h"
 #include "ui/Resources.h"
 #include "ui/main.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Trovask"));
+    SetApplicationTitle();
     QApplication::setWindowIcon(TrovaskIcon());
 
     // Creating the main window loads the settings, before any other window exists.

@@ -46,14 +46,11 @@ void SetAutoSizedText(QLabel* label, const QString& text) {
 
 } // namespace
 
-TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent), FOpenUrl(&QDesktopServices::openUrl) {
+TfrmAbout::TfrmAbout(QWidget* parent) : TModalForm(parent), FOpenUrl(&QDesktopServices::openUrl) {
     LoadTrovaskResources();
     setupUi(this);
-    setFont(WindowFont());
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
-    setFixedSize(317, 271);
-    move(300, 233);
+    SetUpForm(*this, TFormKind::Dialog);
+    setFixedSize(size());
 
     Label2->setFont(TaglineFont());
     Colour(Label2, Qt::red);
@@ -66,14 +63,10 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent), FOpenUrl(&QDesktopServi
     }
 
     IgnoreEscape(this);
-    BindClick(frmURL, [this] { RunHandler(this, [this] { frmURLClick(); }); });
-    BindClick(frmZelkURL, [this] { RunHandler(this, [this] { frmZelkURLClick(); }); });
+    BindClick(frmURL, Handler(this, &TfrmAbout::frmURLClick));
+    BindClick(frmZelkURL, Handler(this, &TfrmAbout::frmZelkURLClick));
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     frmAboutOnCreate();
-}
-
-int TfrmAbout::ShowModal() {
-    return exec() == QDialog::Accepted ? 1 : 2;
 }
 
 void TfrmAbout::frmAboutOnCreate() {

@@ -2,20 +2,20 @@
 
 #include "ui_About.h"
 
-#include <QDialog>
 #include <QUrl>
 
 #include <functional>
 
+#include "ui/Form.h"
+
 // The About box: the product's picture, the game it serves, the version, the
 // copyright notice and two links that open in the default web browser.
-class TfrmAbout : public QDialog, public Ui::frmAbout {
+// Shown modally; it closes with OK (mrOk) or the close box (mrCancel), and
+// callers make no use of the result.
+class TfrmAbout : public TModalForm, public Ui::frmAbout {
     Q_OBJECT
 public:
     explicit TfrmAbout(QWidget* parent = nullptr);
-
-    // Shows the window modally; the result (1, OK) is of no use to callers.
-    int ShowModal();
 
     // Opens an address in the user's browser; tests put a recorder here.
     std::function<bool(const QUrl&)> FOpenUrl;

@@ -4,7 +4,20 @@
 
 class QWidget;
 
+// The application's title: its name for the window system (not its display
+// name, which the window system would add to every window's title) and the
+// caption of the default failure box.
+inline constexpr char ApplicationTitle[] = "Trovask";
+void SetApplicationTitle();
+
 // Runs one event handler. A failure that escapes it is shown as the window
 // system would show it (a critical message box with the failure's message,
 // titled "Trovask") and goes no further, so no exception leaves a Qt slot.
 void RunHandler(QWidget* window, const std::function<void()>& handler);
+
+// The event handler `method` of `window`, run through RunHandler: what every
+// window binds to its controls' signals and events.
+template <typename Window>
+std::function<void()> Handler(Window* window, void (Window::*method)()) {
+    return [window, method] { RunHandler(window, [window, method] { (window->*method)(); }); };
+}

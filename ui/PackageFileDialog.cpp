@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 
+#include "ui/EventHook.h"
 #include "ui/QtText.h"
 
 bool TPackageFileDialog::Execute(const std::string& initialDir, std::vector<std::string>& files) {
@@ -13,7 +15,16 @@ bool TPackageFileDialog::Execute(const std::string& initialDir, std::vector<std:
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setDefaultSuffix(QStringLiteral("u"));
-    if (!FFileName.isEmpty()) dialog.selectFile(FFileName);
+    if (!FFileName.isEmpty()) {
+        dialog.selectFile(FFileName);
+        // Qt's own dialog would show only the name; its file name box gets the
+        // full path, as the user saw it confirmed. A native dialog shows what
+        // the platform makes of the selected file.
+        BindShow(&dialog, [&dialog, fileName = FFileName] {
+            if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                edit->setText(QDir::toNativeSeparators(fileName));
+        });
+    }
     if (dialog.exec() != QDialog::Accepted) return false;
 
     const QStringList chosen = dialog.selectedFiles();

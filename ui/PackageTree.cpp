@@ -1,52 +1,216 @@
 #include "ui/PackageTree.h"
 
+#include <QAbstractItemView>
 #include <QItemSelectionModel>
-#include <QTreeWidget>
+
+#include <algorithm>
+#include <stdexcept>
 
 #include "ui/QtText.h"
 
-TPackageTreeItem::TPackageTreeItem(QTreeWidget* tree) : QTreeWidgetItem(tree, UserType) {}
+namespace {
+const char* const ColumnCaptions[] = {"Package", "Export Type", "Export To"};
+constexpr int ColumnCount = 3;
+} // namespace
 
-int TPackageTreeItem::Index() const {
-    return treeWidget()->indexOfTopLevelItem(const_cast<TPackageTreeItem*>(this));
+int TPackageTree::TRow::Index() const { return FList.IndexOf(FSlot); }
+
+void TPackageTree::TRow::SetText(int column, const std::string& text) {
+    FTexts.at(column) = text;
+    FList.CellChanged(FSlot, column);
 }
 
-bool TPackageTreeItem::IsSelected() const { return isSelected(); }
+TPackageTree::TPackageTree() = default;
 
-std::string TPackageTreeItem::Caption() const { return StdText(text(0)); }
+TPackageTree::~TPackageTree() = default;
 
-void TPackageTreeItem::SetCaption(const std::string& caption) { setText(0, QtText(caption)); }
+void TPackageTree::ShowIn(QAbstractItemView& view) {
+    FView = &view;
+    view.setModel(this);
+    connect(view.selectionModel(), &QItemSelectionModel::selectionChanged, this, &TPackageTree::FollowSelection);
+}
 
-std::string TPackageTreeItem::SubItem(int index) const { return StdText(text(1 + index)); }
+int TPackageTree::Count() const { return static_cast<int>(FSlots.size() - FDeletedSlots.size()); }
 
-void TPackageTreeItem::SetSubItem(int index, const std::string& text) { setText(1 + index, QtText(text)); }
+IPackageRow& TPackageTree::Add() {
+    FSlots.push_back(std::make_unique<TRow>(*this, static_cast<int>(FSlots.size())));
+    TRow& row = *FSlots.back();
+    ShowChanges();
+    return row;
+}
 
-void TPackageTreeItem::AddSubItem(const std::string& text) { setText(1 + FSubItemCount++, QtText(text)); }
+IPackageRow& TPackageTree::Item(int index) {
+    if (index < 0 || index >= Count()) throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+    return *FSlots[SlotOf(index)];
+}
 
-int TPackageTree::Count() const { return FTree.topLevelItemCount(); }
+void TPackageTree::Delete(int index) {
+    TRow& row = static_cast<TRow&>(Item(index));
+    if (row.FSelected) --FSelCount;
+    row.FSelected = false;
+    row.FDeleted = true;
+    // Walks delete top to bottom, so the slot nearly always goes at the end.
+    FDeletedSlots.insert(std::lower_bound(FDeletedSlots.begin(), FDeletedSlots.end(), row.FSlot), row.FSlot);
+    ShowChanges();
+}
 
-IPackageRow& TPackageTree::Add() { return *new TPackageTreeItem(&FTree); }
+int TPackageTree::SelCount() const { return FSelCount; }
 
-IPackageRow& TPackageTree::Item(int index) { return *At(index); }
-
-void TPackageTree::Delete(int index) { delete FTree.takeTopLevelItem(index); }
-
-int TPackageTree::SelCount() const { return FTree.selectionModel()->selectedRows().size(); }
-
-IPackageRow* TPackageTree::Selected() { return FirstFrom(0, true); }
+IPackageRow* TPackageTree::Selected() { return const_cast<TRow*>(FirstFrom(0, true)); }
 
 IPackageRow* TPackageTree::GetNextItem(const IPackageRow& start, bool selectedOnly) {
-    return FirstFrom(start.Index() + 1, selectedOnly);
+    return const_cast<TRow*>(FirstFrom(static_cast<const TRow&>(start).FSlot + 1, selectedOnly));
 }
 
-TPackageTreeItem* TPackageTree::At(int index) const {
-    return static_cast<TPackageTreeItem*>(FTree.topLevelItem(index));
-}
-
-IPackageRow* TPackageTree::FirstFrom(int index, bool selectedOnly) const {
-    for (int i = index; i < Count(); ++i) {
-        TPackageTreeItem* item = At(i);
-        if (!selectedOnly || item->isSelected()) return item;
+const TPackageTree::TRow* TPackageTree::FirstFrom(int slot, bool selectedOnly) const {
+    for (auto i = static_cast<std::size_t>(slot); i < FSlots.size(); ++i) {
+        const TRow& row = *FSlots[i];
+        if (!row.FDeleted && (!selectedOnly || row.FSelected)) return &row;
     }
     return nullptr;
+}
+
+void TPackageTree::BeginUpdate() { ++FUpdateDepth; }
+
+void TPackageTree::EndUpdate() {
+    if (FUpdateDepth > 0) --FUpdateDepth;
+    ShowChanges();
+}
+
+int TPackageTree::IndexOf(int slot) const {
+    const auto deletedBefore = std::lower_bound(FDeletedSlots.begin(), FDeletedSlots.end(), slot) - FDeletedSlots.begin();
+    return slot - static_cast<int>(deletedBefore);
+}
+
+// The slot of the live row with this index: the first slot with index + 1
+// live slots up to and including it.
+int TPackageTree::SlotOf(int index) const {
+    if (FDeletedSlots.empty()) return index;
+    int low = index, high = static_cast<int>(FSlots.size()) - 1;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        const auto deletedUpTo =
+            std::upper_bound(FDeletedSlots.begin(), FDeletedSlots.end(), middle) - FDeletedSlots.begin();
+        if (middle + 1 - static_cast<int>(deletedUpTo) >= index + 1)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low;
+}
+
+void TPackageTree::FollowSelection(const QItemSelection& selected, const QItemSelection& deselected) {
+    MarkSelected(deselected, false);
+    MarkSelected(selected, true);
+}
+
+void TPackageTree::MarkSelected(const QItemSelection& ranges, bool selected) {
+    for (const QItemSelectionRange& range : ranges) {
+        for (int slot = range.top(); slot <= range.bottom() && slot < FShownRows; ++slot) {
+            TRow& row = *FSlots[static_cast<std::size_t>(slot)];
+            if (row.FDeleted || row.FSelected == selected) continue;
+            row.FSelected = selected;
+            FSelCount += selected ? 1 : -1;
+        }
+    }
+}
+
+void TPackageTree::CellChanged(int slot, int column) {
+    if (FChangedFirstRow > FChangedLastRow) {
+        FChangedFirstRow = FChangedLastRow = slot;
+        FChangedFirstColumn = FChangedLastColumn = column;
+    } else {
+        FChangedFirstRow = std::min(FChangedFirstRow, slot);
+        FChangedLastRow = std::max(FChangedLastRow, slot);
+        FChangedFirstColumn = std::min(FChangedFirstColumn, column);
+        FChangedLastColumn = std::max(FChangedLastColumn, column);
+    }
+    ShowChanges();
+}
+
+// In this order, because each step renumbers what the next one sees: cells
+// changed in the rows the view knows, deleted rows gone, added rows shown.
+void TPackageTree::ShowChanges() {
+    if (FUpdateDepth > 0) return;
+    ShowChangedCells();
+    RemoveDeletedSlots();
+    ShowAddedRows();
+}
+
+void TPackageTree::ShowChangedCells() {
+    const int lastRow = std::min(FChangedLastRow, FShownRows - 1);
+    if (FChangedFirstRow <= lastRow)
+        emit dataChanged(index(FChangedFirstRow, FChangedFirstColumn), index(lastRow, FChangedLastColumn));
+    FChangedFirstRow = 0;
+    FChangedLastRow = -1;
+}
+
+// One layout change for all deleted rows: deleting them one by one would cost
+// the view's selection, which keeps ranges of rows, time for every range at
+// every deletion. The view's selection, current row and scroll position follow
+// the rows that stay.
+void TPackageTree::RemoveDeletedSlots() {
+    if (FDeletedSlots.empty()) return;
+    QItemSelectionModel* selection = FView ? FView->selectionModel() : nullptr;
+    const QModelIndex current = selection ? selection->currentIndex() : QModelIndex();
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+
+    std::vector<int> newSlot(FSlots.size(), -1);
+    int kept = 0, keptShown = 0;
+    for (std::size_t slot = 0; slot < FSlots.size(); ++slot) {
+        if (FSlots[slot]->FDeleted) continue;
+        newSlot[slot] = kept;
+        FSlots[slot]->FSlot = kept;
+        if (static_cast<int>(slot) < FShownRows) ++keptShown;
+        FSlots[static_cast<std::size_t>(kept++)] = std::move(FSlots[slot]);
+    }
+    FSlots.resize(static_cast<std::size_t>(kept));
+    FDeletedSlots.clear();
+    FShownRows = keptShown;
+
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex& old : from) {
+        const int row = newSlot[static_cast<std::size_t>(old.row())];
+        to.append(row < 0 ? QModelIndex() : index(row, old.column()));
+    }
+    changePersistentIndexList(from, to);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+
+    // As when the view deletes a row itself: the current row moves to the
+    // next row that stays, or the last one.
+    if (current.isValid() && !selection->currentIndex().isValid() && FShownRows > 0) {
+        int next = 0;
+        for (int slot = 0; slot < current.row(); ++slot) next += newSlot[static_cast<std::size_t>(slot)] >= 0;
+        selection->setCurrentIndex(index(std::min(next, FShownRows - 1), current.column()),
+                                   QItemSelectionModel::NoUpdate);
+    }
+}
+
+void TPackageTree::ShowAddedRows() {
+    const int rows = static_cast<int>(FSlots.size());
+    if (rows <= FShownRows) return;
+    beginInsertRows({}, FShownRows, rows - 1);
+    FShownRows = rows;
+    endInsertRows();
+}
+
+int TPackageTree::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : FShownRows; }
+
+int TPackageTree::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+
+// Each cell's text is also its tooltip, so that a text cut off at the
+// column's fixed width can still be read whole.
+QVariant TPackageTree::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= FShownRows || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+        return {};
+    const std::string& text = FSlots[static_cast<std::size_t>(index.row())]->FTexts.at(index.column());
+    if (text.empty() && role == Qt::ToolTipRole) return {};
+    return QtText(text);
+}
+
+QVariant TPackageTree::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= ColumnCount) return {};
+    return QString::fromLatin1(ColumnCaptions[section]);
 }

@@ -1,35 +1,37 @@
 #pragma once
 
-#include <QTreeWidgetItem>
+#include <QAbstractTableModel>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/PackageListView.h"
 
-class QTreeWidget;
+class QAbstractItemView;
+class QItemSelection;
 
-// One package row of the list view: the item itself is the row, so a row stays
-// valid while other rows are deleted and goes when its own item is deleted.
-// Column 0 is the caption, column 1 + i the sub-item i.
-class TPackageTreeItem : public QTreeWidgetItem, public IPackageRow {
+// The package list of the list view: the rows, in order, each with its three
+// texts kept as the program's own bytes and the user's selection flag, shown
+// by the view through this model. Every operation of the list costs at most
+// a logarithm of its length: a deleted row keeps its slot, so that the rows
+// after it need no renumbering, until the view is told of the change.
+//
+// Changes reach the view when they are made or, between BeginUpdate and
+// EndUpdate, all at once at the end: deleted rows then leave in one layout
+// change that keeps the others' selection, and changed cells are repainted
+// as one block.
+class TPackageTree : public QAbstractTableModel, public IPackageList {
+    Q_OBJECT
 public:
-    explicit TPackageTreeItem(QTreeWidget* tree);
+    class TRow;
 
-    int Index() const override;
-    bool IsSelected() const override;
-    std::string Caption() const override;
-    void SetCaption(const std::string& caption) override;
-    std::string SubItem(int index) const override;
-    void SetSubItem(int index, const std::string& text) override;
-    void AddSubItem(const std::string& text) override;
+    TPackageTree();
+    ~TPackageTree() override;
 
-private:
-    int FSubItemCount = 0;
-};
-
-// The package list as the list view holds it. Every row goes in through Add,
-// so every item of the tree is a TPackageTreeItem.
-class TPackageTree : public IPackageList {
-public:
-    explicit TPackageTree(QTreeWidget& tree) : FTree(tree) {}
+    // Becomes the view's model and follows the user's selection in it.
+    void ShowIn(QAbstractItemView& view);
 
     int Count() const override;
     IPackageRow& Add() override;
@@ -38,11 +40,61 @@ public:
     int SelCount() const override;
     IPackageRow* Selected() override;
     IPackageRow* GetNextItem(const IPackageRow& start, bool selectedOnly) override;
+    void BeginUpdate() override;
+    void EndUpdate() override;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    TPackageTreeItem* At(int index) const;
-    // The first row from `index` on (that is selected, when selectedOnly), or none.
-    IPackageRow* FirstFrom(int index, bool selectedOnly) const;
+    friend class TRow;
 
-    QTreeWidget& FTree;
+    void FollowSelection(const QItemSelection& selected, const QItemSelection& deselected);
+    void MarkSelected(const QItemSelection& ranges, bool selected);
+    void CellChanged(int slot, int column);
+    // Tells the view what changed since it was last told, unless an update is open.
+    void ShowChanges();
+    void ShowChangedCells();
+    void RemoveDeletedSlots();
+    void ShowAddedRows();
+    // A live row's index from its slot, and back.
+    int IndexOf(int slot) const;
+    int SlotOf(int index) const;
+    const TRow* FirstFrom(int slot, bool selectedOnly) const;
+
+    QAbstractItemView* FView = nullptr;
+    std::vector<std::unique_ptr<TRow>> FSlots;
+    std::vector<int> FDeletedSlots; // ascending; emptied when the view is told
+    int FShownRows = 0;             // the rows the view knows of: the first slots
+    int FSelCount = 0;
+    int FUpdateDepth = 0;
+    // The block of cells changed since the view was last told; empty when first > last.
+    int FChangedFirstRow = 0, FChangedLastRow = -1, FChangedFirstColumn = 0, FChangedLastColumn = -1;
+};
+
+// One row: caption Package (column 0), sub-items Export Type and Export To.
+class TPackageTree::TRow : public IPackageRow {
+public:
+    TRow(TPackageTree& list, int slot) : FList(list), FSlot(slot) {}
+
+    int Index() const override;
+    bool IsSelected() const override { return FSelected; }
+    std::string Caption() const override { return FTexts[0]; }
+    void SetCaption(const std::string& caption) override { SetText(0, caption); }
+    std::string SubItem(int index) const override { return FTexts.at(1 + index); }
+    void SetSubItem(int index, const std::string& text) override { SetText(1 + index, text); }
+    void AddSubItem(const std::string& text) override { SetText(1 + FSubItemCount++, text); }
+
+private:
+    friend class TPackageTree;
+    void SetText(int column, const std::string& text);
+
+    TPackageTree& FList;
+    int FSlot;
+    std::array<std::string, 3> FTexts;
+    int FSubItemCount = 0;
+    bool FSelected = false;
+    bool FDeleted = false;
 };

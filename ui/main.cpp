@@ -14,6 +14,7 @@
 #include "engine/ExportRun.h"
 #include "ui/About.h"
 #include "ui/DefaultHandling.h"
+#include "ui/Form.h"
 #include "ui/OpenFolder.h"
 #include "ui/QtText.h"
 #include "ui/WindowFont.h"
@@ -29,7 +30,8 @@ void GrowToText(QLabel* label, int minimumWidth) {
 
 } // namespace
 
-TfrmTrovask::TfrmTrovask(QWidget* parent) : QMainWindow(parent), TfrmTrovaskControls(this) {
+TfrmTrovask::TfrmTrovask(QWidget* parent) : QMainWindow(parent) {
+    setupUi(this);
     SetUpControls();
     BuildPopupMenu();
     BindEvents();
@@ -50,16 +52,12 @@ TfrmTrovask::~TfrmTrovask() {
 void TfrmTrovask::SetUpControls() {
     // A single fixed border: the client area below the menu is 736 x 316,
     // and the window can be minimised but not maximised or resized.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    SetUpForm(*this, TFormKind::MainWindow);
     centralWidget()->setFixedSize(736, 316);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    move(262, 353);
-
-    // Layout files hold point sizes only; the window is drawn in pixels.
-    setFont(WindowFont());
     memoResults->setFont(PixelFont(QStringLiteral("Courier New"), 11));
 
+    FPackages.ShowIn(*lvPackages);
     QHeaderView* header = lvPackages->header();
     header->setSectionResizeMode(QHeaderView::Fixed);
     header->setSectionsMovable(false);
@@ -86,24 +84,19 @@ void TfrmTrovask::BuildPopupMenu() {
     lvPackages->addAction(mniDelete);
 }
 
-template <typename Sender, typename Signal>
-void TfrmTrovask::Bind(Sender* sender, Signal signal, void (TfrmTrovask::*handler)()) {
-    connect(sender, signal, this, [this, handler] { RunHandler(this, [this, handler] { (this->*handler)(); }); });
-}
-
 void TfrmTrovask::BindEvents() {
-    Bind(btnOpenPackage, &QPushButton::clicked, &TfrmTrovask::btnOpenPackageClick);
-    Bind(btnExport, &QPushButton::clicked, &TfrmTrovask::btnExportClick);
+    connect(btnOpenPackage, &QPushButton::clicked, this, Handler(this, &TfrmTrovask::btnOpenPackageClick));
+    connect(btnExport, &QPushButton::clicked, this, Handler(this, &TfrmTrovask::btnExportClick));
     // A box's handler runs whenever its Checked changes, by a click or by the other box.
-    Bind(cbExportAll, &QCheckBox::toggled, &TfrmTrovask::cbExportAllClick);
-    Bind(cbExportSelected, &QCheckBox::toggled, &TfrmTrovask::cbExportSelectedClick);
-    Bind(mniExport, &QAction::triggered, &TfrmTrovask::mniExportClick);
-    Bind(mniDelete, &QAction::triggered, &TfrmTrovask::mniDeleteClick);
-    Bind(mniClasses, &QAction::triggered, &TfrmTrovask::mniClassClick);
-    Bind(mniSound, &QAction::triggered, &TfrmTrovask::mniSoundClick);
-    Bind(mniTexture, &QAction::triggered, &TfrmTrovask::mniTextureClick);
-    Bind(mniExit, &QAction::triggered, &TfrmTrovask::mniExitClick);
-    Bind(mniAbout, &QAction::triggered, &TfrmTrovask::mniAboutClick);
+    connect(cbExportAll, &QCheckBox::toggled, this, Handler(this, &TfrmTrovask::cbExportAllClick));
+    connect(cbExportSelected, &QCheckBox::toggled, this, Handler(this, &TfrmTrovask::cbExportSelectedClick));
+    connect(mniExport, &QAction::triggered, this, Handler(this, &TfrmTrovask::mniExportClick));
+    connect(mniDelete, &QAction::triggered, this, Handler(this, &TfrmTrovask::mniDeleteClick));
+    connect(mniClasses, &QAction::triggered, this, Handler(this, &TfrmTrovask::mniClassClick));
+    connect(mniSound, &QAction::triggered, this, Handler(this, &TfrmTrovask::mniSoundClick));
+    connect(mniTexture, &QAction::triggered, this, Handler(this, &TfrmTrovask::mniTextureClick));
+    connect(mniExit, &QAction::triggered, this, Handler(this, &TfrmTrovask::mniExitClick));
+    connect(mniAbout, &QAction::triggered, this, Handler(this, &TfrmTrovask::mniAboutClick));
     connect(lvPackages, &QWidget::customContextMenuRequested, this, &TfrmTrovask::lvPackagesContextPopup);
 }
 
@@ -210,15 +203,26 @@ std::string TfrmTrovask::Caption() const { return StdText(windowTitle()); }
 
 bool TfrmTrovask::ExportSelectedChecked() const { return cbExportSelected->isChecked(); }
 
-void TfrmTrovask::SaveCursor() { FCursorOverrides = 0; }
-
-void TfrmTrovask::SetAppStartCursor() {
-    QApplication::setOverrideCursor(Qt::BusyCursor);
-    ++FCursorOverrides;
+// The screen cursor is Qt's override cursor; with none set, each widget shows its own.
+void TfrmTrovask::SaveCursor() {
+    const QCursor* inForce = QApplication::overrideCursor();
+    FSavedCursor = inForce ? std::optional<QCursor>(*inForce) : std::nullopt;
 }
 
+void TfrmTrovask::SetAppStartCursor() {
+    if (FAppStartCursorShown) return;
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    FAppStartCursorShown = true;
+}
+
+// Taking the busy cursor off leaves the one in force beneath it; where that
+// is not the saved one, the saved one is put back in its place.
 void TfrmTrovask::RestoreCursor() {
-    for (; FCursorOverrides > 0; --FCursorOverrides) QApplication::restoreOverrideCursor();
+    if (FAppStartCursorShown) QApplication::restoreOverrideCursor();
+    FAppStartCursorShown = false;
+    const QCursor* inForce = QApplication::overrideCursor();
+    if (FSavedCursor && inForce && inForce->shape() != FSavedCursor->shape())
+        QApplication::changeOverrideCursor(*FSavedCursor);
 }
 
 void TfrmTrovask::SetPopupEnabled(bool on) { FPopupEnabled = on; }

@@ -4,7 +4,10 @@
 
 #include <QMainWindow>
 
+#include <QCursor>
+
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,19 +26,14 @@ class QMenu;
 class TfrmAbout;
 class TfrmOpenFolder;
 
-// The window's controls, made by the layout before any member of the window
-// is initialised, so that members may hold on to them.
-class TfrmTrovaskControls : public Ui::frmTrovask {
-protected:
-    explicit TfrmTrovaskControls(QMainWindow* window) { setupUi(window); }
-};
-
 // The main window: the package list with its pop-up menu, the export scope,
 // "Export", the current activity and progress, and the log page. It owns the
 // installation settings, the rows and the run's log; the work itself is done
 // by the engine, to which the window lends its controls through the views.
+// The controls are members under their names; the layout makes them in the
+// constructor's body, and no member takes hold of one before that.
 class TfrmTrovask : public QMainWindow,
-                    public TfrmTrovaskControls,
+                    public Ui::frmTrovask,
                     public IRunView,
                     public IPackageCommandsView,
                     public ISettingsView {
@@ -91,8 +89,6 @@ private:
     void SetUpControls();
     void BuildPopupMenu();
     void BindEvents();
-    template <typename Sender, typename Signal>
-    void Bind(Sender* sender, Signal signal, void (TfrmTrovask::*handler)());
     void lvPackagesContextPopup(const QPoint& position);
     void ShowProgress();
 
@@ -113,7 +109,7 @@ private:
     TInstallation FInstallation;
     TInstallationSettings FSettings;
     TActivity FActivity{*this};
-    TPackageTree FPackages{*lvPackages};
+    TPackageTree FPackages;
     TPackageListCommands FCommands{FPackages, *this, FActivity, FInstallation};
     TPackageExporter FExporter{FInstallation, FActivity};
     TPackageFileDialog dlgOpenPackage{this};
@@ -124,5 +120,6 @@ private:
     int FProgressMin = 0;            // pbarLoadImages' range as the run sets it
     int FProgressMax = 100;
     int FProgressPosition = 0;
-    int FCursorOverrides = 0;        // busy cursors set since SaveCursor
+    std::optional<QCursor> FSavedCursor; // the override cursor in force when saved; none: no override
+    bool FAppStartCursorShown = false;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -245,6 +246,27 @@ TEST_F(TListFixture, ExportToSetsTheFolderOfTheSelectedRowsOnly) {
     EXPECT_EQ(list.Snapshot(), (TRows{"P1.u|Class|F", "P2.u|Class|old", "P3.u|Class|F", "P4.u|Class|"}));
 }
 
+// The window's list shows the changes of a command at its end, all at once,
+// however many rows it touches.
+TEST_F(TListFixture, EachCommandChangesTheListInOneUpdate) {
+    AddListRows(3, {1, 3});
+    view.FDialogChoice = TRows{"C:" + D + "X.u"};
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"add", [this] { commands.btnOpenPackageClick(); }},
+        {"set type", [this] { commands.mniSoundClick(); }},
+        {"export to", [this] { ApplyExportTo(list, "F"); }},
+        {"delete", [this] { commands.mniDeleteClick(); }},
+    };
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        const int ended = list.FUpdatesEnded;
+        step();
+        EXPECT_EQ(list.FUpdatesEnded, ended + 1);
+        EXPECT_EQ(list.FUpdateDepth, 0);
+    }
+    EXPECT_EQ(list.Snapshot(), (TRows{"P2.u|Class|", "X.u|Class|"}));
+}
+
 // --- Text operations -------------------------------------------------------
 
 const std::string OtherDelim = PathDelim == '/' ? "\\" : "/";
@@ -260,7 +282,7 @@ TEST_F(TListFixture, ParseLastFolderTakesThePartAfterTheLastDelimiter) {
     };
     for (const auto& [path, expected] : cases) {
         std::string out = "previous";
-        EXPECT_TRUE(commands.ParseLastFolder(path, out)) << path;
+        EXPECT_TRUE(ParseLastFolder(activity, path, out)) << path;
         EXPECT_EQ(out, expected) << path;
     }
 }
@@ -279,7 +301,7 @@ TEST_F(TListFixture, ParsePackageNameCutsAtTheFirstOccurrenceOfTheExtension) {
     };
     for (const auto& [name, expected] : cases) {
         std::string out = "previous";
-        EXPECT_TRUE(commands.ParsePackageName(name, out)) << name;
+        EXPECT_TRUE(ParsePackageName(activity, name, out)) << name;
         EXPECT_EQ(out, expected) << name;
     }
     EXPECT_TRUE(activityView.FChanges.empty()); // nothing was reported

@@ -6,15 +6,15 @@
 
 namespace fs = std::filesystem;
 
-TGameSandbox::TGameSandbox() {
-    fs::create_directories(FDir.Path() / "Game" / "System");
+TGameSandbox::TGameSandbox(const std::string& gameFolderName) : FGameFolderName(gameFolderName) {
+    fs::create_directories(FDir.Path() / FGameFolderName / "System");
     fs::create_directories(FDir.Path() / "Installed");
     fs::create_directories(FDir.Path() / "Packages");
-    fs::create_symlink(TROVASK_STANDIN, FDir.Path() / "Game" / "System" / "ucc");
+    fs::create_symlink(TROVASK_STANDIN, FDir.Path() / FGameFolderName / "System" / "ucc");
     FStoreOverride = std::make_unique<TEnvOverride>("TROVASK_REGISTRY", StoreFile());
 }
 
-std::string TGameSandbox::GameFolder() const { return FDir.File("Game"); }
+std::string TGameSandbox::GameFolder() const { return FDir.File(FGameFolderName); }
 
 std::string TGameSandbox::InstalledPath() const { return FDir.File("Installed") + PathDelim; }
 

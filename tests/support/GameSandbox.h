@@ -12,7 +12,8 @@
 // program's store for the sandbox's lifetime, names them.
 class TGameSandbox {
 public:
-    TGameSandbox();
+    // gameFolderName: the last component of the game's folder, any bytes.
+    explicit TGameSandbox(const std::string& gameFolderName = "Game");
 
     std::string GameFolder() const;     // without a trailing delimiter
     std::string InstalledPath() const;  // with a trailing delimiter
@@ -30,5 +31,6 @@ public:
 
 private:
     TTempDir FDir;
+    std::string FGameFolderName;
     std::unique_ptr<TEnvOverride> FStoreOverride;
 };

@@ -9,6 +9,8 @@
 
 #include <ostream>
 
+#include "ui/DefaultHandling.h"
+
 // Failure messages show Qt texts as text.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
@@ -16,7 +18,7 @@ int main(int argc, char** argv) {
     // Widget tests draw nowhere, also when CTest lists them without its environment.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName("Trovask");
+    SetApplicationTitle();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

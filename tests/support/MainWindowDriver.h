@@ -7,7 +7,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -48,10 +48,11 @@ inline void PrintTo(const TShownRow& row, std::ostream* out) {
 
 inline std::vector<TShownRow> ShownRows(const TfrmTrovask& window) {
     std::vector<TShownRow> rows;
-    const QTreeWidget* list = window.lvPackages;
-    for (int i = 0; i < list->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = list->topLevelItem(i);
-        rows.push_back({StdText(item->text(0)), StdText(item->text(1)), StdText(item->text(2)), item->isSelected()});
+    const QAbstractItemModel* model = window.lvPackages->model();
+    const auto text = [model](int row, int column) { return StdText(model->index(row, column).data().toString()); };
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const bool selected = window.lvPackages->selectionModel()->isRowSelected(row);
+        rows.push_back({text(row, 0), text(row, 1), text(row, 2), selected});
     }
     return rows;
 }
@@ -72,7 +73,7 @@ inline void AddPackages(TfrmTrovask& window, const std::vector<std::string>& fil
 }
 
 inline QPoint RowCenter(const TfrmTrovask& window, int row) {
-    return window.lvPackages->visualItemRect(window.lvPackages->topLevelItem(row)).center();
+    return window.lvPackages->visualRect(window.lvPackages->model()->index(row, 0)).center();
 }
 
 // Selects exactly these rows (counting from 0) by mouse: a click below the

@@ -103,6 +103,11 @@ void TMemoryPackageList::Delete(int index) {
     FSlots[static_cast<std::size_t>(slot)].reset();
 }
 
+void TMemoryPackageList::EndUpdate() {
+    --FUpdateDepth;
+    ++FUpdatesEnded;
+}
+
 int TMemoryPackageList::SelCount() const { return FSelected.Total(); }
 
 IPackageRow* TMemoryPackageList::Selected() {

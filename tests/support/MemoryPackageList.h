@@ -38,6 +38,11 @@ public:
     int SelCount() const override;
     IPackageRow* Selected() override;
     IPackageRow* GetNextItem(const IPackageRow& start, bool selectedOnly) override;
+    // Nothing here is drawn, so an update only counts how deep it is and how often it ended.
+    void BeginUpdate() override { ++FUpdateDepth; }
+    void EndUpdate() override;
+    int FUpdateDepth = 0;
+    int FUpdatesEnded = 0;
 
     // What the user does with the mouse and keyboard.
     void SetSelected(int index, bool selected);

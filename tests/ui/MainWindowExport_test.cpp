@@ -138,4 +138,28 @@ TEST_F(MainWindowExportTest, SelectedScopeWithNothingSelectedExportsNothing) {
     EXPECT_EQ(FWindow->gbActivity->title(), "Current Activity - Finished");
 }
 
+// A game folder whose name is not UTF-8, in an 8-bit store: the row keeps the
+// exact bytes of the destination the first run gave it, so the second run
+// exports to the same folder.
+TEST(MainWindowExportBytesTest, ASecondRunUsesTheRowsDestinationByteForByte) {
+    TGameSandbox sandbox("j\xF6rg");
+    sandbox.WriteStore("");
+    std::string store = ReadFileBytes(sandbox.StoreFile());
+    store.replace(0, std::string("Windows Registry Editor Version 5.00").size(), "REGEDIT4");
+    WriteFileBytes(sandbox.StoreFile(), store);
+    TfrmTrovask window;
+    ShowAndActivate(window);
+    AddPackages(window, {sandbox.AddPackage("Alpha.u")});
+
+    const std::string game = sandbox.GameFolder() + PathDelim;
+    const std::string command = "  " + game + "System" + PathDelim + "ucc batchexport Alpha.u Class uc \"" + game
+                                + "Alpha" + PathDelim + "Class\"\r\n";
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        QTest::mouseClick(window.btnExport, Qt::LeftButton);
+        const std::string log = ReadFileBytes(StdText(window.lblLogFileName->text()));
+        EXPECT_NE(log.find(command), std::string::npos) << log;
+    }
+}
+
 } // namespace

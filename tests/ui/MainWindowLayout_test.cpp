@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTabBar>
+#include <QWindow>
 
 #include <algorithm>
 #include <functional>
@@ -18,6 +19,8 @@
 #include "tests/support/GameSandbox.h"
 #include "tests/support/GuiTestMain.h"
 #include "tests/support/MainWindowDriver.h"
+#include "ui/About.h"
+#include "ui/OpenFolder.h"
 
 namespace {
 
@@ -108,6 +111,26 @@ TEST_F(MainWindowLayoutTest, WindowHasAFixedClientAreaAndNoMaximiseBox) {
     EXPECT_EQ(FWindow.centralWidget()->size(), QSize(736, 316));
 }
 
+// The window system adds the application's display name to every title that
+// does not end in it. Only the application name is set, so each window's
+// title is exactly its caption.
+TEST(WindowTitles, AreExactlyTheWindowsCaptions) {
+    TfrmTrovask main;
+    TfrmOpenFolder chooser;
+    TfrmAbout about;
+    const std::pair<QWidget*, QString> windows[] = {
+        {&main, "Trovask"}, {&chooser, "frmOpenFolder"}, {&about, "About Trovask"}};
+    for (const auto& [window, caption] : windows) {
+        window->show();
+        EXPECT_EQ(window->windowHandle()->title(), caption);
+        window->hide();
+    }
+    EXPECT_EQ(QApplication::applicationName(), "Trovask");
+    QApplication::setApplicationName("Renamed");
+    EXPECT_EQ(QApplication::applicationDisplayName(), "Renamed") << "a display name of its own is set";
+    QApplication::setApplicationName("Trovask");
+}
+
 TEST_F(MainWindowLayoutTest, FontsAreGivenInPixels) {
     EXPECT_EQ(FWindow.font().family(), QStringLiteral("MS Sans Serif"));
     EXPECT_EQ(FWindow.font().pixelSize(), 11);
@@ -121,12 +144,12 @@ TEST_F(MainWindowLayoutTest, PagesListAndMemoHaveTheirSettings) {
     EXPECT_EQ(FWindow.tsTrovask->tabText(0), QStringLiteral("General"));
     EXPECT_EQ(FWindow.tsTrovask->tabText(1), QStringLiteral("Log"));
 
-    const QTreeWidget* list = FWindow.lvPackages;
+    const QTreeView* list = FWindow.lvPackages;
     const QStringList headers{"Package", "Export Type", "Export To"};
     const int widths[] = {225, 100, 352};
-    ASSERT_EQ(list->columnCount(), 3);
+    ASSERT_EQ(list->model()->columnCount(), 3);
     for (int column = 0; column < 3; ++column) {
-        EXPECT_EQ(list->headerItem()->text(column), headers[column]);
+        EXPECT_EQ(list->model()->headerData(column, Qt::Horizontal).toString(), headers[column]);
         EXPECT_EQ(list->header()->sectionSize(column), widths[column]);
         EXPECT_EQ(list->header()->sectionResizeMode(column), QHeaderView::Fixed);
     }
@@ -230,7 +253,7 @@ TEST_P(MainWindowStartupTest, ShowsTheOutcomeOfLoadingTheSettings) {
     EXPECT_EQ(window.tsTrovask->currentWidget(), GetParam().LogInFront ? window.tshtLog : window.tshtTrovask);
     EXPECT_EQ(MemoLines(window), GetParam().Memo);
     EXPECT_EQ(window.btnOpenPackage->isEnabled(), GetParam().OpenPackageEnabled);
-    EXPECT_EQ(window.lvPackages->topLevelItemCount(), 0);
+    EXPECT_EQ(window.lvPackages->model()->rowCount(), 0);
     EXPECT_TRUE(window.cbExportAll->isChecked());
     EXPECT_FALSE(window.cbExportSelected->isChecked());
     EXPECT_FALSE(window.btnExport->isEnabled());

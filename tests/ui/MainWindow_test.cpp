@@ -131,7 +131,7 @@ TEST_F(MainWindowTest, DelDeletesTheSelectedRowsWhileTheListHasTheFocus) {
 
     FWindow->cbExportSelected->setFocus();
     QTest::keyClick(FWindow->cbExportSelected, Qt::Key_Delete);
-    EXPECT_EQ(FWindow->lvPackages->topLevelItemCount(), 4) << "Del belongs to the list alone";
+    EXPECT_EQ(FWindow->lvPackages->model()->rowCount(), 4) << "Del belongs to the list alone";
 
     FWindow->lvPackages->setFocus();
     QTest::keyClick(FWindow->lvPackages, Qt::Key_Delete);

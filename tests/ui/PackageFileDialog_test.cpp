@@ -104,11 +104,15 @@ TEST_F(PackageFileDialogTest, LaterOpeningsStartAtTheFirstFileOfTheLastConfirmed
     for (int opening = 0; opening < 2; ++opening) {
         SCOPED_TRACE(opening);
         QStringList preselected;
+        QString fileNameBox;
         EXPECT_FALSE(Execute(FDir.File("Elsewhere"), files, [&](QFileDialog* dialog) {
             preselected = dialog->selectedFiles();
+            const auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            fileNameBox = edit ? edit->text() : QStringLiteral("<no file name box>");
             dialog->reject();
         }));
         EXPECT_EQ(preselected, QStringList({QtText(Package("Beta.u"))})) << "a cancelled opening forgets nothing";
+        EXPECT_EQ(fileNameBox, QtText(Package("Beta.u"))) << "the file name box holds the full path";
     }
 }
 

@@ -1,0 +1,69 @@
+#pragma once
+
+// What the package list benchmarks share: the operations they time, in the
+// order a user would do them, and an export step that only records.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/PackageExport.h"
+
+// The export step replaced by one that only records its arguments.
+class TArgumentRecorder : public IPackageExporter {
+public:
+    std::vector<std::string> FArguments;
+    bool ExportPackage(const std::string& package, const std::string& type,
+                       const std::string& destination) override {
+        FArguments.push_back(package + '|' + type + '|' + destination);
+        return true;
+    }
+};
+
+enum class TStage { Add, Select, SetType, Delete, Run };
+
+// One step per stage, taken in order up to the timed one.
+struct TListStages {
+    std::function<void()> Add, Select, SetType, Delete, Run;
+};
+
+// Takes a fresh list through the stages up to `timed` and returns the seconds
+// the timed stage took.
+inline double TimeStage(TStage timed, const TListStages& stages) {
+    const std::pair<TStage, const std::function<void()>*> order[] = {
+        {TStage::Add, &stages.Add}, {TStage::Select, &stages.Select}, {TStage::SetType, &stages.SetType},
+        {TStage::Delete, &stages.Delete}, {TStage::Run, &stages.Run}};
+    for (const auto& [stage, step] : order) {
+        const auto start = std::chrono::steady_clock::now();
+        (*step)();
+        if (stage == timed) return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    return 0;
+}
+
+// The package files a scenario of `rows` rows chooses in the dialog.
+inline std::vector<std::string> PackageFiles(const std::string& folder, char delimiter, int rows) {
+    std::vector<std::string> files;
+    for (int i = 0; i < rows; ++i) files.push_back(folder + delimiter + "P" + std::to_string(i) + ".u");
+    return files;
+}
+
+// The run after the stages exports the rows the deletion left: every other one.
+inline void CheckRunExported(const TArgumentRecorder& exporter, int rows) {
+    if (exporter.FArguments.size() != static_cast<std::size_t>(rows - rows / 2))
+        std::fprintf(stderr, "the run exported %zu rows\n", exporter.FArguments.size());
+}
+
+// Every measurement needs a fresh list, so each is one iteration. Other work
+// on the machine only ever adds time, so the fastest of the repetitions is the
+// steadiest figure to compare.
+inline void MeasureSizes(benchmark::internal::Benchmark* b, int repetitions) {
+    b->Arg(10000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)
+        ->Repetitions(repetitions)
+        ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+        ->ReportAggregatesOnly(true);
+}
