@@ -30,13 +30,15 @@ void EnsureApplication() {
     new QApplication(argc, argv); // lives until the process ends
 }
 
-// What the user's selection leaves: every other row, chosen in one go (a
-// rubber band or Shift+click), and the window repainted.
+// Every other row selected in one go, as whole rows. (Qt's selection model
+// merges each Ctrl+click into the ranges it holds, a cost of its own that
+// grows with the ranges; the list's part is following the selection.)
 void SelectEveryOtherRow(QAbstractItemView& view) {
     QAbstractItemModel* model = view.model();
+    const int lastColumn = model->columnCount() - 1;
     QItemSelection rows;
-    for (int row = 0; row < model->rowCount(); row += 2) rows.select(model->index(row, 0), model->index(row, 0));
-    view.selectionModel()->select(rows, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    for (int row = 0; row < model->rowCount(); row += 2) rows.select(model->index(row, 0), model->index(row, lastColumn));
+    view.selectionModel()->select(rows, QItemSelectionModel::Select);
 }
 
 void Settle() { QApplication::processEvents(); }
@@ -94,7 +96,7 @@ void WindowOperation(benchmark::State& state, TStage stage) {
 }
 
 // A window per measurement costs more than a bare list, so fewer repetitions.
-void WindowSizes(benchmark::internal::Benchmark* b) { MeasureSizes(b, 7); }
+void WindowSizes(benchmark::internal::Benchmark* b) { MeasureSizes(b, 15); }
 
 const bool Registered = [] {
     const std::pair<const char*, TStage> operations[] = {

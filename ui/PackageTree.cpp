@@ -82,21 +82,19 @@ int TPackageTree::IndexOf(int slot) const {
     return slot - static_cast<int>(deletedBefore);
 }
 
-// The slot of the live row with this index: the first slot with index + 1
-// live slots up to and including it.
+// The slot of the live row with this index: the index plus the deleted slots
+// before it, which are those with at most `index` live slots before them. The
+// deleted slot j (counting from 0) has FDeletedSlots[j] - j live slots before it.
 int TPackageTree::SlotOf(int index) const {
-    if (FDeletedSlots.empty()) return index;
-    int low = index, high = static_cast<int>(FSlots.size()) - 1;
+    std::size_t low = 0, high = FDeletedSlots.size();
     while (low < high) {
-        const int middle = low + (high - low) / 2;
-        const auto deletedUpTo =
-            std::upper_bound(FDeletedSlots.begin(), FDeletedSlots.end(), middle) - FDeletedSlots.begin();
-        if (middle + 1 - static_cast<int>(deletedUpTo) >= index + 1)
-            high = middle;
-        else
+        const std::size_t middle = low + (high - low) / 2;
+        if (FDeletedSlots[middle] - static_cast<int>(middle) <= index)
             low = middle + 1;
+        else
+            high = middle;
     }
-    return low;
+    return index + static_cast<int>(low);
 }
 
 void TPackageTree::FollowSelection(const QItemSelection& selected, const QItemSelection& deselected) {

@@ -5,9 +5,11 @@
 #include "ui/main.h"
 
 #include <QDir>
+#include <QHelpEvent>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTimer>
+#include <QToolTip>
 
 #include <filesystem>
 #include <functional>
@@ -149,6 +151,20 @@ TEST_F(MainWindowTest, DelDeletesTheSelectedRowsWhileTheListHasTheFocus) {
     EXPECT_TRUE(ShownRows(*FWindow).empty());
     EXPECT_FALSE(FWindow->btnExport->isEnabled());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(MainWindowTest, ACellCutOffAtItsColumnShowsItsWholeTextAsATooltip) {
+    const std::string name = "UnrealTournament_" + std::string(50, 'x') + ".u";
+    AddPackages(*FWindow, {Package(name.c_str())});
+    QWidget* viewport = FWindow->lvPackages->viewport();
+    const QRect cell = FWindow->lvPackages->visualRect(FWindow->lvPackages->model()->index(0, 0));
+    ASSERT_LT(cell.width(), FWindow->lvPackages->fontMetrics().horizontalAdvance(QString::fromStdString(name)))
+        << "the name fits its column; the case shows nothing";
+
+    QHelpEvent hover(QEvent::ToolTip, cell.center(), viewport->mapToGlobal(cell.center()));
+    QApplication::sendEvent(viewport, &hover);
+    EXPECT_EQ(QToolTip::text(), QString::fromStdString(name));
+    QToolTip::hideText();
 }
 
 TEST_F(MainWindowTest, AClickOnEitherScopeBoxMovesTheCheckToTheOther) {

@@ -1,12 +1,9 @@
-// The list view's package list: rows keep their texts byte for byte, cells
-// show their whole text as a tooltip, and deletions made in one update leave
-// the view, its selection and the list's own account of it in agreement.
+// The list view's package list: rows keep their texts byte for byte, and
+// deletions made in one update leave the view, its selection and the list's
+// own account of it in agreement.
 #include "ui/PackageTree.h"
 
-#include <QHelpEvent>
 #include <QItemSelectionModel>
-#include <QTest>
-#include <QToolTip>
 
 #include <ostream>
 #include <set>
@@ -75,24 +72,6 @@ TEST_F(PackageTreeTest, RowsKeepTheExactBytesOfTheirTexts) {
     row.AddSubItem(notUtf8);
     EXPECT_EQ(FList.Item(0).Caption(), "Caf\xE9.u");
     EXPECT_EQ(FList.Item(0).SubItem(ExportToColumn), notUtf8);
-}
-
-TEST_F(PackageTreeTest, ACellCutOffAtItsColumnShowsItsWholeTextAsATooltip) {
-    const std::string longFolder = "/home/modder/games/UnrealTournament/Exports/" + std::string(120, 'x');
-    AddRows(1, {});
-    FList.Item(0).SetSubItem(ExportToColumn, longFolder);
-    FView.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&FView));
-    const QRect cell = FView.visualRect(FView.model()->index(0, 1 + ExportToColumn));
-    ASSERT_LT(FView.viewport()->width() - cell.left(),
-              FView.fontMetrics().horizontalAdvance(QtText(longFolder)))
-        << "the text fits; the case shows nothing";
-
-    const QPoint at = cell.topLeft() + QPoint(5, cell.height() / 2);
-    QHelpEvent hover(QEvent::ToolTip, at, FView.viewport()->mapToGlobal(at));
-    QApplication::sendEvent(FView.viewport(), &hover);
-    EXPECT_EQ(QToolTip::text(), QtText(longFolder));
-    QToolTip::hideText();
 }
 
 // Rows deleted in one update, in the order the selection walk deletes them,
