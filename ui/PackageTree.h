@@ -14,9 +14,10 @@ class QItemSelection;
 
 // The package list of the list view: the rows, in order, each with its three
 // texts kept as the program's own bytes and the user's selection flag, shown
-// by the view through this model. Every operation of the list costs at most
-// a logarithm of its length: a deleted row keeps its slot, so that the rows
-// after it need no renumbering, until the view is told of the change.
+// by the view through this model. A walk over the rows costs time in
+// proportion to the list's length, and a row's index, or the row at an index,
+// a logarithm of it: a deleted row keeps its slot, so that the rows after it
+// need no renumbering, until the view is told of the change.
 //
 // Changes reach the view when they are made or, between BeginUpdate and
 // EndUpdate, all at once at the end: deleted rows then leave in one layout

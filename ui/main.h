@@ -2,9 +2,8 @@
 
 #include "ui_main.h"
 
-#include <QMainWindow>
-
 #include <QCursor>
+#include <QMainWindow>
 
 #include <functional>
 #include <optional>
