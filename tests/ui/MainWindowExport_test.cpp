@@ -119,6 +119,16 @@ TEST_F(MainWindowExportTest, ASecondRunWritesANewLogAndTheMemoShowsOnlyIt) {
     EXPECT_EQ(FWindow->tsTrovask->currentWidget(), FWindow->tshtLog);
 }
 
+// The run's busy cursor goes, and the cursor in force when it began is in force again.
+TEST_F(MainWindowExportTest, TheRunPutsBackTheCursorInForceWhenItBegan) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QTest::mouseClick(FWindow->btnExport, Qt::LeftButton);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QApplication::restoreOverrideCursor();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the run left a cursor of its own";
+}
+
 // Scope "Selected" with nothing selected exports nothing and writes no log:
 // the memo holds the one report that the log cannot be read, and the bar,
 // whose range is then empty, shows empty rather than busy.
