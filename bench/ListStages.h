@@ -5,8 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -32,15 +32,17 @@ struct TListStages {
 };
 
 // Takes a fresh list through the stages up to `timed` and returns the seconds
-// the timed stage took.
+// of processor time the timed stage took. Processor time, not time on the
+// clock: the time a stage spends waiting for a processor while other work
+// runs on the machine is none of the list's, and would blur the ratios.
 inline double TimeStage(TStage timed, const TListStages& stages) {
     const std::pair<TStage, const std::function<void()>*> order[] = {
         {TStage::Add, &stages.Add}, {TStage::Select, &stages.Select}, {TStage::SetType, &stages.SetType},
         {TStage::Delete, &stages.Delete}, {TStage::Run, &stages.Run}};
     for (const auto& [stage, step] : order) {
-        const auto start = std::chrono::steady_clock::now();
+        const std::clock_t start = std::clock();
         (*step)();
-        if (stage == timed) return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (stage == timed) return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
     }
     return 0;
 }
@@ -61,9 +63,8 @@ inline void CheckRunExported(const TArgumentRecorder& exporter, int rows) {
 // Every measurement needs a fresh list, so each is one iteration. Other work
 // on the machine only ever adds time, so the fastest of the repetitions is the
 // steadiest figure to compare.
-inline void MeasureSizes(benchmark::internal::Benchmark* b, int repetitions) {
-    b->Arg(10000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)
-        ->Repetitions(repetitions)
+inline void MeasureSizes(benchmark::internal::Benchmark* b) {
+    b->Arg(10000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(31)
         ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
         ->ReportAggregatesOnly(true);
 }

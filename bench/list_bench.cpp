@@ -57,13 +57,11 @@ void ListOperation(benchmark::State& state, TStage stage) {
     }
 }
 
-void Sizes(benchmark::internal::Benchmark* b) { MeasureSizes(b, 31); }
-
-BENCHMARK_CAPTURE(ListOperation, add, TStage::Add)->Apply(Sizes);
-BENCHMARK_CAPTURE(ListOperation, select_every_other, TStage::Select)->Apply(Sizes);
-BENCHMARK_CAPTURE(ListOperation, set_type, TStage::SetType)->Apply(Sizes);
-BENCHMARK_CAPTURE(ListOperation, delete_selected, TStage::Delete)->Apply(Sizes);
-BENCHMARK_CAPTURE(ListOperation, run_walk, TStage::Run)->Apply(Sizes);
+BENCHMARK_CAPTURE(ListOperation, add, TStage::Add)->Apply(MeasureSizes);
+BENCHMARK_CAPTURE(ListOperation, select_every_other, TStage::Select)->Apply(MeasureSizes);
+BENCHMARK_CAPTURE(ListOperation, set_type, TStage::SetType)->Apply(MeasureSizes);
+BENCHMARK_CAPTURE(ListOperation, delete_selected, TStage::Delete)->Apply(MeasureSizes);
+BENCHMARK_CAPTURE(ListOperation, run_walk, TStage::Run)->Apply(MeasureSizes);
 
 // Console output as usual, plus each operation's fastest time kept for the ratios.
 class TRatioReporter : public benchmark::ConsoleReporter {

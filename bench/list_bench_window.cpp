@@ -95,16 +95,13 @@ void WindowOperation(benchmark::State& state, TStage stage) {
     }
 }
 
-// A window per measurement costs more than a bare list, so fewer repetitions.
-void WindowSizes(benchmark::internal::Benchmark* b) { MeasureSizes(b, 15); }
-
 const bool Registered = [] {
     const std::pair<const char*, TStage> operations[] = {
         {"window/add", TStage::Add}, {"window/select_every_other", TStage::Select},
         {"window/set_type", TStage::SetType}, {"window/delete_selected", TStage::Delete},
         {"window/run_walk", TStage::Run}};
     for (const auto& [name, stage] : operations)
-        benchmark::RegisterBenchmark(name, WindowOperation, stage)->Apply(WindowSizes);
+        benchmark::RegisterBenchmark(name, WindowOperation, stage)->Apply(MeasureSizes);
     return true;
 }();
 

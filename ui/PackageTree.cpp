@@ -15,6 +15,8 @@ constexpr int ColumnCount = 3;
 
 int TPackageTree::TRow::Index() const { return FList.IndexOf(FSlot); }
 
+bool TPackageTree::TRow::IsSelected() const { return FList.FStates[static_cast<std::size_t>(FSlot)].Selected; }
+
 void TPackageTree::TRow::SetText(int column, const std::string& text) {
     FTexts.at(column) = text;
     FList.CellChanged(FSlot, column);
@@ -34,6 +36,7 @@ int TPackageTree::Count() const { return static_cast<int>(FSlots.size() - FDelet
 
 IPackageRow& TPackageTree::Add() {
     FSlots.push_back(std::make_unique<TRow>(*this, static_cast<int>(FSlots.size())));
+    FStates.emplace_back();
     TRow& row = *FSlots.back();
     ShowChanges();
     return row;
@@ -45,12 +48,12 @@ IPackageRow& TPackageTree::Item(int index) {
 }
 
 void TPackageTree::Delete(int index) {
-    TRow& row = static_cast<TRow&>(Item(index));
-    if (row.FSelected) --FSelCount;
-    row.FSelected = false;
-    row.FDeleted = true;
+    const int slot = static_cast<TRow&>(Item(index)).FSlot;
+    TSlotState& state = FStates[static_cast<std::size_t>(slot)];
+    if (state.Selected) --FSelCount;
+    state = {false, true};
     // Walks delete top to bottom, so the slot nearly always goes at the end.
-    FDeletedSlots.insert(std::lower_bound(FDeletedSlots.begin(), FDeletedSlots.end(), row.FSlot), row.FSlot);
+    FDeletedSlots.insert(std::lower_bound(FDeletedSlots.begin(), FDeletedSlots.end(), slot), slot);
     ShowChanges();
 }
 
@@ -63,9 +66,8 @@ IPackageRow* TPackageTree::GetNextItem(const IPackageRow& start, bool selectedOn
 }
 
 const TPackageTree::TRow* TPackageTree::FirstFrom(int slot, bool selectedOnly) const {
-    for (auto i = static_cast<std::size_t>(slot); i < FSlots.size(); ++i) {
-        const TRow& row = *FSlots[i];
-        if (!row.FDeleted && (!selectedOnly || row.FSelected)) return &row;
+    for (auto i = static_cast<std::size_t>(slot); i < FStates.size(); ++i) {
+        if (!FStates[i].Deleted && (!selectedOnly || FStates[i].Selected)) return FSlots[i].get();
     }
     return nullptr;
 }
@@ -105,9 +107,9 @@ void TPackageTree::FollowSelection(const QItemSelection& selected, const QItemSe
 void TPackageTree::MarkSelected(const QItemSelection& ranges, bool selected) {
     for (const QItemSelectionRange& range : ranges) {
         for (int slot = range.top(); slot <= range.bottom() && slot < FShownRows; ++slot) {
-            TRow& row = *FSlots[static_cast<std::size_t>(slot)];
-            if (row.FDeleted || row.FSelected == selected) continue;
-            row.FSelected = selected;
+            TSlotState& state = FStates[static_cast<std::size_t>(slot)];
+            if (state.Deleted || state.Selected == selected) continue;
+            state.Selected = selected;
             FSelCount += selected ? 1 : -1;
         }
     }
@@ -156,13 +158,15 @@ void TPackageTree::RemoveDeletedSlots() {
     std::vector<int> newSlot(FSlots.size(), -1);
     int kept = 0, keptShown = 0;
     for (std::size_t slot = 0; slot < FSlots.size(); ++slot) {
-        if (FSlots[slot]->FDeleted) continue;
+        if (FStates[slot].Deleted) continue;
         newSlot[slot] = kept;
         FSlots[slot]->FSlot = kept;
         if (static_cast<int>(slot) < FShownRows) ++keptShown;
+        FStates[static_cast<std::size_t>(kept)] = FStates[slot];
         FSlots[static_cast<std::size_t>(kept++)] = std::move(FSlots[slot]);
     }
     FSlots.resize(static_cast<std::size_t>(kept));
+    FStates.resize(static_cast<std::size_t>(kept));
     FDeletedSlots.clear();
     FShownRows = keptShown;
 

@@ -65,8 +65,15 @@ private:
     int SlotOf(int index) const;
     const TRow* FirstFrom(int slot, bool selectedOnly) const;
 
+    // A slot's flags, apart from its row, so that walks skip rows without touching them.
+    struct TSlotState {
+        bool Selected = false;
+        bool Deleted = false;
+    };
+
     QAbstractItemView* FView = nullptr;
     std::vector<std::unique_ptr<TRow>> FSlots;
+    std::vector<TSlotState> FStates; // one per slot
     std::vector<int> FDeletedSlots; // ascending; emptied when the view is told
     int FShownRows = 0;             // the rows the view knows of: the first slots
     int FSelCount = 0;
@@ -81,7 +88,7 @@ public:
     TRow(TPackageTree& list, int slot) : FList(list), FSlot(slot) {}
 
     int Index() const override;
-    bool IsSelected() const override { return FSelected; }
+    bool IsSelected() const override;
     std::string Caption() const override { return FTexts[0]; }
     void SetCaption(const std::string& caption) override { SetText(0, caption); }
     std::string SubItem(int index) const override { return FTexts.at(1 + index); }
@@ -96,6 +103,4 @@ private:
     int FSlot;
     std::array<std::string, 3> FTexts;
     int FSubItemCount = 0;
-    bool FSelected = false;
-    bool FDeleted = false;
 };
