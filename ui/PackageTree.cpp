@@ -100,6 +100,7 @@ int TPackageTree::SlotOf(int index) const {
 }
 
 void TPackageTree::FollowSelection(const QItemSelection& selected, const QItemSelection& deselected) {
+    if (!FFollowingSelection) return;
     MarkSelected(deselected, false);
     MarkSelected(selected, true);
 }
@@ -147,12 +148,18 @@ void TPackageTree::ShowChangedCells() {
 
 // One layout change for all deleted rows: deleting them one by one would cost
 // the view's selection, which keeps ranges of rows, time for every range at
-// every deletion. The view's selection, current row and scroll position follow
-// the rows that stay.
+// every deletion. The view's current row and scroll position follow the rows
+// that stay. Its selection is dropped before the change and made again after
+// it, in one go, from the rows' own flags: carried through the change, each
+// selected row would be tracked on its own.
 void TPackageTree::RemoveDeletedSlots() {
     if (FDeletedSlots.empty()) return;
     QItemSelectionModel* selection = FView ? FView->selectionModel() : nullptr;
     const QModelIndex current = selection ? selection->currentIndex() : QModelIndex();
+    if (selection) {
+        FFollowingSelection = false;
+        selection->clearSelection();
+    }
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
 
     std::vector<int> newSlot(FSlots.size(), -1);
@@ -179,6 +186,10 @@ void TPackageTree::RemoveDeletedSlots() {
     }
     changePersistentIndexList(from, to);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    if (selection) {
+        selection->select(SelectedRows(), QItemSelectionModel::Select);
+        FFollowingSelection = true;
+    }
 
     // As when the view deletes a row itself: the current row moves to the
     // next row that stays, or the last one.
@@ -188,6 +199,18 @@ void TPackageTree::RemoveDeletedSlots() {
         selection->setCurrentIndex(index(std::min(next, FShownRows - 1), current.column()),
                                    QItemSelectionModel::NoUpdate);
     }
+}
+
+QItemSelection TPackageTree::SelectedRows() const {
+    QItemSelection rows;
+    for (int first = 0; first < FShownRows; ++first) {
+        if (!FStates[static_cast<std::size_t>(first)].Selected) continue;
+        int last = first;
+        while (last + 1 < FShownRows && FStates[static_cast<std::size_t>(last + 1)].Selected) ++last;
+        rows.select(index(first, 0), index(last, ColumnCount - 1));
+        first = last;
+    }
+    return rows;
 }
 
 void TPackageTree::ShowAddedRows() {

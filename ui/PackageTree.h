@@ -59,6 +59,8 @@ private:
     void ShowChanges();
     void ShowChangedCells();
     void RemoveDeletedSlots();
+    // The shown rows whose flag is set, as runs of whole rows.
+    QItemSelection SelectedRows() const;
     void ShowAddedRows();
     // A live row's index from its slot, and back.
     int IndexOf(int slot) const;
@@ -78,6 +80,7 @@ private:
     int FShownRows = 0;             // the rows the view knows of: the first slots
     int FSelCount = 0;
     int FUpdateDepth = 0;
+    bool FFollowingSelection = true; // off while the view's selection is made again from the flags
     // The block of cells changed since the view was last told; empty when first > last.
     int FChangedFirstRow = 0, FChangedLastRow = -1, FChangedFirstColumn = 0, FChangedLastColumn = -1;
 };
