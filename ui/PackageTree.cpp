@@ -79,7 +79,10 @@ void TPackageTree::EndUpdate() {
     ShowChanges();
 }
 
+// A walk deletes top to bottom, so the row asked about nearly always stands
+// after every deleted slot: that case costs no search.
 int TPackageTree::IndexOf(int slot) const {
+    if (FDeletedSlots.empty() || FDeletedSlots.back() < slot) return slot - static_cast<int>(FDeletedSlots.size());
     const auto deletedBefore = std::lower_bound(FDeletedSlots.begin(), FDeletedSlots.end(), slot) - FDeletedSlots.begin();
     return slot - static_cast<int>(deletedBefore);
 }
@@ -88,6 +91,8 @@ int TPackageTree::IndexOf(int slot) const {
 // before it, which are those with at most `index` live slots before them. The
 // deleted slot j (counting from 0) has FDeletedSlots[j] - j live slots before it.
 int TPackageTree::SlotOf(int index) const {
+    const auto deleted = static_cast<int>(FDeletedSlots.size());
+    if (deleted == 0 || FDeletedSlots.back() - (deleted - 1) <= index) return index + deleted;
     std::size_t low = 0, high = FDeletedSlots.size();
     while (low < high) {
         const std::size_t middle = low + (high - low) / 2;
