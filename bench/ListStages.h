@@ -64,7 +64,7 @@ inline void CheckRunExported(const TArgumentRecorder& exporter, int rows) {
 // on the machine only ever adds time, so the fastest of the repetitions is the
 // steadiest figure to compare.
 inline void MeasureSizes(benchmark::internal::Benchmark* b) {
-    b->Arg(10000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(31)
+    b->Arg(10000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(61)
         ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
         ->ReportAggregatesOnly(true);
 }
