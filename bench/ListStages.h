@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <time.h>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,18 +32,26 @@ struct TListStages {
     std::function<void()> Add, Select, SetType, Delete, Run;
 };
 
+// The processor time this thread has used, in seconds.
+inline double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 // Takes a fresh list through the stages up to `timed` and returns the seconds
-// of processor time the timed stage took. Processor time, not time on the
+// of processor time the timed stage took on this thread. Not time on the
 // clock: the time a stage spends waiting for a processor while other work
-// runs on the machine is none of the list's, and would blur the ratios.
+// runs on the machine is none of the list's, and would blur the ratios; nor
+// the process's: the run's companion thread spins all through the run.
 inline double TimeStage(TStage timed, const TListStages& stages) {
     const std::pair<TStage, const std::function<void()>*> order[] = {
         {TStage::Add, &stages.Add}, {TStage::Select, &stages.Select}, {TStage::SetType, &stages.SetType},
         {TStage::Delete, &stages.Delete}, {TStage::Run, &stages.Run}};
     for (const auto& [stage, step] : order) {
-        const std::clock_t start = std::clock();
+        const double start = ThreadSeconds();
         (*step)();
-        if (stage == timed) return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+        if (stage == timed) return ThreadSeconds() - start;
     }
     return 0;
 }
