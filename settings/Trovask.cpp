@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "engine/InheritedState.h"
 #include "ui/About.h"
 #include "ui/OpenFolder.h"
 #include "ui/Resources.h"
 #include "ui/main.h"
 
 int main(int argc, char** argv) {
+    ResetInheritedState();
     QApplication application(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Trovask"));
     QApplication::setWindowIcon(TrovaskIcon());
