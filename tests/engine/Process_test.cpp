@@ -262,6 +262,30 @@ TEST_F(ProcessTest, DestroyWithoutTerminateOnFreeLeavesTheChildRunningAndReapsIt
     EXPECT_TRUE(GoneSoon(pid)) << "the ended child must not stay a zombie";
 }
 
+// The threads of this process, counted in /proc.
+std::size_t ThreadCount() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& task : fs::directory_iterator("/proc/self/task")) ++count;
+    return count;
+}
+
+TEST_F(ProcessTest, ChildrenLeftRunningShareOneReaper) {
+    std::vector<std::uint32_t> pids;
+    const std::size_t threadsBefore = ThreadCount();
+    for (int i = 0; i < 6; ++i) {
+        TProcess process;
+        process.FTerminateOnFree = false;
+        UseStandin(process, {"UCC_STANDIN_SLEEP_MS=60000"});
+        process.Execute();
+        pids.push_back(process.ProcessInfo().dwProcessId);
+    }
+    EXPECT_LE(ThreadCount(), threadsBefore + 1);
+    for (const std::uint32_t pid : pids) {
+        ASSERT_EQ(kill(static_cast<pid_t>(pid), SIGKILL), 0);
+        EXPECT_TRUE(GoneSoon(pid)) << "the ended child must not stay a zombie";
+    }
+}
+
 TEST_F(ProcessTest, DestroyAfterTheChildEndedReapsItAtOnce) {
     for (const bool terminateOnFree : {true, false}) {
         SCOPED_TRACE(terminateOnFree);
