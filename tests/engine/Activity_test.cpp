@@ -1,5 +1,8 @@
 #include "engine/Activity.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -84,14 +87,27 @@ TEST_F(ActivityTest, WriteLogToScreenCopiesTheLogIntoTheMemo) {
     }
 }
 
-TEST_F(ActivityTest, WriteLogToScreenReportsFailuresInTheMemo) {
-    FActivity.WriteLogToScreen(FDir.File("missing.log"));
-    EXPECT_EQ(FView.Memo, TLines({std::string("WriteLogToScreen: ") + std::strerror(ENOENT)}));
-
-    // A folder opens but cannot be read: the header stays and the failure follows it.
-    FView.Memo.clear();
-    FActivity.WriteLogToScreen(FDir.Path().string());
-    EXPECT_EQ(FView.Memo, TLines({"", "**** LOG ****", std::string("WriteLogToScreen: ") + std::strerror(EISDIR)}));
+TEST_F(ActivityTest, WriteLogToScreenReportsFailuresInTheMemoAlone) {
+    const std::string held = FDir.File("held.log");
+    WriteFileBytes(held, "a\r\n");
+    const int writer = open(held.c_str(), O_WRONLY | O_CLOEXEC); // as a tool still running would
+    ASSERT_GE(writer, 0);
+    struct TCase {
+        std::string name;
+        int error;
+    };
+    const TCase cases[] = {
+        {FDir.File("missing.log"), ENOENT},
+        {FDir.Path().string(), EISDIR}, // a folder opens, but its first read fails
+        {held, EAGAIN},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FView.Memo.clear();
+        FActivity.WriteLogToScreen(c.name);
+        EXPECT_EQ(FView.Memo, TLines({std::string("WriteLogToScreen: ") + std::strerror(c.error)}));
+    }
+    close(writer);
 }
 
 TEST_F(ActivityTest, LogReadsBackAsWritten) {
