@@ -162,15 +162,21 @@ TEST_F(PackageExportTest, MissingToolIsReportedInTheLog) {
     ExpectNothingLeft();
 }
 
-TEST_F(PackageExportTest, CaptureFileGoneBeforeReadingIsReportedInTheLog) {
-    TEnvOverride removeOutput("UCC_STANDIN_REMOVE_OUTPUT", "1");
-    EXPECT_FALSE(FExporter.ExportPackage("Pkg.u", "Class", "out"));
-    const TLines lines = LogLines();
-    ASSERT_EQ(lines.size(), 6u);
-    EXPECT_EQ(TLines(lines.begin() + 3, lines.begin() + 5), TLines({"ucc output:", Rule}));
-    const std::string prefix = "- Error occured: Cannot open file " + FInstallation.FInstalledPath + "IB";
-    EXPECT_EQ(lines[5].rfind(prefix, 0), 0u) << lines[5];
-    ExpectNothingLeft();
+TEST_F(PackageExportTest, CaptureFileThatCannotBeReadIsReportedInTheLog) {
+    for (const char* cause : {"UCC_STANDIN_REMOVE_OUTPUT=1", "UCC_STANDIN_LINGER_MS=3000"}) {
+        SCOPED_TRACE(cause);
+        const std::string setting(cause);
+        const std::size_t equals = setting.find('=');
+        TEnvOverride environment(setting.substr(0, equals), setting.substr(equals + 1));
+        FActivity.FLog = std::make_unique<TActivityLog>(LogName(), true);
+        EXPECT_FALSE(FExporter.ExportPackage("Pkg.u", "Class", "out"));
+        const TLines lines = LogLines();
+        ASSERT_EQ(lines.size(), 6u);
+        EXPECT_EQ(TLines(lines.begin() + 3, lines.begin() + 5), TLines({"ucc output:", Rule}));
+        const std::string prefix = "- Error occured: Cannot open file " + FInstallation.FInstalledPath + "IB";
+        EXPECT_EQ(lines[5].rfind(prefix, 0), 0u) << lines[5];
+        ExpectNothingLeft();
+    }
 }
 
 TEST_F(PackageExportTest, UnusableInstalledPathLogsNothing) {
