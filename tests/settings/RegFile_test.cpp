@@ -184,6 +184,44 @@ TEST(RegFileRead, ReadsARegistryEditorExport) {
     EXPECT_EQ(file.FindValue(HKEY_CURRENT_USER, Product, "Count"), nullptr);
 }
 
+// Wine's registry editor writes line breaks in texts as \r and \n; and data
+// that cannot be decoded, in values the program never reads, spoils nothing.
+TEST(RegFileRead, OddDataIsKeptAsItsBytesAndTheFileStaysUsable) {
+    const std::string exported = Utf16File(
+        "Windows Registry Editor Version 5.00\r\n"
+        "\r\n"
+        "[HKEY_LOCAL_MACHINE\\Software\\Ostrelund\\Trovask]\r\n"
+        "\"Notes\"=\"l1\\r\\nl2\"\r\n"
+        "\"Odd\"=hex(2):41,00,\\\r\n"
+        "  42\r\n"
+        "\"Surrogate\"=hex(1):00,d8,00,00\r\n"
+        "\"PackageLocation\"=\"\"\r\n");
+    TRegFile file = TRegFile::Parse(exported, "export.reg");
+    struct TCase {
+        const char* Name;
+        std::uint32_t Type;
+        std::string Data;
+    };
+    const TCase cases[] = {
+        {"Notes", REG_SZ, std::string("l1\r\nl2\0", 7)},
+        {"Odd", REG_EXPAND_SZ, std::string("\x41\x00\x42", 3)},
+        {"Surrogate", REG_SZ, std::string("\x00\xd8\x00\x00", 4)},
+    };
+    for (const TCase& expected : cases) {
+        SCOPED_TRACE(expected.Name);
+        const TRegFile::TValue* value = file.FindValue(HKEY_LOCAL_MACHINE, Product, expected.Name);
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(value->Type, expected.Type);
+        EXPECT_EQ(value->Data, expected.Data);
+    }
+
+    ASSERT_EQ(file.SetString(HKEY_LOCAL_MACHINE, Product, "PackageLocation", "/p"), ERROR_SUCCESS);
+    std::string expected = exported;
+    const std::string empty = Utf16File("\"PackageLocation\"=\"\"").substr(2); // without the byte-order mark
+    expected.replace(expected.find(empty), empty.size(), Utf16File("\"PackageLocation\"=\"/p\"").substr(2));
+    EXPECT_EQ(file.Bytes(), expected);
+}
+
 TEST(RegFileRead, MalformedFilesNameTheFileAndTheLine) {
     const std::string header = "Windows Registry Editor Version 5.00\n";
     const std::string key = "[HKEY_LOCAL_MACHINE\\Software\\X]\n";
@@ -218,7 +256,6 @@ TEST(RegFileRead, MalformedFilesNameTheFileAndTheLine) {
         {"stray text", header + "hello\n", 2, "expected a key line"},
         {"odd UTF-16", Utf16File("REGEDIT4\r\n") + "x", 2, "half a character"},
         {"lone surrogate", Utf16File("REGEDIT4\r\n;") + std::string("\x00\xD8", 2), 2, "UTF-16"},
-        {"bad UTF-16 hex text", header + key + "\"a\"=hex(1):41\n", 3, "not valid UTF-16"},
     };
     for (const TCase& test : cases) {
         SCOPED_TRACE(test.Name);
