@@ -35,7 +35,7 @@ protected:
 
 TEST_F(ActivityTest, WriteActivityAndWriteErrorGoToLogAndLabel) {
     const std::string name = FDir.File("run.log");
-    FActivity.FLog = std::make_unique<TActivityLog>(name, true);
+    FActivity.OpenLog(name);
 
     FActivity.WriteActivity("step");
     EXPECT_EQ(FView.Label, "step");
@@ -45,7 +45,7 @@ TEST_F(ActivityTest, WriteActivityAndWriteErrorGoToLogAndLabel) {
 }
 
 TEST_F(ActivityTest, FailedLogWriteLeavesTheLabelAlone) {
-    FActivity.FLog = std::make_unique<TActivityLog>(FDir.File("missing") + PathDelim + "run.log", true);
+    FActivity.OpenLog(FDir.File("missing") + PathDelim + "run.log");
     EXPECT_THROW(FActivity.WriteActivity("step"), EInOutError);
     EXPECT_EQ(FView.Label, "(unchanged)");
 }

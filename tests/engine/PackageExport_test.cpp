@@ -65,7 +65,7 @@ protected:
         fs::create_symlink(TROVASK_STANDIN, ToolPath());
         FInstallation.FGameFolder = FDir.File("Game");
         FInstallation.FInstalledPath = FDir.File("Installed") + PathDelim;
-        FActivity.FLog = std::make_unique<TActivityLog>(LogName(), true);
+        FActivity.OpenLog(LogName());
         FOldWorkingFolder = fs::current_path();
         fs::current_path(FDir.Path() / "Work");
     }
@@ -143,7 +143,7 @@ TEST_F(PackageExportTest, LogHoldsCommandLineAndToolOutputLineForLine) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
-        FActivity.FLog = std::make_unique<TActivityLog>(LogName(), true);
+        FActivity.OpenLog(LogName());
         TEnvOverrides environment(c.environment);
         EXPECT_TRUE(FExporter.ExportPackage("Pkg.u", "Class", destination));
         EXPECT_EQ(LogLines(), ExpectedLog(ComposeExportCommandLine(FInstallation.FGameFolder, "Pkg.u", "Class",
@@ -168,7 +168,7 @@ TEST_F(PackageExportTest, CaptureFileThatCannotBeReadIsReportedInTheLog) {
         const std::string setting(cause);
         const std::size_t equals = setting.find('=');
         TEnvOverride environment(setting.substr(0, equals), setting.substr(equals + 1));
-        FActivity.FLog = std::make_unique<TActivityLog>(LogName(), true);
+        FActivity.OpenLog(LogName());
         EXPECT_FALSE(FExporter.ExportPackage("Pkg.u", "Class", "out"));
         const TLines lines = LogLines();
         ASSERT_EQ(lines.size(), 6u);
@@ -193,7 +193,7 @@ TEST_F(PackageExportTest, UnusableInstalledPathLogsNothing) {
 }
 
 TEST_F(PackageExportTest, FailingLogWritePassesOutAfterCleanUp) {
-    FActivity.FLog = std::make_unique<TActivityLog>(FDir.File("no-such-folder") + PathDelim + "run.log", true);
+    FActivity.OpenLog(FDir.File("no-such-folder") + PathDelim + "run.log");
     EXPECT_THROW(FExporter.ExportPackage("Pkg.u", "Class", "out"), EInOutError);
     ExpectNothingLeft();
 }

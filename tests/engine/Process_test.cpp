@@ -22,6 +22,7 @@
 #include "tests/support/EnvOverride.h"
 #include "tests/support/StandinReport.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Threads.h"
 
 namespace {
 
@@ -262,16 +263,9 @@ TEST_F(ProcessTest, DestroyWithoutTerminateOnFreeLeavesTheChildRunningAndReapsIt
     EXPECT_TRUE(GoneSoon(pid)) << "the ended child must not stay a zombie";
 }
 
-// The threads of this process, counted in /proc.
-std::size_t ThreadCount() {
-    std::size_t count = 0;
-    for ([[maybe_unused]] const auto& task : fs::directory_iterator("/proc/self/task")) ++count;
-    return count;
-}
-
 TEST_F(ProcessTest, ChildrenLeftRunningShareOneReaper) {
     std::vector<std::uint32_t> pids;
-    const std::size_t threadsBefore = ThreadCount();
+    const int threadsBefore = ThreadCount();
     for (int i = 0; i < 6; ++i) {
         TProcess process;
         process.FTerminateOnFree = false;
