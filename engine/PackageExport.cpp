@@ -59,11 +59,11 @@ bool TPackageExporter::ExportPackage(const std::string& package, const std::stri
     FActivity.WriteActivity("  " + commandLine);
 
     TProcess process;
-    process.FCommandLine = commandLine;
-    process.FTerminateOnFree = true;
+    process.SetCommandLine(commandLine);
+    process.SetTerminateOnFree(true);
     process.SetStdOutput(capture.Handle());
     process.SetStdError(capture.Handle());
-    process.FInheritHandles = true;
+    process.SetInheritHandles(true);
     try {
         process.Execute();
         process.WaitFor(INFINITE);

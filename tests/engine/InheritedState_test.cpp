@@ -42,9 +42,9 @@ protected:
         FEnvironment += '\0';
         FEnvironment += "UCC_STANDIN_REPORT=" + FDir.File("report.txt");
         FEnvironment += '\0';
-        FProcess.FEnvironment = FEnvironment.c_str();
-        FProcess.FCommandLine = std::string("\"") + TROVASK_STANDIN + "\" batchexport Pkg.u Class uc out";
-        FProcess.FInheritHandles = true;
+        FProcess.SetEnvironment(FEnvironment.c_str());
+        FProcess.SetCommandLine(std::string("\"") + TROVASK_STANDIN + "\" batchexport Pkg.u Class uc out");
+        FProcess.SetInheritHandles(true);
         FProcess.Execute();
         FProcess.WaitFor(INFINITE);
         return FProcess;
