@@ -281,6 +281,7 @@ private:
         try {
             FThread = std::thread([this] { Run(); });
         } catch (...) {
+            // No thread to be had now: Adopt reaps what has ended and tries again next time.
         }
     }
 
