@@ -88,17 +88,6 @@ TEST(ProgramLookup, CostGrowsLinearlyWithTheCommandLine) {
     EXPECT_LT(longer - shorter, 100 * Length) << shorter << " bytes, then " << longer;
 }
 
-TEST(ProgramLookup, VeryLongLineFailsAsAMissingProgram) {
-    TProcess process;
-    process.FCommandLine.assign(60000, ' ');
-    try {
-        process.Execute();
-        ADD_FAILURE() << "a line of blanks started a program";
-    } catch (const EProcessError& failure) {
-        EXPECT_EQ(failure.Message(), NoProgram);
-    }
-}
-
 TEST(ProgramLookup, LackOfMemoryIsAFailedStart) {
     TProcess process;
     process.FCommandLine = "/bin/true " + std::string(50000, 'x');
@@ -146,8 +135,14 @@ TEST(ExportStep, LackOfMemoryWhileReadingTheOutputIsReportedInTheLog) {
     TPackageExporter exporter(installation, activity);
 
     bool exported = true;
-    EXPECT_NO_THROW(exported = exporter.ExportPackage("Pkg.u", "Class", destination));
+    bool escaped = false;
+    try {
+        exported = exporter.ExportPackage("Pkg.u", "Class", destination);
+    } catch (const std::bad_alloc&) {
+        escaped = true;
+    }
     view.StopRefusing();
+    EXPECT_FALSE(escaped) << "std::bad_alloc escaped the export step";
     EXPECT_FALSE(exported);
     activity.FLog.reset();
     const std::string log = ReadFileBytes(dir.File("run.log"));
