@@ -119,6 +119,8 @@ TEST_F(InstallRegistryTest, KeepsAHandEditedStoreAndSaysWhenTheGameIsMissing) {
               "\"PackageLocation\"=\"/pkgs\"\r\n\"InstalledPath\"=\"" + FData + "/trovask/\"\r\n");
 }
 
+using TArguments = std::vector<std::string>;
+
 const char* const LinuxTools[] = {"System/ucc", "System64/ucc-bin-amd64", "SystemARM64/ucc-bin-arm64",
                                   "System/ucc-bin"};
 
@@ -129,7 +131,7 @@ TEST_F(InstallRegistryTest, FindsEveryLayoutGivenOrInTheUsualPlace) {
             std::filesystem::remove_all(FHome);
             std::filesystem::remove_all(FDir.File("ut"));
             const std::string game = MakeGame(given ? FDir.File("ut") : FData + "/OldUnreal/UnrealTournament", tool);
-            const TRun run = RunInstaller(given ? std::vector<std::string>{"--game", game} : std::vector<std::string>{});
+            const TRun run = RunInstaller(given ? TArguments{"--game", game} : TArguments{});
             EXPECT_EQ(run.ExitCode, 0) << run.Output;
             EXPECT_EQ(run.Output.find("Warning"), std::string::npos) << run.Output;
             EXPECT_EQ(ReadFileBytes(FStore), Expected(game));
@@ -158,7 +160,7 @@ TEST_F(InstallRegistryTest, WindowsOnlyFolderIsReportedAndNothingWritten) {
         std::filesystem::create_directories(game + "/System64");
         std::filesystem::create_directories(std::filesystem::path(game + "/" + c.Tool).parent_path());
         WriteFileBytes(game + "/" + c.Tool, "MZ");
-        const TRun run = RunInstaller(c.Game.empty() ? std::vector<std::string>{} : std::vector<std::string>{"--game", game});
+        const TRun run = RunInstaller(c.Game.empty() ? TArguments{} : TArguments{"--game", game});
         EXPECT_NE(run.ExitCode, 0) << run.Output;
         EXPECT_NE(run.Output.find(game + " holds only the game's Windows tool, " + game + "/" + c.Tool),
                   std::string::npos) << run.Output;
