@@ -227,6 +227,16 @@ TEST_F(PackageExportTest, ToolRunsFromEachLayoutUnderItsLoggedName) {
     }
 }
 
+TEST_F(PackageExportTest, ToolWithoutExecutePermissionIsReportedInTheLog) {
+    fs::remove(ToolPath());
+    WriteFileBytes(ToolPath(), "#!/bin/sh\n");
+    EXPECT_FALSE(FExporter.ExportPackage("Pkg.u", "Class", "out"));
+    const std::string commandLine = ComposeExportCommandLine(FInstallation.FGameFolder, "Pkg.u", "Class", "out");
+    EXPECT_EQ(LogLines(), TLines({"", "Command Line:", "  " + commandLine,
+                                  "- Error occured: Unable to execute the process.  Win32 error code: 13"}));
+    ExpectNothingLeft();
+}
+
 TEST_F(PackageExportTest, CaptureFileGoneBeforeReadingIsReportedInTheLog) {
     TEnvOverride removeOutput("UCC_STANDIN_REMOVE_OUTPUT", "1");
     EXPECT_FALSE(FExporter.ExportPackage("Pkg.u", "Class", "out"));
