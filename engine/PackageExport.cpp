@@ -1,5 +1,6 @@
 #include "engine/PackageExport.h"
 
+#include <new>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -41,8 +42,8 @@ std::vector<std::string> ReadCapturedLines(const std::string& fileName) {
 
 std::string ComposeExportCommandLine(const std::string& gameFolder, const std::string& package,
                                      const std::string& exportType, const std::string& destination) {
-    return gameFolder + PathDelim + "System" + PathDelim + "ucc batchexport " + package + " " +
-           exportType + " " + ExtensionFor(exportType) + " \"" + destination + "\"";
+    return GameToolName(gameFolder) + " batchexport " + package + " " + exportType + " " +
+           ExtensionFor(exportType) + " \"" + destination + "\"";
 }
 
 bool TPackageExporter::ExportPackage(const std::string& package, const std::string& exportType,
@@ -60,6 +61,7 @@ bool TPackageExporter::ExportPackage(const std::string& package, const std::stri
 
     TProcess process;
     process.SetCommandLine(commandLine);
+    process.SetProgramRule(GameToolRule(FInstallation.FGameFolder, FMachine));
     process.SetTerminateOnFree(true);
     process.SetStdOutput(capture.Handle());
     process.SetStdError(capture.Handle());
@@ -76,6 +78,10 @@ bool TPackageExporter::ExportPackage(const std::string& package, const std::stri
         return true;
     } catch (const Exception& error) {
         FActivity.WriteActivity("- Error occured: " + error.Message());
+        return false;
+    } catch (const std::bad_alloc&) {
+        // Lack of memory is one of the platform's failures; it is reported like the others.
+        FActivity.WriteActivity("- Error occured: Out of memory");
         return false;
     }
 }

@@ -421,32 +421,33 @@ TEST_F(ProcessTest, ChildStartsInTheCurrentDirectoryOrTheCallersFolder) {
     }
 }
 
-// The program is found as Windows finds it from the command line: unquoted
-// paths with blanks by trying longer prefixes, and "<name>-bin" after "<name>".
+// The program is found as Windows finds it from the command line: an unquoted
+// path with blanks by trying longer prefixes, each of which is a program only
+// when it is an executable regular file.
 TEST_F(ProcessTest, ProgramIsFoundFromTheCommandLine) {
     const fs::path game = FDir.Path() / "my game" / "System";
     fs::create_directories(game);
-    fs::create_directories(FDir.Path() / "my"); // a shorter prefix that is a folder, not a program
-    const std::string prefix = (FDir.Path() / "my game" / "System").string() + "/";
+    fs::create_symlink(Standin, game / "ucc");
+    const std::string tool = (game / "ucc").string();
+    const fs::path shorter = FDir.Path() / "my"; // what the first blank-ended prefix names
 
+    enum TShorter { Nothing, Folder, PlainFile };
     struct TCase {
         const char* Name;
-        const char* File;        // the stand-in's name in the game folder
-        bool DecoyBin;           // also a "ucc-bin" that is no program
+        TShorter Shorter;
         std::string CommandLine; // without the batch export arguments
     };
     const TCase cases[] = {
-        {"unquoted path with blanks", "ucc", false, prefix + "ucc"},
-        {"unquoted, -bin name", "ucc-bin", false, prefix + "ucc"},
-        {"quoted, -bin name", "ucc-bin", false, Quoted(prefix + "ucc")},
-        {"exact name before -bin", "ucc", true, prefix + "ucc"},
+        {"unquoted path with blanks", Nothing, tool},
+        {"shorter prefix is a folder", Folder, tool},
+        {"shorter prefix is a file that is not executable", PlainFile, tool},
+        {"quoted path", PlainFile, Quoted(tool)},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        fs::remove(game / "ucc");
-        fs::remove(game / "ucc-bin");
-        fs::create_symlink(Standin, game / c.File);
-        if (c.DecoyBin) WriteFileBytes((game / "ucc-bin").string(), "not run");
+        fs::remove(shorter);
+        if (c.Shorter == Folder) fs::create_directory(shorter);
+        if (c.Shorter == PlainFile) WriteFileBytes(shorter.string(), "#!/bin/sh\nexit 9\n");
 
         TProcess process;
         UseStandin(process, {}, c.CommandLine);
@@ -498,12 +499,15 @@ TEST_F(ProcessTest, RelativeProgramIsFoundFromTheCallersFolderNotTheChilds) {
 }
 
 TEST_F(ProcessTest, BareNameIsLookedForAlongThePath) {
+    // An earlier folder's namesake that is no program is passed over.
+    fs::create_directory(FDir.Path() / "early");
+    WriteFileBytes((FDir.Path() / "early" / "ucc").string(), "not a program");
     fs::create_directory(FDir.Path() / "bin");
-    fs::create_symlink(Standin, FDir.Path() / "bin" / "ucc-bin");
+    fs::create_symlink(Standin, FDir.Path() / "bin" / "ucc");
     TProcess process;
     UseStandin(process, {}, "ucc");
     {
-        TEnvOverride path("PATH", "/nonexistent:" + (FDir.Path() / "bin").string());
+        TEnvOverride path("PATH", "/nonexistent:" + FDir.File("early") + ":" + FDir.File("bin"));
         process.Execute();
     }
     ASSERT_TRUE(process.WaitFor(INFINITE));
