@@ -1,5 +1,6 @@
 #include "engine/PackageExport.h"
 
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@
 namespace {
 
 const char* const Rule = "=================";
+constexpr std::uint32_t KeepAliveSliceMs = 50;
 
 std::string ExtensionFor(const std::string& exportType) {
     if (exportType == "Class") return "uc";
@@ -66,7 +68,8 @@ bool TPackageExporter::ExportPackage(const std::string& Package, const std::stri
     process.FInheritHandles = true;
     try {
         process.Execute();
-        process.WaitFor(INFINITE);
+        // No time limit, but the window is kept alive between short waits.
+        while (!process.WaitFor(KeepAliveSliceMs)) FActivity.KeepAlive();
         process.GetExitCode(); // the tool's code does not decide the outcome
         capture.CloseHandle();
         FActivity.WriteActivity("ucc output:");

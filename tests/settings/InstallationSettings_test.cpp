@@ -15,13 +15,16 @@
 
 namespace {
 
-class TRecordingView : public ISettingsView {
+class TRecordingView : public ISettingsView, public IResultsView {
 public:
     std::vector<std::string> Lines;
     bool LogPage = false;
     bool OpenPackageEnabled = false;
 
-    void AddResultLine(const std::string& line) override { Lines.push_back(line); }
+    void ClearResults() override { Lines.clear(); }
+    void AddResultLines(const std::vector<std::string>& lines) override {
+        Lines.insert(Lines.end(), lines.begin(), lines.end());
+    }
     void ShowLogPage() override { LogPage = true; }
     void EnableOpenPackage() override { OpenPackageEnabled = true; }
 };
@@ -106,7 +109,7 @@ TEST_F(InstallationSettingsTest, LoadsAndWritesBackAsTheStoreSays) {
         TRecordingView view;
         TInstallationSettings settings;
 
-        settings.OnCreate(installation, view);
+        settings.OnCreate(installation, view, view);
         EXPECT_EQ(installation.FInstalledPath, scenario.Loaded.FInstalledPath);
         EXPECT_EQ(installation.FGameFolder, scenario.Loaded.FGameFolder);
         EXPECT_EQ(installation.FPackageLocation, scenario.Loaded.FPackageLocation);
@@ -138,7 +141,7 @@ TEST_F(InstallationSettingsTest, AReadOnlyStoreLoadsAndStoresNothingAtExit) {
     TRecordingView view;
     TInstallationSettings settings;
 
-    settings.OnCreate(installation, view);
+    settings.OnCreate(installation, view, view);
     EXPECT_TRUE(view.OpenPackageEnabled);
     EXPECT_EQ(installation.FPackageLocation, GameSystem);
     settings.OnDestroy(installation);
@@ -152,7 +155,7 @@ TEST_F(InstallationSettingsTest, ExitStoresNothingWhenTheValueWentMeanwhile) {
     TInstallation installation;
     TRecordingView view;
     TInstallationSettings settings;
-    settings.OnCreate(installation, view);
+    settings.OnCreate(installation, view, view);
     ASSERT_TRUE(view.OpenPackageEnabled);
 
     const std::string withoutValue = StoreFile(Quoted("/opt/t/"), Missing, Quoted(Game));
@@ -180,7 +183,7 @@ TEST_F(InstallationSettingsTest, AnUnusableStoreBecomesOneResultLine) {
         TInstallation installation;
         TRecordingView view;
         TInstallationSettings settings;
-        settings.OnCreate(installation, view);
+        settings.OnCreate(installation, view, view);
         EXPECT_EQ(view.Lines, std::vector<std::string>{test.Line});
         EXPECT_TRUE(view.LogPage);
         EXPECT_FALSE(view.OpenPackageEnabled);
