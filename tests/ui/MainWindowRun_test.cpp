@@ -1,11 +1,14 @@
-// The main window while a run is under way: what the run sets is on the
-// screen as the run goes, and what the user does meanwhile waits for its end.
+// What a run shows on the main window: each caption is on the screen as the
+// run goes, what the user does meanwhile waits for its end, the log file's
+// name stays on its page, and the memo's fill leaves the user's undo alone.
 #include "ui/main.h"
 
 #include <QCloseEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTabBar>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <algorithm>
@@ -57,7 +60,7 @@ void PostClick(QWidget* widget, const QPoint& at) {
 }
 
 // Three packages, each taking the stand-in a while.
-class MainWindowLiveTest : public ::testing::Test {
+class MainWindowRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FSandbox.WriteStore("");
@@ -100,7 +103,7 @@ protected:
 
 // Each caption that a run sets is on the screen as soon as it is set, with no
 // event handled in between: a fast tool leaves the window no time to catch up.
-TEST_F(MainWindowLiveTest, CaptionsArePaintedWhenSet) {
+TEST_F(MainWindowRunTest, CaptionsArePaintedWhenSet) {
     struct TCase {
         const char* Caption;
         std::function<void(TfrmTrovask&)> Set;
@@ -134,7 +137,7 @@ struct TSample {
     bool Running, Visible, GeneralInFront;
 };
 
-TEST_F(MainWindowLiveTest, TheRunIsPaintedAsItGoesAndInputWaitsForItsEnd) {
+TEST_F(MainWindowRunTest, TheRunIsPaintedAsItGoesAndInputWaitsForItsEnd) {
     PaintExpectedStates();
     std::vector<TSample> samples;
     QTimer sampler;
@@ -187,6 +190,54 @@ TEST_F(MainWindowLiveTest, TheRunIsPaintedAsItGoesAndInputWaitsForItsEnd) {
     QCoreApplication::processEvents();
     EXPECT_EQ(FWindow->tsTrovask->currentWidget(), FWindow->tshtTrovask);
     EXPECT_FALSE(FWindow->isVisible());
+}
+
+// The label grows with the name up to the memo's right edge; a longer name
+// loses its middle, keeping the folder's start and the log's own name.
+TEST_F(MainWindowRunTest, LogFileNameStaysOnThePage) {
+    const std::string logName = "Trovask_0A1B2C3D.log";
+    const std::string shortName = FSandbox.InstalledPath() + logName;
+    const std::string longName = FSandbox.InstalledPath() + std::string(300, 'f') + PathDelim + logName;
+    QLabel* label = FWindow->lblLogFileName;
+    const int pageEdge = FWindow->memoResults->geometry().right();
+
+    FWindow->SetLogFileName(shortName);
+    EXPECT_EQ(StdText(label->text()), shortName);
+    EXPECT_GE(label->width(), label->sizeHint().width());
+    EXPECT_EQ(StdText(label->toolTip()), shortName);
+
+    FWindow->SetLogFileName(longName);
+    EXPECT_LE(label->geometry().right(), pageEdge);
+    EXPECT_EQ(label->pos(), QPoint(91, 8));
+    EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
+    const std::string shown = StdText(label->text());
+    EXPECT_EQ(shown.rfind(FSandbox.InstalledPath().substr(0, 5), 0), 0u) << shown;
+    EXPECT_EQ(shown.substr(shown.size() - logName.size()), logName) << shown;
+    EXPECT_NE(shown, longName);
+    EXPECT_EQ(StdText(label->toolTip()), longName);
+}
+
+// The run's fill of the memo is one change that cannot be undone; what the
+// user types afterwards can be, down to the filled text and no further.
+TEST_F(MainWindowRunTest, MemoFillIsOneChangeAndLeavesUndoToTheUser) {
+    QTextDocument* document = FWindow->memoResults->document();
+    int insertions = 0;
+    QObject::connect(document, &QTextDocument::contentsChange, [&](int, int, int added) { insertions += added > 0; });
+    FWindow->AddResultLines({"", "**** LOG ****", "a", "b", "c"});
+    EXPECT_EQ(insertions, 1);
+    EXPECT_EQ(MemoLines(*FWindow), std::vector<std::string>({"", "**** LOG ****", "a", "b", "c"}));
+    EXPECT_FALSE(document->isUndoAvailable());
+
+    const QString filled = FWindow->memoResults->toPlainText();
+    FWindow->tsTrovask->setCurrentWidget(FWindow->tshtLog);
+    FWindow->memoResults->setFocus();
+    FWindow->memoResults->moveCursor(QTextCursor::End);
+    QTest::keyClicks(FWindow->memoResults, "note");
+    EXPECT_TRUE(document->isUndoAvailable());
+    FWindow->memoResults->undo();
+    EXPECT_EQ(FWindow->memoResults->toPlainText(), filled);
+    FWindow->memoResults->undo();
+    EXPECT_EQ(FWindow->memoResults->toPlainText(), filled);
 }
 
 } // namespace
