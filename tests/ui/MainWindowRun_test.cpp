@@ -133,6 +133,7 @@ TEST_F(MainWindowRunTest, CaptionsArePaintedWhenSet) {
 
 // One look at the window, taken while the run keeps it alive.
 struct TSample {
+    bool Current; // the whole window, the rows included, as it stands
     int Label, Bar;
     bool Running, Visible, GeneralInFront;
 };
@@ -143,7 +144,10 @@ TEST_F(MainWindowRunTest, TheRunIsPaintedAsItGoesAndInputWaitsForItsEnd) {
     QTimer sampler;
     sampler.setInterval(0);
     QObject::connect(&sampler, &QTimer::timeout, [&] {
-        samples.push_back({IndexOf(FLabelStates, OnScreen(*FWindow, FWindow->lblCurrentActivity)),
+        const QImage shown = OnScreen(*FWindow, FWindow.get());
+        FWindow->repaint();
+        samples.push_back({shown == OnScreen(*FWindow, FWindow.get()),
+                           IndexOf(FLabelStates, OnScreen(*FWindow, FWindow->lblCurrentActivity)),
                            IndexOf(FBarStates, OnScreen(*FWindow, FWindow->pbarLoadImages)),
                            OnScreen(*FWindow, FWindow->gbActivity, FWindow->lblCurrentActivity->geometry())
                                == FRunningCaption,
@@ -166,6 +170,7 @@ TEST_F(MainWindowRunTest, TheRunIsPaintedAsItGoesAndInputWaitsForItsEnd) {
     std::vector<int> packagesShown;
     for (const TSample& sample : samples) {
         if (packagesShown.empty() || packagesShown.back() != sample.Label) packagesShown.push_back(sample.Label);
+        EXPECT_TRUE(sample.Current);
         EXPECT_EQ(sample.Bar, sample.Label);
         EXPECT_TRUE(sample.Running);
         EXPECT_TRUE(sample.Visible);
