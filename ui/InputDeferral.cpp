@@ -7,7 +7,18 @@
 namespace {
 
 bool IsInputOrCloseRequest(const QEvent* event) {
-    return event->type() == QEvent::Close || dynamic_cast<const QInputEvent*>(event) != nullptr;
+    switch (event->type()) {
+    case QEvent::Close:
+        return true;
+    // Qt's own bookkeeping of where the pointer is, made when a widget shows or hides.
+    case QEvent::Enter:
+    case QEvent::HoverEnter:
+    case QEvent::HoverMove:
+    case QEvent::HoverLeave:
+        return false;
+    default:
+        return dynamic_cast<const QInputEvent*>(event) != nullptr;
+    }
 }
 
 } // namespace
