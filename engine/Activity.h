@@ -13,7 +13,11 @@ class TActivity {
 public:
     TActivity(IActivityView& view, IResultsView& results) : FView(view), FResults(results) {}
 
-    std::unique_ptr<TActivityLog> FLog;
+    // The run's log, from the run's start to its end: a new file of that
+    // name (an older one is deleted), into which WriteActivity writes.
+    void OpenLog(const std::string& fileName) { FLog = std::make_unique<TActivityLog>(fileName, true); }
+    void CloseLog() noexcept { FLog.reset(); }
+    bool LogOpen() const { return FLog != nullptr; }
 
     void WriteActivity(const std::string& text);
     void WriteError(const std::string& message);
@@ -24,4 +28,5 @@ public:
 private:
     IActivityView& FView;
     IResultsView& FResults;
+    std::unique_ptr<TActivityLog> FLog;
 };

@@ -56,7 +56,7 @@ void TExportRun::RunGuarded(std::string& logFileName) {
 
     logFileName = ComposeLogFileName(FInstallation.FInstalledPath, FWindow.Run.Caption(), CreateGuidString());
     FWindow.Run.SetLogFileName(logFileName);
-    FActivity.FLog = std::make_unique<TActivityLog>(logFileName, true);
+    FActivity.OpenLog(logFileName);
     FWindow.Activity.SetCurrentActivity("Running");
     FWindow.Run.SetActivityCaption(ActivityCaption + " - Running");
 
@@ -65,7 +65,7 @@ void TExportRun::RunGuarded(std::string& logFileName) {
     else
         ExportRowsInScope();
 
-    FActivity.FLog.reset();
+    FActivity.CloseLog();
     FActivity.WriteLogToScreen(logFileName);
 }
 
@@ -109,7 +109,7 @@ void TExportRun::FinishRun() {
 void TExportRun::ReportFailure(const std::string& message, const std::string& logFileName) {
     const std::string report = FailurePrefix + message;
     bool reported = false;
-    if (FActivity.FLog) {
+    if (FActivity.LogOpen()) {
         try {
             FActivity.WriteError(report);
             reported = true;
@@ -123,5 +123,5 @@ void TExportRun::ReportFailure(const std::string& message, const std::string& lo
         FWindow.Results.AddResultLine(report);
         FWindow.Activity.SetCurrentActivity(report);
     }
-    FActivity.FLog.reset();
+    FActivity.CloseLog();
 }

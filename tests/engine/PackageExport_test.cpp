@@ -76,7 +76,7 @@ protected:
         fs::create_symlink(TROVASK_STANDIN, ToolPath());
         FInstallation.FGameFolder = FDir.File("Game");
         FInstallation.FInstalledPath = FDir.File("Installed") + PathDelim;
-        FActivity.FLog = std::make_unique<TActivityLog>(LogName(), true);
+        FActivity.OpenLog(LogName());
         FOldWorkingFolder = fs::current_path();
         fs::current_path(FDir.Path() / "Work");
     }
@@ -154,7 +154,7 @@ TEST_F(PackageExportTest, LogHoldsCommandLineAndToolOutputLineForLine) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
-        FActivity.FLog = std::make_unique<TActivityLog>(LogName(), true);
+        FActivity.OpenLog(LogName());
         TEnvOverrides environment(c.environment);
         EXPECT_TRUE(FExporter.ExportPackage("Pkg.u", "Class", destination));
         EXPECT_EQ(LogLines(), ExpectedLog(ComposeExportCommandLine(FInstallation.FGameFolder, "Pkg.u", "Class",
@@ -189,15 +189,21 @@ TEST_F(PackageExportTest, MissingToolIsReportedInTheLog) {
     ExpectNothingLeft();
 }
 
-TEST_F(PackageExportTest, CaptureFileGoneBeforeReadingIsReportedInTheLog) {
-    TEnvOverride removeOutput("UCC_STANDIN_REMOVE_OUTPUT", "1");
-    EXPECT_FALSE(FExporter.ExportPackage("Pkg.u", "Class", "out"));
-    const TLines lines = LogLines();
-    ASSERT_EQ(lines.size(), 6u);
-    EXPECT_EQ(TLines(lines.begin() + 3, lines.begin() + 5), TLines({"ucc output:", Rule}));
-    const std::string prefix = "- Error occured: Cannot open file " + FInstallation.FInstalledPath + "IB";
-    EXPECT_EQ(lines[5].rfind(prefix, 0), 0u) << lines[5];
-    ExpectNothingLeft();
+TEST_F(PackageExportTest, CaptureFileThatCannotBeReadIsReportedInTheLog) {
+    for (const char* cause : {"UCC_STANDIN_REMOVE_OUTPUT=1", "UCC_STANDIN_LINGER_MS=3000"}) {
+        SCOPED_TRACE(cause);
+        const std::string setting(cause);
+        const std::size_t equals = setting.find('=');
+        TEnvOverride environment(setting.substr(0, equals), setting.substr(equals + 1));
+        FActivity.OpenLog(LogName());
+        EXPECT_FALSE(FExporter.ExportPackage("Pkg.u", "Class", "out"));
+        const TLines lines = LogLines();
+        ASSERT_EQ(lines.size(), 6u);
+        EXPECT_EQ(TLines(lines.begin() + 3, lines.begin() + 5), TLines({"ucc output:", Rule}));
+        const std::string prefix = "- Error occured: Cannot open file " + FInstallation.FInstalledPath + "IB";
+        EXPECT_EQ(lines[5].rfind(prefix, 0), 0u) << lines[5];
+        ExpectNothingLeft();
+    }
 }
 
 TEST_F(PackageExportTest, UnusableInstalledPathLogsNothing) {
@@ -214,7 +220,7 @@ TEST_F(PackageExportTest, UnusableInstalledPathLogsNothing) {
 }
 
 TEST_F(PackageExportTest, FailingLogWritePassesOutAfterCleanUp) {
-    FActivity.FLog = std::make_unique<TActivityLog>(FDir.File("no-such-folder") + PathDelim + "run.log", true);
+    FActivity.OpenLog(FDir.File("no-such-folder") + PathDelim + "run.log");
     EXPECT_THROW(FExporter.ExportPackage("Pkg.u", "Class", "out"), EInOutError);
     ExpectNothingLeft();
 }
