@@ -1,5 +1,6 @@
 #include "engine/PackageExport.h"
 
+#include <cstdint>
 #include <new>
 #include <optional>
 #include <utility>
@@ -16,6 +17,7 @@
 namespace {
 
 const char* const Rule = "=================";
+constexpr std::uint32_t KeepAliveSliceMs = 50;
 
 std::string ExtensionFor(const std::string& exportType) {
     if (exportType == "Class") return "uc";
@@ -68,7 +70,8 @@ bool TPackageExporter::ExportPackage(const std::string& package, const std::stri
     process.SetInheritHandles(true);
     try {
         process.Execute();
-        process.WaitFor(INFINITE);
+        // No time limit, but the window is kept alive between short waits.
+        while (!process.WaitFor(KeepAliveSliceMs)) FActivity.KeepAlive();
         process.GetExitCode(); // the tool's code does not decide the outcome
         capture.CloseHandle();
         FActivity.WriteActivity("ucc output:");

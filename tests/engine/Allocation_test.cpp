@@ -18,6 +18,7 @@
 #include "engine/PackageExport.h"
 #include "engine/Platform.h"
 #include "engine/Process.h"
+#include "engine/ResultsView.h"
 #include "tests/support/EnvOverride.h"
 #include "tests/support/TempDir.h"
 
@@ -103,13 +104,16 @@ TEST(ProgramLookup, LackOfMemoryIsAFailedStart) {
 }
 
 // Refuses big allocations from the moment the export step reports a chosen line.
-class TRefusingView : public IActivityView {
+class TRefusingView : public IActivityView, public IResultsView {
 public:
     TRefusingView(std::string trigger, std::size_t from) : FTrigger(std::move(trigger)), FFrom(from) {}
     void SetCurrentActivity(const std::string& text) override {
         if (text == FTrigger) FRefuse = std::make_unique<TRefuseBigAllocations>(FFrom);
     }
-    void AddResultLine(const std::string&) override {}
+    void KeepAlive() override {}
+    void ClearResults() override {}
+    void AddResultLines(const std::vector<std::string>&) override {}
+    void ShowLogPage() override {}
     void StopRefusing() { FRefuse.reset(); }
 
 private:
@@ -130,7 +134,7 @@ TEST(ExportStep, LackOfMemoryWhileReadingTheOutputIsReportedInTheLog) {
     // The stand-in prints the destination in every object line, so each is longer than allowed.
     const std::string destination = dir.File(std::string(200, 'd')) + PathDelim + std::string(200, 'e');
     TRefusingView view("ucc output:", 300);
-    TActivity activity(view);
+    TActivity activity(view, view);
     activity.OpenLog(dir.File("run.log"));
     TPackageExporter exporter(installation, activity);
 

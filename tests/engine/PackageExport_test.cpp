@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -26,10 +27,20 @@ using TLines = std::vector<std::string>;
 
 const std::string Rule = "=================";
 
-class TQuietView : public IActivityView {
+// Counts the keep-alives; OnKeepAlive sees each as it happens.
+class TQuietView : public IActivityView, public IResultsView {
 public:
     void SetCurrentActivity(const std::string&) override {}
-    void AddResultLine(const std::string&) override {}
+    void KeepAlive() override {
+        ++KeepAlives;
+        if (OnKeepAlive) OnKeepAlive();
+    }
+    void ClearResults() override {}
+    void AddResultLines(const std::vector<std::string>&) override {}
+    void ShowLogPage() override {}
+
+    int KeepAlives = 0;
+    std::function<void()> OnKeepAlive;
 };
 
 TLines SplitCrLf(const std::string& bytes) {
@@ -95,7 +106,7 @@ protected:
     TTempDir FDir;
     TInstallation FInstallation;
     TQuietView FView;
-    TActivity FActivity{FView};
+    TActivity FActivity{FView, FView};
     TPackageExporter FExporter{FInstallation, FActivity};
     fs::path FOldWorkingFolder;
 };
@@ -151,6 +162,22 @@ TEST_F(PackageExportTest, LogHoldsCommandLineAndToolOutputLineForLine) {
                                           c.toolLines));
         ExpectNothingLeft();
     }
+}
+
+// The window is kept alive while the tool runs, not before it starts or after it ended.
+TEST_F(PackageExportTest, KeepsTheWindowAliveWhileTheToolRuns) {
+    TEnvOverride sleep("UCC_STANDIN_SLEEP_MS", "300");
+    const std::string destination = FDir.File("Out");
+    const std::string commandLine = ComposeExportCommandLine(FInstallation.FGameFolder, "Pkg.u", "Class", destination);
+    std::vector<TLines> logAtKeepAlive;
+    FView.OnKeepAlive = [&] { logAtKeepAlive.push_back(LogLines()); };
+
+    EXPECT_TRUE(FExporter.ExportPackage("Pkg.u", "Class", destination));
+
+    ASSERT_FALSE(logAtKeepAlive.empty()) << "the step waited for the tool without keeping the window alive";
+    for (const TLines& log : logAtKeepAlive) EXPECT_EQ(log, TLines({"", "Command Line:", "  " + commandLine}));
+    EXPECT_EQ(LogLines(), ExpectedLog(commandLine, StandinExportLines("Class", "uc", destination, 3)));
+    ExpectNothingLeft();
 }
 
 TEST_F(PackageExportTest, MissingToolIsReportedInTheLog) {

@@ -17,13 +17,16 @@
 
 namespace {
 
-class TRecordingView : public ISettingsView {
+class TRecordingView : public ISettingsView, public IResultsView {
 public:
     std::vector<std::string> Lines;
     bool LogPage = false;
     bool OpenPackageEnabled = false;
 
-    void AddResultLine(const std::string& line) override { Lines.push_back(line); }
+    void ClearResults() override { Lines.clear(); }
+    void AddResultLines(const std::vector<std::string>& lines) override {
+        Lines.insert(Lines.end(), lines.begin(), lines.end());
+    }
     void ShowLogPage() override { LogPage = true; }
     void EnableOpenPackage() override { OpenPackageEnabled = true; }
 };
@@ -108,7 +111,7 @@ TEST_F(InstallationSettingsTest, LoadsAndWritesBackAsTheStoreSays) {
         TRecordingView view;
         TInstallationSettings settings;
 
-        settings.OnCreate(installation, view);
+        settings.OnCreate(installation, view, view);
         EXPECT_EQ(installation.FInstalledPath, scenario.Loaded.FInstalledPath);
         EXPECT_EQ(installation.FGameFolder, scenario.Loaded.FGameFolder);
         EXPECT_EQ(installation.FPackageLocation, scenario.Loaded.FPackageLocation);
@@ -140,7 +143,7 @@ TEST_F(InstallationSettingsTest, AReadOnlyStoreLoadsAndStoresNothingAtExit) {
     TRecordingView view;
     TInstallationSettings settings;
 
-    settings.OnCreate(installation, view);
+    settings.OnCreate(installation, view, view);
     EXPECT_TRUE(view.OpenPackageEnabled);
     EXPECT_EQ(installation.FPackageLocation, GameSystem);
     settings.OnDestroy(installation);
@@ -154,7 +157,7 @@ TEST_F(InstallationSettingsTest, ExitStoresNothingWhenTheValueWentMeanwhile) {
     TInstallation installation;
     TRecordingView view;
     TInstallationSettings settings;
-    settings.OnCreate(installation, view);
+    settings.OnCreate(installation, view, view);
     ASSERT_TRUE(view.OpenPackageEnabled);
 
     const std::string withoutValue = StoreFile(Quoted("/opt/t/"), Missing, Quoted(Game));
@@ -179,7 +182,7 @@ TEST_F(InstallationSettingsTest, ARelativeStoreNameKeepsNamingTheStoreLoaded) {
     TInstallationSettings settings;
 
     std::filesystem::current_path(FDir.File("A"));
-    settings.OnCreate(installation, view);
+    settings.OnCreate(installation, view, view);
     std::filesystem::current_path(FDir.File("B"));
     installation.FPackageLocation = "/chosen";
     settings.OnDestroy(installation);
@@ -209,7 +212,7 @@ TEST_F(InstallationSettingsTest, AStoreNobodyElseChangesIsReadOncePerSession) {
     TInstallationSettings settings;
 
     const std::uint64_t before = BytesReadSoFar();
-    settings.OnCreate(installation, view);
+    settings.OnCreate(installation, view, view);
     settings.OnDestroy(installation); // writes the default package location back
     const std::uint64_t read = BytesReadSoFar() - before;
 
@@ -240,7 +243,7 @@ TEST_F(InstallationSettingsTest, AnUnusableStoreBecomesOneResultLine) {
         TInstallation installation;
         TRecordingView view;
         TInstallationSettings settings;
-        settings.OnCreate(installation, view);
+        settings.OnCreate(installation, view, view);
         EXPECT_EQ(view.Lines, std::vector<std::string>{test.Line});
         EXPECT_TRUE(view.LogPage);
         EXPECT_FALSE(view.OpenPackageEnabled);
