@@ -39,10 +39,13 @@ constexpr int BigOutputLines = 200000;
 // The stand-in adds a three-line banner and a closing line to its object lines.
 constexpr int StandinExtraLines = 4;
 
-class TNoView : public IActivityView {
+class TNoView : public IActivityView, public IResultsView {
 public:
     void SetCurrentActivity(const std::string&) override {}
-    void AddResultLine(const std::string&) override {}
+    void KeepAlive() override {}
+    void ClearResults() override {}
+    void AddResultLines(const std::vector<std::string>&) override {}
+    void ShowLogPage() override {}
 };
 
 // Wall-clock time, and the processor time of this program and its children,
@@ -103,8 +106,8 @@ struct TSetup {
 
 void ExportPackages(TSetup& setup, int packages) {
     TNoView view;
-    TActivity activity(view);
-    activity.FLog = std::make_unique<TActivityLog>(setup.dir.File("run.log"), true);
+    TActivity activity(view, view);
+    activity.OpenLog(setup.dir.File("run.log"));
     TPackageExporter exporter(setup.installation, activity);
     for (int i = 0; i < packages; ++i)
         if (!exporter.ExportPackage("Pkg" + std::to_string(i) + ".u", "Class", setup.dir.File("Out")))

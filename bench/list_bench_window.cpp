@@ -50,10 +50,10 @@ struct TWindowScenario {
     TInstallation installation{dir.WithDelim(), dir.File("Game"), dir.WithDelim()};
     TfrmTrovask window;
     IPackageList& list = dynamic_cast<TPackageTree&>(*window.lvPackages->model());
-    TActivity activity{window};
+    TActivity activity{window, window};
     TPackageListCommands commands{list, window, activity, installation};
     TArgumentRecorder exporter;
-    TExportRun run{window, list, activity, installation, exporter};
+    TExportRun run{{window, window, window, window}, list, activity, installation, exporter};
 
     TWindowScenario() {
         window.show();

@@ -5,19 +5,28 @@
 
 #include "engine/ActivityLog.h"
 #include "engine/ActivityView.h"
+#include "engine/ResultsView.h"
 
 // The reporting path of an export run: WriteActivity, WriteError and
 // WriteLogToScreen, and the run's log (FLog) while a run is under way.
 class TActivity {
 public:
-    explicit TActivity(IActivityView& view) : FView(view) {}
+    TActivity(IActivityView& view, IResultsView& results) : FView(view), FResults(results) {}
 
-    std::unique_ptr<TActivityLog> FLog;
+    // The run's log, from the run's start to its end: a new file of that
+    // name (an older one is deleted), into which WriteActivity writes.
+    void OpenLog(const std::string& fileName) { FLog = std::make_unique<TActivityLog>(fileName, true); }
+    void CloseLog() noexcept { FLog.reset(); }
+    bool LogOpen() const { return FLog != nullptr; }
 
     void WriteActivity(const std::string& text);
     void WriteError(const std::string& message);
     void WriteLogToScreen(const std::string& fileName);
+    // Lets the window stay alive while a step waits.
+    void KeepAlive() { FView.KeepAlive(); }
 
 private:
     IActivityView& FView;
+    IResultsView& FResults;
+    std::unique_ptr<TActivityLog> FLog;
 };

@@ -1,5 +1,7 @@
 #include "engine/PackageExport.h"
 
+#include <cstdint>
+#include <new>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -15,6 +17,7 @@
 namespace {
 
 const char* const Rule = "=================";
+constexpr std::uint32_t KeepAliveSliceMs = 50;
 
 std::string ExtensionFor(const std::string& exportType) {
     if (exportType == "Class") return "uc";
@@ -41,32 +44,34 @@ std::vector<std::string> ReadCapturedLines(const std::string& fileName) {
 
 std::string ComposeExportCommandLine(const std::string& gameFolder, const std::string& package,
                                      const std::string& exportType, const std::string& destination) {
-    return gameFolder + PathDelim + "System" + PathDelim + "ucc batchexport " + package + " " +
-           exportType + " " + ExtensionFor(exportType) + " \"" + destination + "\"";
+    return GameToolName(gameFolder) + " batchexport " + package + " " + exportType + " " +
+           ExtensionFor(exportType) + " \"" + destination + "\"";
 }
 
-bool TPackageExporter::ExportPackage(const std::string& Package, const std::string& ExportType,
-                                     const std::string& Destination) {
+bool TPackageExporter::ExportPackage(const std::string& package, const std::string& exportType,
+                                     const std::string& destination) {
     // Declared in this order so that leaving destroys the process (ending a tool
     // that still runs) before the capture file's handle is closed and the file deleted.
     TCaptureFile capture;
     if (!capture.Make(FInstallation.FInstalledPath) || !capture.Open()) return false;
 
     const std::string commandLine =
-        ComposeExportCommandLine(FInstallation.FGameFolder, Package, ExportType, Destination);
+        ComposeExportCommandLine(FInstallation.FGameFolder, package, exportType, destination);
     FActivity.WriteActivity("");
     FActivity.WriteActivity("Command Line:");
     FActivity.WriteActivity("  " + commandLine);
 
     TProcess process;
-    process.FCommandLine = commandLine;
-    process.FTerminateOnFree = true;
+    process.SetCommandLine(commandLine);
+    process.SetProgramRule(GameToolRule(FInstallation.FGameFolder, FMachine));
+    process.SetTerminateOnFree(true);
     process.SetStdOutput(capture.Handle());
     process.SetStdError(capture.Handle());
-    process.FInheritHandles = true;
+    process.SetInheritHandles(true);
     try {
         process.Execute();
-        process.WaitFor(INFINITE);
+        // No time limit, but the window is kept alive between short waits.
+        while (!process.WaitFor(KeepAliveSliceMs)) FActivity.KeepAlive();
         process.GetExitCode(); // the tool's code does not decide the outcome
         capture.CloseHandle();
         FActivity.WriteActivity("ucc output:");
@@ -76,6 +81,10 @@ bool TPackageExporter::ExportPackage(const std::string& Package, const std::stri
         return true;
     } catch (const Exception& error) {
         FActivity.WriteActivity("- Error occured: " + error.Message());
+        return false;
+    } catch (const std::bad_alloc&) {
+        // Lack of memory is one of the platform's failures; it is reported like the others.
+        FActivity.WriteActivity("- Error occured: Out of memory");
         return false;
     }
 }

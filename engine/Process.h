@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Exception.h"
 #include "engine/Platform.h"
@@ -41,6 +42,16 @@ struct TProcessInformation {
     std::uint32_t dwThreadId = 0;
 };
 
+// Where a program that the command line names is really found, for a caller
+// that knows more about that program than its name: the name (as the line
+// gives it) stands for the first of Files that is an executable regular file.
+// Used where the platform starts a program file with an argument vector
+// (Linux); Windows process creation finds the program by its own rules.
+struct TProgramRule {
+    std::string Name;               // empty: no rule
+    std::vector<std::string> Files; // in the order they are tried
+};
+
 class TProcessNative; // the platform's extra state about a started child
 struct TProcessNativeDeleter {
     void operator()(TProcessNative* native) const noexcept;
@@ -55,16 +66,22 @@ public:
     TProcess(const TProcess&) = delete;
     TProcess& operator=(const TProcess&) = delete;
 
-    // Settings, read and written directly before Execute.
-    bool FTerminateOnFree = true;
-    std::string FApplicationName;
-    std::string FCommandLine;
-    const void* FProcessAttributes = nullptr; // SECURITY_ATTRIBUTES* on Windows; unused on Linux
-    const void* FThreadAttributes = nullptr;  // SECURITY_ATTRIBUTES* on Windows; unused on Linux
-    bool FInheritHandles = false;
-    std::uint32_t FCreationFlags = 0;
-    const char* FEnvironment = nullptr;       // "name=value\0...\0\0" block; null: the caller's
-    std::string FCurrentDirectory;
+    // Settings, set before Execute; each named as its field without the F.
+    // The attributes are SECURITY_ATTRIBUTES* on Windows and unused on Linux;
+    // the environment is a "name=value\0...\0\0" block, null for the caller's.
+    bool TerminateOnFree() const { return FTerminateOnFree; }
+    void SetTerminateOnFree(bool value) { FTerminateOnFree = value; }
+    void SetApplicationName(const std::string& value) { FApplicationName = value; }
+    void SetCommandLine(const std::string& value) { FCommandLine = value; }
+    void SetProcessAttributes(const void* value) { FProcessAttributes = value; }
+    void SetThreadAttributes(const void* value) { FThreadAttributes = value; }
+    bool InheritHandles() const { return FInheritHandles; }
+    void SetInheritHandles(bool value) { FInheritHandles = value; }
+    void SetCreationFlags(std::uint32_t value) { FCreationFlags = value; }
+    const char* Environment() const { return FEnvironment; }
+    void SetEnvironment(const char* value) { FEnvironment = value; }
+    void SetCurrentDirectory(const std::string& value) { FCurrentDirectory = value; }
+    void SetProgramRule(const TProgramRule& value) { FProgramRule = value; }
 
     const TStartupInfo& StartupInfo() const { return FStartupInfo; }
     const TProcessInformation& ProcessInfo() const { return FProcessInfo; }
@@ -80,7 +97,17 @@ public:
 private:
     bool Started() const { return FProcessInfo.hProcess != NullHandle; }
 
+    bool FTerminateOnFree = true;
     TStartupInfo FStartupInfo;
     TProcessInformation FProcessInfo;
+    std::string FApplicationName;
+    std::string FCommandLine;
+    const void* FProcessAttributes = nullptr;
+    const void* FThreadAttributes = nullptr;
+    bool FInheritHandles = false;
+    std::uint32_t FCreationFlags = 0;
+    const char* FEnvironment = nullptr;
+    std::string FCurrentDirectory;
+    TProgramRule FProgramRule;
     std::unique_ptr<TProcessNative, TProcessNativeDeleter> FNative;
 };

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -17,20 +18,20 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/CommandLine.h"
+#include "engine/RetryInterrupted.h"
 
 extern char** environ;
 
 // What Linux keeps about a child beyond its process descriptor.
 class TProcessNative {
 public:
-    explicit TProcessNative(pid_t pid) : Pid(pid) {}
-
-    const pid_t Pid;
     bool Collected = false;      // reaped; ExitCode holds how it ended
     std::uint32_t ExitCode = 0;
     bool Killed = false;         // Terminate sent SIGKILL while it still ran
@@ -61,9 +62,13 @@ int PidfdKill(THandle pidfd) {
 
 // ---- Finding the program, as Windows process creation finds it
 
-bool NamesFile(const std::string& path) {
-    struct stat status;
-    return stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+// A name of PATH_MAX characters or more, or one whose last part is longer
+// than NAME_MAX, names no file. Checked before anything is built from the
+// name, this keeps every try of a long command line's prefixes cheap.
+bool NamesNoFile(const std::string& name) {
+    if (name.size() >= PATH_MAX) return true;
+    const std::size_t slash = name.rfind('/');
+    return name.size() - (slash == std::string::npos ? 0 : slash + 1) > NAME_MAX;
 }
 
 // The child changes folder before it loads the program, so a relative name is
@@ -75,54 +80,95 @@ std::string AgainstCallersFolder(const std::string& name) {
     return std::string(folder) + '/' + name;
 }
 
-// The name itself, else its "-bin" twin (the game's Linux builds call the
-// tool ucc-bin); empty when neither is a file.
-std::string ExistingVariant(const std::string& path) {
-    for (const std::string& variant : {path, path + "-bin"})
-        if (NamesFile(variant)) return variant;
-    return {};
-}
+// Looks for programs, noting whether it met a file that it may not run, so
+// that finding nothing can say so (EACCES) rather than report nothing (ENOENT).
+class TProgramLookup {
+public:
+    // The path as the child will load it if it is an executable regular file; empty otherwise.
+    std::string ExecutableAt(const std::string& path) {
+        if (path.empty() || NamesNoFile(path)) return {};
+        std::string absolute = AgainstCallersFolder(path);
+        struct stat status;
+        if (stat(absolute.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return {};
+        if (faccessat(AT_FDCWD, absolute.c_str(), X_OK, AT_EACCESS) != 0) {
+            FMetNonExecutable = true;
+            return {};
+        }
+        return absolute;
+    }
 
-// A name with a folder part is a path; a bare name is looked for along PATH.
-std::string FindProgram(const std::string& name) {
-    if (name.empty()) return {};
-    if (name.find('/') != std::string::npos) return ExistingVariant(AgainstCallersFolder(name));
-    const char* searchPath = std::getenv("PATH");
-    const std::string folders = searchPath ? searchPath : "";
-    for (std::size_t start = 0; start <= folders.size();) {
-        const std::size_t end = std::min(folders.find(':', start), folders.size());
-        const std::string folder = folders.substr(start, end - start);
-        if (!folder.empty()) {
-            std::string found = ExistingVariant(AgainstCallersFolder(folder + '/' + name));
+    // A name with a folder part is a path; a bare name is looked for along PATH.
+    std::string FindProgram(const std::string& name) {
+        if (name.empty() || NamesNoFile(name)) return {};
+        if (name.find('/') != std::string::npos) return ExecutableAt(name);
+        const char* searchPath = std::getenv("PATH");
+        const std::string folders = searchPath ? searchPath : "";
+        for (std::size_t start = 0; start <= folders.size();) {
+            const std::size_t end = std::min(folders.find(':', start), folders.size());
+            const std::string folder = folders.substr(start, end - start);
+            if (!folder.empty()) {
+                std::string found = ExecutableAt(folder + '/' + name);
+                if (!found.empty()) return found;
+            }
+            start = end + 1;
+        }
+        return {};
+    }
+
+    std::string FirstExecutable(const std::vector<std::string>& files) {
+        for (const std::string& file : files) {
+            std::string found = ExecutableAt(file);
             if (!found.empty()) return found;
         }
-        start = end + 1;
+        return {};
     }
-    return {};
-}
+
+    // The error of a lookup that found nothing.
+    int NothingFound() const { return FMetNonExecutable ? EACCES : ENOENT; }
+
+private:
+    bool FMetNonExecutable = false;
+};
 
 struct TLaunch {
     std::string Program;
     std::vector<std::string> Arguments;
 };
 
-// The file to run and its argument vector; false when no program is found.
-bool PlanLaunch(const TCreateProcessArgs& args, TLaunch& launch) {
+void TakeArguments(TLaunch& launch, std::string name, const std::string& line, std::size_t argumentsStart) {
+    launch.Arguments = {std::move(name)};
+    for (std::string& argument : SplitArguments(line.substr(argumentsStart)))
+        launch.Arguments.push_back(std::move(argument));
+}
+
+// The file to run and its argument vector; returns 0, or the errno of finding
+// no program. When the line names the rule's program, the rule alone says
+// which file that is, so that no shorter blank-joined prefix can stand in for
+// it; the child then sees the file that runs as its name.
+int PlanLaunch(const TCreateProcessArgs& args, TLaunch& launch) {
     const std::string line = args.CommandLine ? args.CommandLine : "";
     if (args.ApplicationName) {
         launch.Program = AgainstCallersFolder(args.ApplicationName);
         launch.Arguments = line.empty() ? std::vector<std::string>{args.ApplicationName} : SplitCommandLine(line);
-        return true;
+        return 0;
     }
-    for (const TProgramCandidate& candidate : ProgramCandidates(line)) {
-        launch.Program = FindProgram(candidate.Program);
-        if (launch.Program.empty()) continue;
-        launch.Arguments = {candidate.Program};
-        for (std::string& argument : SplitArguments(candidate.Arguments))
-            launch.Arguments.push_back(std::move(argument));
-        return true;
-    }
-    return false;
+    TProgramLookup lookup;
+    const TProgramRule& rule = args.ProgramRule;
+    const bool ruled = !rule.Name.empty() &&
+                       FindProgramCandidate(line, [&](const std::string& program, std::size_t argumentsStart) {
+                           if (program != rule.Name) return false;
+                           launch.Program = lookup.FirstExecutable(rule.Files);
+                           TakeArguments(launch, launch.Program, line, argumentsStart);
+                           return true;
+                       });
+    const bool found = ruled ? !launch.Program.empty()
+                             : FindProgramCandidate(line, [&](const std::string& program, std::size_t argumentsStart) {
+                                   launch.Program = lookup.FindProgram(program);
+                                   if (launch.Program.empty()) return false;
+                                   TakeArguments(launch, program, line, argumentsStart);
+                                   return true;
+                               });
+    return found ? 0 : lookup.NothingFound();
 }
 
 // ---- Starting it
@@ -212,13 +258,13 @@ int Spawn(const TLaunch& launch, const TCreateProcessArgs& args, pid_t& pid) {
 // ---- Collecting its end
 
 // Whether the child has ended, without blocking: 1 ended (end filled), 0
-// running, -1 failed (errno). WNOWAIT in flags leaves it unreaped.
-int QueryEnd(pid_t pid, siginfo_t& end, int flags) {
-    for (;;) {
-        end = siginfo_t();
-        if (waitid(P_PID, pid, &end, WEXITED | WNOHANG | flags) == 0) return end.si_pid != 0 ? 1 : 0;
-        if (errno != EINTR) return -1;
-    }
+// running, -1 failed (errno). WNOWAIT in flags leaves it unreaped. Waiting on
+// the process descriptor, never on the pid, reaches no other process.
+int QueryEnd(THandle process, siginfo_t& end, int flags) {
+    end = siginfo_t();
+    const int pidfd = static_cast<int>(process);
+    if (RetryInterrupted([&] { return waitid(P_PIDFD, pidfd, &end, WEXITED | WNOHANG | flags); }) != 0) return -1;
+    return end.si_pid != 0 ? 1 : 0;
 }
 
 std::uint32_t ExitCodeOf(const siginfo_t& end, const TProcessNative& native) {
@@ -228,10 +274,10 @@ std::uint32_t ExitCodeOf(const siginfo_t& end, const TProcessNative& native) {
 }
 
 // Reaps the child if it has ended; returns 0 or the errno of the failure.
-int Collect(TProcessNative& native) {
+int Collect(THandle process, TProcessNative& native) {
     if (native.Collected) return 0;
     siginfo_t end;
-    const int ended = QueryEnd(native.Pid, end, 0);
+    const int ended = QueryEnd(process, end, 0);
     if (ended < 0) return errno;
     if (ended == 1) {
         native.Collected = true;
@@ -240,43 +286,127 @@ int Collect(TProcessNative& native) {
     return 0;
 }
 
-// Reaps, once it ends, a child nobody holds any more, so that it leaves no zombie.
-void ReapWhenEnded(pid_t pid) noexcept {
-    try {
-        std::thread([pid] {
-            siginfo_t end;
-            while (waitid(P_PID, pid, &end, WEXITED) != 0 && errno == EINTR) {
-            }
-        }).detach();
-    } catch (...) {
-        // No thread to be had: the child stays a zombie until this program ends.
+// Reaps the children that nobody holds any more, each when it ends, so that
+// none stays a zombie: one thread for all of them, started with the first,
+// waiting on their process descriptors and on a wake-up descriptor.
+class TReaper {
+public:
+    static TReaper& Instance() {
+        static TReaper reaper;
+        return reaper;
     }
-}
+
+    ~TReaper() {
+        {
+            std::lock_guard<std::mutex> lock(FMutex);
+            FStopping = true;
+        }
+        Wake();
+        if (FThread.joinable()) FThread.join();
+        for (int pidfd : FChildren) close(pidfd);
+        if (FWake >= 0) close(FWake);
+    }
+
+    // Takes over the process descriptor of a child that may still run.
+    void Adopt(int pidfd) noexcept {
+        std::lock_guard<std::mutex> lock(FMutex);
+        FChildren.push_back(pidfd);
+        if (!FThread.joinable()) Start();
+        if (FThread.joinable()) {
+            Wake();
+        } else {
+            ReapEnded(); // no thread to be had: reap what has ended, try again with the next child
+        }
+    }
+
+private:
+    TReaper() : FWake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+    void Start() noexcept {
+        if (FWake < 0) return;
+        try {
+            FThread = std::thread([this] { Run(); });
+        } catch (...) {
+            // No thread to be had now: Adopt reaps what has ended and tries again next time.
+        }
+    }
+
+    void Wake() noexcept {
+        const std::uint64_t one = 1;
+        if (FWake >= 0) RetryInterrupted([&] { return write(FWake, &one, sizeof one); });
+    }
+
+    // Removes every child that has ended, reaping it. Called with the lock held.
+    void ReapEnded() noexcept {
+        std::vector<int> running;
+        for (int pidfd : FChildren) {
+            siginfo_t end;
+            if (QueryEnd(pidfd, end, 0) == 0) {
+                running.push_back(pidfd);
+            } else {
+                close(pidfd);
+            }
+        }
+        FChildren.swap(running);
+    }
+
+    void Run() noexcept {
+        std::vector<pollfd> watched;
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> lock(FMutex);
+                if (FStopping) return;
+                ReapEnded();
+                watched.assign(1, pollfd{FWake, POLLIN, 0});
+                for (int pidfd : FChildren) watched.push_back(pollfd{pidfd, POLLIN, 0});
+            }
+            RetryInterrupted([&] { return poll(watched.data(), watched.size(), -1); });
+            std::uint64_t count = 0;
+            if (watched[0].revents != 0) RetryInterrupted([&] { return read(FWake, &count, sizeof count); });
+        }
+    }
+
+    std::mutex FMutex;
+    std::vector<int> FChildren; // process descriptors, owned
+    const int FWake;
+    bool FStopping = false;
+    std::thread FThread;
+};
 
 } // namespace
 
 bool NativeCreateProcess(const TCreateProcessArgs& args, TProcessInformation& info,
                          TProcessNativePtr& native, std::uint32_t& error) {
-    TLaunch launch;
-    if (!PlanLaunch(args, launch)) {
-        error = ENOENT;
-        return false;
-    }
     pid_t pid = 0;
-    if (const int spawnError = Spawn(launch, args, pid)) {
-        error = static_cast<std::uint32_t>(spawnError);
+    try {
+        TLaunch launch;
+        if (const int lookupError = PlanLaunch(args, launch)) {
+            error = static_cast<std::uint32_t>(lookupError);
+            return false;
+        }
+        if (const int spawnError = Spawn(launch, args, pid)) {
+            error = static_cast<std::uint32_t>(spawnError);
+            return false;
+        }
+    } catch (const std::bad_alloc&) {
+        // Reading the command line takes memory; lacking it, the start fails as the platform's would.
+        error = ENOMEM;
         return false;
     }
     const int pidfd = PidfdOpen(pid);
     if (pidfd < 0) {
-        error = static_cast<std::uint32_t>(errno);
-        kill(pid, SIGKILL);
-        siginfo_t end;
-        while (waitid(P_PID, pid, &end, WEXITED) != 0 && errno == EINTR) {
+        const int openError = errno;
+        error = static_cast<std::uint32_t>(openError);
+        // ESRCH: the child has already been reaped, and its pid may be another
+        // process's by now. Otherwise it is still ours to end and reap.
+        if (openError != ESRCH) {
+            kill(pid, SIGKILL);
+            siginfo_t end;
+            RetryInterrupted([&] { return waitid(P_PID, pid, &end, WEXITED); });
         }
         return false;
     }
-    native.reset(new TProcessNative(pid));
+    native.reset(new TProcessNative());
     info.hProcess = pidfd;
     info.hThread = NullHandle; // Linux has no separate handle for the main thread
     info.dwProcessId = static_cast<std::uint32_t>(pid);
@@ -301,9 +431,9 @@ bool NativeWaitForProcess(const TProcessInformation& info, TProcessNative*, std:
     }
 }
 
-bool NativeGetExitCodeProcess(const TProcessInformation&, TProcessNative* native, std::uint32_t& exitCode,
+bool NativeGetExitCodeProcess(const TProcessInformation& info, TProcessNative* native, std::uint32_t& exitCode,
                               std::uint32_t& error) {
-    if (const int collectError = Collect(*native)) {
+    if (const int collectError = Collect(info.hProcess, *native)) {
         error = static_cast<std::uint32_t>(collectError);
         return false;
     }
@@ -316,7 +446,7 @@ void NativeTerminateProcess(const TProcessInformation& info, TProcessNative* nat
     // Only the kill that ends a running child sets its code.
     if (native->Collected || native->Killed) return;
     siginfo_t end;
-    if (QueryEnd(native->Pid, end, WNOWAIT) != 0) return;
+    if (QueryEnd(info.hProcess, end, WNOWAIT) != 0) return;
     if (PidfdKill(info.hProcess) == 0) {
         native->Killed = true;
         native->KillCode = exitCode;
@@ -326,7 +456,10 @@ void NativeTerminateProcess(const TProcessInformation& info, TProcessNative* nat
 void NativeCloseThreadHandle(THandle thread) noexcept { close(static_cast<int>(thread)); }
 
 void NativeCloseProcessHandle(THandle process, TProcessNativePtr& native) noexcept {
-    if (Collect(*native) != 0 || !native->Collected) ReapWhenEnded(native->Pid);
-    close(static_cast<int>(process));
+    if (Collect(process, *native) != 0 || !native->Collected) {
+        TReaper::Instance().Adopt(static_cast<int>(process));
+    } else {
+        close(static_cast<int>(process));
+    }
     native.reset();
 }

@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "engine/Activity.h"
+#include "engine/ActivityView.h"
 #include "engine/Installation.h"
 #include "engine/PackageExport.h"
 #include "engine/PackageList.h"
 #include "engine/PackageListView.h"
+#include "engine/ResultsView.h"
 #include "engine/RunView.h"
 #include "settings/InstallationSettings.h"
 #include "settings/SettingsView.h"
@@ -33,6 +35,8 @@ class TfrmOpenFolder;
 // constructor's body, and no member takes hold of one before that.
 class TfrmTrovask : public QMainWindow,
                     public Ui::frmTrovask,
+                    public IActivityView,
+                    public IResultsView,
                     public IRunView,
                     public IPackageCommandsView,
                     public ISettingsView {
@@ -56,21 +60,24 @@ public:
     QMenu* mniExportTypes;
     QAction* N1;
 
-    // IActivityView, ISettingsView
+    // IActivityView
     void SetCurrentActivity(const std::string& caption) override;
-    void AddResultLine(const std::string& line) override;
-    // IRunView
+    void KeepAlive() override;
+    // IResultsView
     void ClearResults() override;
+    void AddResultLines(const std::vector<std::string>& lines) override;
+    void ShowLogPage() override;
+    // IRunView
     void SetActivityCaption(const std::string& caption) override;
     int ProgressMax() const override;
     void SetProgressMax(int max) override;
     void SetProgressMin(int min) override;
     void SetProgressStep(int step) override;
     void SetProgressPosition(int position) override;
+    void StepProgress() override;
     void SetLogFileName(const std::string& name) override;
-    void ShowLogPage() override;
     std::string Caption() const override;
-    bool ExportSelectedChecked() const override;
+    void ShowRowChanges() override;
     void SaveCursor() override;
     void SetAppStartCursor() override;
     void RestoreCursor() override;
@@ -78,6 +85,7 @@ public:
     void SetPopupEnabled(bool on) override;
     void SetExportEnabled(bool on) override;
     bool ExportAllChecked() const override;
+    bool ExportSelectedChecked() const override;
     void SetExportAllChecked(bool checked) override;
     void SetExportSelectedChecked(bool checked) override;
     bool ExecuteOpenDialog(const std::string& initialDir, std::vector<std::string>& files) override;
@@ -107,7 +115,7 @@ private:
 
     TInstallation FInstallation;
     TInstallationSettings FSettings;
-    TActivity FActivity{*this};
+    TActivity FActivity{*this, *this};
     TPackageTree FPackages;
     TPackageListCommands FCommands{FPackages, *this, FActivity, FInstallation};
     TPackageExporter FExporter{FInstallation, FActivity};
@@ -119,6 +127,7 @@ private:
     int FProgressMin = 0;            // pbarLoadImages' range as the run sets it
     int FProgressMax = 100;
     int FProgressPosition = 0;
+    int FProgressStep = 1;
     std::optional<QCursor> FSavedCursor; // the override cursor in force when saved; none: no override
     bool FAppStartCursorShown = false;
 };

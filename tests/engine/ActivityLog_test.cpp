@@ -1,5 +1,8 @@
 #include "engine/ActivityLog.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -92,6 +95,48 @@ TEST(ActivityLog, FailedWriteKeepsTheLineAndClosesTheFile) {
     }
     EXPECT_EQ(log.PendingCount(), 1u);
     EXPECT_EQ(CountOpenFiles("/dev/full"), 0);
+}
+
+// Lets the files of this process grow to limit bytes only, with SIGXFSZ ignored
+// so that a write beyond the limit fails instead of ending the process.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t limit) {
+        getrlimit(RLIMIT_FSIZE, &FSaved);
+        FSavedSignal = signal(SIGXFSZ, SIG_IGN);
+        const rlimit lowered = {limit, FSaved.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~TFileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &FSaved);
+        signal(SIGXFSZ, FSavedSignal);
+    }
+
+private:
+    rlimit FSaved = {};
+    void (*FSavedSignal)(int) = nullptr;
+};
+
+TEST(ActivityLog, WriteThatFailsPartwayLeavesNoPartOfTheLine) {
+    TTempDir dir;
+    const std::string name = dir.File("run.log");
+    TActivityLog log(name, true);
+    log.Add("12345");
+    {
+        TFileSizeLimit limit(10); // "abcdefgh\r\n" gets three bytes in, then fails
+        EXPECT_THROW(log.Add("abcdefgh"), EInOutError);
+        EXPECT_EQ(ReadFileBytes(name), "12345\r\n");
+    }
+    log.Add("z");
+    EXPECT_EQ(ReadFileBytes(name), "12345\r\nabcdefgh\r\nz\r\n");
+}
+
+TEST(ActivityLog, DeleteExistingLeavesAFolderOfThatNameAlone) {
+    TTempDir dir;
+    const std::string name = dir.File("run.log");
+    std::filesystem::create_directory(name);
+    TActivityLog log(name, true);
+    EXPECT_TRUE(std::filesystem::is_directory(name));
 }
 
 TEST(ActivityLog, FileNameFollowsInstalledPathCaptionAndGuidGroup) {

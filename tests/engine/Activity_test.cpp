@@ -1,5 +1,8 @@
 #include "engine/Activity.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -12,13 +15,20 @@
 
 namespace {
 
-class TFakeView : public IActivityView {
+class TFakeView : public IActivityView, public IResultsView {
 public:
     void SetCurrentActivity(const std::string& caption) override { Label = caption; }
-    void AddResultLine(const std::string& line) override { Memo.push_back(line); }
+    void KeepAlive() override {}
+    void ClearResults() override { Memo.clear(); }
+    void AddResultLines(const std::vector<std::string>& lines) override {
+        Memo.insert(Memo.end(), lines.begin(), lines.end());
+        ++Fills;
+    }
+    void ShowLogPage() override {}
 
     std::string Label = "(unchanged)";
     std::vector<std::string> Memo;
+    int Fills = 0;
 };
 
 using TLines = std::vector<std::string>;
@@ -27,12 +37,12 @@ class ActivityTest : public testing::Test {
 protected:
     TTempDir FDir;
     TFakeView FView;
-    TActivity FActivity{FView};
+    TActivity FActivity{FView, FView};
 };
 
 TEST_F(ActivityTest, WriteActivityAndWriteErrorGoToLogAndLabel) {
     const std::string name = FDir.File("run.log");
-    FActivity.FLog = std::make_unique<TActivityLog>(name, true);
+    FActivity.OpenLog(name);
 
     FActivity.WriteActivity("step");
     EXPECT_EQ(FView.Label, "step");
@@ -42,7 +52,7 @@ TEST_F(ActivityTest, WriteActivityAndWriteErrorGoToLogAndLabel) {
 }
 
 TEST_F(ActivityTest, FailedLogWriteLeavesTheLabelAlone) {
-    FActivity.FLog = std::make_unique<TActivityLog>(FDir.File("missing") + PathDelim + "run.log", true);
+    FActivity.OpenLog(FDir.File("missing") + PathDelim + "run.log");
     EXPECT_THROW(FActivity.WriteActivity("step"), EInOutError);
     EXPECT_EQ(FView.Label, "(unchanged)");
 }
@@ -77,21 +87,38 @@ TEST_F(ActivityTest, WriteLogToScreenCopiesTheLogIntoTheMemo) {
         const std::string name = FDir.File("screen.log");
         WriteFileBytes(name, c.bytes);
         FView.Memo = {"kept"};
+        FView.Fills = 0;
         FActivity.WriteLogToScreen(name);
         TLines expected = {"kept", "", "**** LOG ****"};
         expected.insert(expected.end(), c.lines.begin(), c.lines.end());
         EXPECT_EQ(FView.Memo, expected);
+        EXPECT_EQ(FView.Fills, 1) << "the memo gets the copy as one fill";
     }
 }
 
-TEST_F(ActivityTest, WriteLogToScreenReportsFailuresInTheMemo) {
-    FActivity.WriteLogToScreen(FDir.File("missing.log"));
-    EXPECT_EQ(FView.Memo, TLines({std::string("WriteLogToScreen: ") + std::strerror(ENOENT)}));
-
-    // A folder opens but cannot be read: the header stays and the failure follows it.
-    FView.Memo.clear();
-    FActivity.WriteLogToScreen(FDir.Path().string());
-    EXPECT_EQ(FView.Memo, TLines({"", "**** LOG ****", std::string("WriteLogToScreen: ") + std::strerror(EISDIR)}));
+TEST_F(ActivityTest, WriteLogToScreenReportsFailuresInTheMemoAlone) {
+    const std::string held = FDir.File("held.log");
+    WriteFileBytes(held, "a\r\n");
+    const int writer = open(held.c_str(), O_WRONLY | O_CLOEXEC); // as a tool still running would
+    ASSERT_GE(writer, 0);
+    struct TCase {
+        std::string name;
+        int error;
+    };
+    const TCase cases[] = {
+        {FDir.File("missing.log"), ENOENT},
+        {FDir.Path().string(), EISDIR}, // a folder opens, but its first read fails
+        {held, EAGAIN},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FView.Memo.clear();
+        FView.Fills = 0;
+        FActivity.WriteLogToScreen(c.name);
+        EXPECT_EQ(FView.Memo, TLines({std::string("WriteLogToScreen: ") + std::strerror(c.error)}));
+        EXPECT_EQ(FView.Fills, 1);
+    }
+    close(writer);
 }
 
 TEST_F(ActivityTest, LogReadsBackAsWritten) {

@@ -12,13 +12,13 @@
 #include "engine/Activity.h"
 #include "engine/Exception.h"
 #include "engine/Installation.h"
-#include "engine/MessageThread.h"
 #include "engine/PackageExport.h"
 #include "engine/PackageList.h"
 #include "engine/Platform.h"
 #include "tests/support/FakeListViews.h"
 #include "tests/support/MemoryPackageList.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Threads.h"
 
 namespace {
 
@@ -33,11 +33,14 @@ struct TExportCall {
     std::string cursor;
     int liveCompanions;
     bool logOpen;
+    int rowChangesShown;
 };
 
 class TRecordingExporter : public IPackageExporter {
 public:
-    TRecordingExporter(TActivity& activity, TFakeRunView& view) : FActivity(activity), FView(view) {}
+    // threadsBefore: the threads of this process before any run.
+    TRecordingExporter(TActivity& activity, TFakeRunView& view, int threadsBefore)
+        : FActivity(activity), FView(view), FThreadsBefore(threadsBefore) {}
 
     std::vector<TExportCall> FCalls;
     // Runs inside each call, after it is recorded: writes to the log, throws, ...
@@ -46,7 +49,7 @@ public:
     bool ExportPackage(const std::string& package, const std::string& type,
                        const std::string& destination) override {
         FCalls.push_back({package, type, destination, FView.FProgressPosition, FView.FCurrentActivity, FView.FCursor,
-                          TMessageThread::LiveCount(), FActivity.FLog != nullptr});
+                          ThreadCount() - FThreadsBefore, FActivity.LogOpen(), FView.FRowChangesShown});
         if (OnExport) OnExport(FCalls.back());
         return true;
     }
@@ -59,16 +62,18 @@ public:
 private:
     TActivity& FActivity;
     TFakeRunView& FView;
+    const int FThreadsBefore;
 };
 
 struct TRunFixture : ::testing::Test {
+    const int threadsBefore = ThreadCount();
     TTempDir dir;
     TInstallation installation{dir.WithDelim(), dir.File("Game"), ""};
     TMemoryPackageList list;
     TFakeRunView view;
-    TActivity activity{view};
-    TRecordingExporter exporter{activity, view};
-    TExportRun run{view, list, activity, installation, exporter};
+    TActivity activity{view, view};
+    TRecordingExporter exporter{activity, view, threadsBefore};
+    TExportRun run{view.Window(), list, activity, installation, exporter};
 
     // Rows "P1.u" ... "Pn.u", with the given 1-based rows selected.
     void AddRows(int count, const std::vector<int>& selected = {}) {
@@ -89,8 +94,8 @@ struct TRunFixture : ::testing::Test {
         EXPECT_EQ(view.FProgressPosition, view.FProgressMax);
         EXPECT_TRUE(view.FLogPageShown);
         EXPECT_EQ(view.FCursor, "default");
-        EXPECT_EQ(activity.FLog, nullptr);
-        EXPECT_EQ(TMessageThread::LiveCount(), 0);
+        EXPECT_FALSE(activity.LogOpen());
+        EXPECT_EQ(ThreadCountSettledTo(threadsBefore), threadsBefore) << "the companion thread is left";
     }
 };
 
@@ -171,6 +176,11 @@ TEST_F(TRunFixture, DefaultDestinationIsStoredAndKeptByLaterRuns) {
                                        "NoExtension|Class|" + game + D + D + "Class",
                                        "Set.u|Texture|C:" + D + "Chosen Folder"}));
 
+    // A stored default is shown before its row is exported; a chosen folder needs no showing.
+    EXPECT_EQ(exporter.FCalls[0].rowChangesShown, 1);
+    EXPECT_EQ(exporter.FCalls[1].rowChangesShown, 2);
+    EXPECT_EQ(view.FRowChangesShown, 2);
+
     list.Item(0).SetSubItem(ExportTypeColumn, "Texture");
     exporter.FCalls.clear();
     Run();
@@ -179,13 +189,14 @@ TEST_F(TRunFixture, DefaultDestinationIsStoredAndKeptByLaterRuns) {
     EXPECT_EQ(exporter.FCalls[0].destination, game + D + "Botpack" + D + "Sound");
 }
 
-TEST_F(TRunFixture, DuringTheRowsProgressIsZeroAndTheCursorBusy) {
+TEST_F(TRunFixture, ProgressAdvancesByOneAfterEachRowWhileTheCursorIsBusy) {
     AddRows(3);
     view.FProgressPosition = 55;
     Run();
     ASSERT_EQ(exporter.FCalls.size(), 3u);
-    for (const TExportCall& call : exporter.FCalls) {
-        EXPECT_EQ(call.progressPosition, 0) << call.package;
+    for (int row = 0; row < 3; ++row) {
+        const TExportCall& call = exporter.FCalls[row];
+        EXPECT_EQ(call.progressPosition, row) << call.package;
         EXPECT_EQ(call.label, "Exporting " + call.package + "...");
         EXPECT_EQ(call.cursor, "appstart");
         EXPECT_TRUE(call.logOpen);
@@ -283,7 +294,9 @@ TEST_P(CompanionThread, LivesExactlyWhileTheRunIsGuarded) {
     std::vector<std::pair<std::string, int>> seen;
     auto previous = view.OnChange;
     view.OnChange = [&](const std::string& change) {
-        seen.emplace_back(change, TMessageThread::LiveCount());
+        // Once the run is finished the companion has been joined, but may still be listed a moment.
+        const bool finished = change == "group=Current Activity - Finished";
+        seen.emplace_back(change, (finished ? ThreadCountSettledTo(threadsBefore) : ThreadCount()) - threadsBefore);
         if (previous) previous(change);
     };
     Run();
@@ -299,10 +312,8 @@ TEST_P(CompanionThread, LivesExactlyWhileTheRunIsGuarded) {
     };
     EXPECT_EQ(firstLive("cursor saved"), 0);
     EXPECT_EQ(firstLive("position=0"), 1);
-    EXPECT_EQ(lastLive("label="), 0);
     EXPECT_EQ(lastLive("group=Current Activity - Finished"), 0);
     for (const TExportCall& call : exporter.FCalls) EXPECT_EQ(call.liveCompanions, 1);
-    EXPECT_EQ(TMessageThread::LiveCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -339,7 +350,7 @@ TLines SplitCrLf(const std::string& text) {
 
 struct TStandinRun : TRunFixture {
     TPackageExporter realExporter{installation, activity};
-    TExportRun realRun{view, list, activity, installation, realExporter};
+    TExportRun realRun{view.Window(), list, activity, installation, realExporter};
     const std::string game = installation.FGameFolder;
 
     TStandinRun() {

@@ -22,6 +22,7 @@
 #include "tests/support/EnvOverride.h"
 #include "tests/support/StandinReport.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Threads.h"
 
 namespace {
 
@@ -73,8 +74,8 @@ protected:
         FBlock += '\0';
         FBlock += "UCC_STANDIN_REPORT=" + ReportFile();
         FBlock += '\0';
-        process.FEnvironment = FBlock.c_str(); // c_str adds the block's final NUL
-        process.FCommandLine = program + BatchExportArgs;
+        process.SetEnvironment(FBlock.c_str()); // c_str adds the block's final NUL
+        process.SetCommandLine(program + BatchExportArgs);
     }
 
     std::string ReportFile() const { return FDir.File("report.txt"); }
@@ -96,9 +97,9 @@ void ExpectFailure(const std::function<void()>& action, const std::string& messa
 
 TEST_F(ProcessTest, FreshObjectHoldsNoChild) {
     auto process = std::make_unique<TProcess>();
-    EXPECT_TRUE(process->FTerminateOnFree);
-    EXPECT_FALSE(process->FInheritHandles);
-    EXPECT_EQ(process->FEnvironment, nullptr);
+    EXPECT_TRUE(process->TerminateOnFree());
+    EXPECT_FALSE(process->InheritHandles());
+    EXPECT_EQ(process->Environment(), nullptr);
     EXPECT_EQ(process->StartupInfo().cb, 68u);
     EXPECT_EQ(process->StartupInfo().dwFlags, 0u);
     EXPECT_EQ(process->StartupInfo().hStdInput, NullHandle);
@@ -154,11 +155,11 @@ TEST_F(ProcessTest, FailedStartReportsTheCodeAndStaysIdle) {
         std::function<void(TProcess&)> Spoil;
         int Code;
     } failures[] = {
-        {"missing program", [&](TProcess& p) { p.FCommandLine = FDir.File("no-such-tool") + BatchExportArgs; },
+        {"missing program", [&](TProcess& p) { p.SetCommandLine(FDir.File("no-such-tool") + BatchExportArgs); },
          ENOENT},
-        {"missing current directory", [&](TProcess& p) { p.FCurrentDirectory = FDir.File("no-such-folder"); },
+        {"missing current directory", [&](TProcess& p) { p.SetCurrentDirectory(FDir.File("no-such-folder")); },
          ENOENT},
-        {"program without execute permission", [&](TProcess& p) { p.FCommandLine = FDir.File("not-a-program"); },
+        {"program without execute permission", [&](TProcess& p) { p.SetCommandLine(FDir.File("not-a-program")); },
          EACCES},
     };
     for (const auto& failure : failures) {
@@ -173,8 +174,8 @@ TEST_F(ProcessTest, FailedStartReportsTheCodeAndStaysIdle) {
         EXPECT_FALSE(fs::exists(ReportFile()));
 
         // Mended, the same object starts with the settings it kept.
-        process.FCurrentDirectory.clear();
-        process.FCommandLine = Quoted(Standin) + BatchExportArgs;
+        process.SetCurrentDirectory("");
+        process.SetCommandLine(Quoted(Standin) + BatchExportArgs);
         process.Execute();
         ASSERT_TRUE(process.WaitFor(INFINITE));
         EXPECT_EQ(process.GetExitCode(), 8u);
@@ -250,7 +251,7 @@ TEST_F(ProcessTest, DestroyWithTerminateOnFreeKillsAndReapsTheChild) {
 
 TEST_F(ProcessTest, DestroyWithoutTerminateOnFreeLeavesTheChildRunningAndReapsItLater) {
     auto process = std::make_unique<TProcess>();
-    process->FTerminateOnFree = false;
+    process->SetTerminateOnFree(false);
     UseStandin(*process, {"UCC_STANDIN_SLEEP_MS=60000"});
     process->Execute();
     const std::uint32_t pid = process->ProcessInfo().dwProcessId;
@@ -262,11 +263,28 @@ TEST_F(ProcessTest, DestroyWithoutTerminateOnFreeLeavesTheChildRunningAndReapsIt
     EXPECT_TRUE(GoneSoon(pid)) << "the ended child must not stay a zombie";
 }
 
+TEST_F(ProcessTest, ChildrenLeftRunningShareOneReaper) {
+    std::vector<std::uint32_t> pids;
+    const int threadsBefore = ThreadCount();
+    for (int i = 0; i < 6; ++i) {
+        TProcess process;
+        process.SetTerminateOnFree(false);
+        UseStandin(process, {"UCC_STANDIN_SLEEP_MS=60000"});
+        process.Execute();
+        pids.push_back(process.ProcessInfo().dwProcessId);
+    }
+    EXPECT_LE(ThreadCount(), threadsBefore + 1);
+    for (const std::uint32_t pid : pids) {
+        ASSERT_EQ(kill(static_cast<pid_t>(pid), SIGKILL), 0);
+        EXPECT_TRUE(GoneSoon(pid)) << "the ended child must not stay a zombie";
+    }
+}
+
 TEST_F(ProcessTest, DestroyAfterTheChildEndedReapsItAtOnce) {
     for (const bool terminateOnFree : {true, false}) {
         SCOPED_TRACE(terminateOnFree);
         auto process = std::make_unique<TProcess>();
-        process->FTerminateOnFree = terminateOnFree;
+        process->SetTerminateOnFree(terminateOnFree);
         UseStandin(*process, {"UCC_STANDIN_EXIT=9"});
         process->Execute();
         const std::uint32_t pid = process->ProcessInfo().dwProcessId;
@@ -306,7 +324,7 @@ TEST_F(ProcessTest, OnlyStandardOutputSetLeavesInputAndErrorOnDevNull) {
     ASSERT_GE(fd, 0);
     TProcess process;
     UseStandin(process, {});
-    process.FEnvironment = nullptr; // not silent: the banner goes to the capture
+    process.SetEnvironment(nullptr); // not silent: the banner goes to the capture
     process.SetStdOutput(fd);
     {
         TEnvOverride reportTo("UCC_STANDIN_REPORT", ReportFile());
@@ -357,14 +375,14 @@ TEST_F(ProcessTest, ChildGetsInheritableDescriptorsOnlyWhenAskedTo) {
     ASSERT_GE(open2, 0);
     TProcess other; // its process descriptor must not reach the next child either
     UseStandin(other, {"UCC_STANDIN_SLEEP_MS=60000"});
-    other.FCommandLine = Quoted(Standin);
+    other.SetCommandLine(Quoted(Standin));
     other.Execute();
 
     for (const bool inherit : {false, true}) {
         SCOPED_TRACE(inherit);
         TProcess process;
         UseStandin(process);
-        process.FInheritHandles = inherit;
+        process.SetInheritHandles(inherit);
         process.Execute();
         ASSERT_TRUE(process.WaitFor(INFINITE));
 
@@ -395,7 +413,7 @@ TEST_F(ProcessTest, ChildStartsInTheCurrentDirectoryOrTheCallersFolder) {
         SCOPED_TRACE(setFolder);
         TProcess process;
         UseStandin(process);
-        if (setFolder) process.FCurrentDirectory = folder.string();
+        if (setFolder) process.SetCurrentDirectory(folder.string());
         process.Execute();
         ASSERT_TRUE(process.WaitFor(INFINITE));
         EXPECT_EQ(Report().Cwd, setFolder ? folder.string() : fs::current_path().string());
@@ -403,32 +421,33 @@ TEST_F(ProcessTest, ChildStartsInTheCurrentDirectoryOrTheCallersFolder) {
     }
 }
 
-// The program is found as Windows finds it from the command line: unquoted
-// paths with blanks by trying longer prefixes, and "<name>-bin" after "<name>".
+// The program is found as Windows finds it from the command line: an unquoted
+// path with blanks by trying longer prefixes, each of which is a program only
+// when it is an executable regular file.
 TEST_F(ProcessTest, ProgramIsFoundFromTheCommandLine) {
     const fs::path game = FDir.Path() / "my game" / "System";
     fs::create_directories(game);
-    fs::create_directories(FDir.Path() / "my"); // a shorter prefix that is a folder, not a program
-    const std::string prefix = (FDir.Path() / "my game" / "System").string() + "/";
+    fs::create_symlink(Standin, game / "ucc");
+    const std::string tool = (game / "ucc").string();
+    const fs::path shorter = FDir.Path() / "my"; // what the first blank-ended prefix names
 
+    enum TShorter { Nothing, Folder, PlainFile };
     struct TCase {
         const char* Name;
-        const char* File;        // the stand-in's name in the game folder
-        bool DecoyBin;           // also a "ucc-bin" that is no program
+        TShorter Shorter;
         std::string CommandLine; // without the batch export arguments
     };
     const TCase cases[] = {
-        {"unquoted path with blanks", "ucc", false, prefix + "ucc"},
-        {"unquoted, -bin name", "ucc-bin", false, prefix + "ucc"},
-        {"quoted, -bin name", "ucc-bin", false, Quoted(prefix + "ucc")},
-        {"exact name before -bin", "ucc", true, prefix + "ucc"},
+        {"unquoted path with blanks", Nothing, tool},
+        {"shorter prefix is a folder", Folder, tool},
+        {"shorter prefix is a file that is not executable", PlainFile, tool},
+        {"quoted path", PlainFile, Quoted(tool)},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        fs::remove(game / "ucc");
-        fs::remove(game / "ucc-bin");
-        fs::create_symlink(Standin, game / c.File);
-        if (c.DecoyBin) WriteFileBytes((game / "ucc-bin").string(), "not run");
+        fs::remove(shorter);
+        if (c.Shorter == Folder) fs::create_directory(shorter);
+        if (c.Shorter == PlainFile) WriteFileBytes(shorter.string(), "#!/bin/sh\nexit 9\n");
 
         TProcess process;
         UseStandin(process, {}, c.CommandLine);
@@ -443,7 +462,7 @@ TEST_F(ProcessTest, ProgramIsFoundFromTheCommandLine) {
 TEST_F(ProcessTest, ArgumentsFollowTheWindowsQuotingRules) {
     TProcess process;
     UseStandin(process);
-    process.FCommandLine = Quoted(Standin) + " batchexport \"C:\\My Maps\\Pkg.u\" class \"a\\\"b\" \"out dir\\\\\"";
+    process.SetCommandLine(Quoted(Standin) + " batchexport \"C:\\My Maps\\Pkg.u\" class \"a\\\"b\" \"out dir\\\\\"");
     process.Execute();
     ASSERT_TRUE(process.WaitFor(INFINITE));
     EXPECT_EQ(Report().Args,
@@ -453,8 +472,8 @@ TEST_F(ProcessTest, ArgumentsFollowTheWindowsQuotingRules) {
 TEST_F(ProcessTest, ApplicationNameIsTheProgramAndTheCommandLineGivesTheArguments) {
     TProcess process;
     UseStandin(process);
-    process.FApplicationName = Standin;
-    process.FCommandLine = "ucc-is-not-looked-up" + BatchExportArgs;
+    process.SetApplicationName(Standin);
+    process.SetCommandLine("ucc-is-not-looked-up" + BatchExportArgs);
     process.Execute();
     ASSERT_TRUE(process.WaitFor(INFINITE));
     EXPECT_EQ(Report().Args, BatchExportWords);
@@ -467,7 +486,7 @@ TEST_F(ProcessTest, RelativeProgramIsFoundFromTheCallersFolderNotTheChilds) {
     fs::current_path(FDir.Path());
     TProcess process;
     UseStandin(process, {}, "./ucc");
-    process.FCurrentDirectory = "elsewhere";
+    process.SetCurrentDirectory("elsewhere");
     try {
         process.Execute();
     } catch (...) {
@@ -480,12 +499,15 @@ TEST_F(ProcessTest, RelativeProgramIsFoundFromTheCallersFolderNotTheChilds) {
 }
 
 TEST_F(ProcessTest, BareNameIsLookedForAlongThePath) {
+    // An earlier folder's namesake that is no program is passed over.
+    fs::create_directory(FDir.Path() / "early");
+    WriteFileBytes((FDir.Path() / "early" / "ucc").string(), "not a program");
     fs::create_directory(FDir.Path() / "bin");
-    fs::create_symlink(Standin, FDir.Path() / "bin" / "ucc-bin");
+    fs::create_symlink(Standin, FDir.Path() / "bin" / "ucc");
     TProcess process;
     UseStandin(process, {}, "ucc");
     {
-        TEnvOverride path("PATH", "/nonexistent:" + (FDir.Path() / "bin").string());
+        TEnvOverride path("PATH", "/nonexistent:" + FDir.File("early") + ":" + FDir.File("bin"));
         process.Execute();
     }
     ASSERT_TRUE(process.WaitFor(INFINITE));
@@ -495,7 +517,7 @@ TEST_F(ProcessTest, BareNameIsLookedForAlongThePath) {
 TEST_F(ProcessTest, EnvironmentIsTheBlockOrElseTheCallers) {
     TProcess inherited;
     UseStandin(inherited);
-    inherited.FEnvironment = nullptr;
+    inherited.SetEnvironment(nullptr);
     {
         TEnvOverrides callers({{"UCC_STANDIN_EXIT", "6"}, {"UCC_STANDIN_SILENT", "1"}});
         inherited.Execute();

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,13 +17,16 @@
 
 namespace {
 
-class TRecordingView : public ISettingsView {
+class TRecordingView : public ISettingsView, public IResultsView {
 public:
     std::vector<std::string> Lines;
     bool LogPage = false;
     bool OpenPackageEnabled = false;
 
-    void AddResultLine(const std::string& line) override { Lines.push_back(line); }
+    void ClearResults() override { Lines.clear(); }
+    void AddResultLines(const std::vector<std::string>& lines) override {
+        Lines.insert(Lines.end(), lines.begin(), lines.end());
+    }
     void ShowLogPage() override { LogPage = true; }
     void EnableOpenPackage() override { OpenPackageEnabled = true; }
 };
@@ -106,7 +111,7 @@ TEST_F(InstallationSettingsTest, LoadsAndWritesBackAsTheStoreSays) {
         TRecordingView view;
         TInstallationSettings settings;
 
-        settings.OnCreate(installation, view);
+        settings.OnCreate(installation, view, view);
         EXPECT_EQ(installation.FInstalledPath, scenario.Loaded.FInstalledPath);
         EXPECT_EQ(installation.FGameFolder, scenario.Loaded.FGameFolder);
         EXPECT_EQ(installation.FPackageLocation, scenario.Loaded.FPackageLocation);
@@ -114,13 +119,13 @@ TEST_F(InstallationSettingsTest, LoadsAndWritesBackAsTheStoreSays) {
         EXPECT_EQ(view.Lines, loaded ? std::vector<std::string>{} : std::vector<std::string>{scenario.Line});
         EXPECT_EQ(view.LogPage, !loaded);
         EXPECT_EQ(view.OpenPackageEnabled, loaded);
-        ASSERT_TRUE(settings.FRegistry);
-        EXPECT_EQ(settings.FRegistry->CurrentKey(), 0u);
-        EXPECT_EQ(settings.FRegistry->Access(), KEY_QUERY_VALUE);
-        EXPECT_EQ(settings.FRegistry->RootKey(), HKEY_LOCAL_MACHINE);
+        ASSERT_TRUE(settings.Registry());
+        EXPECT_EQ(settings.Registry()->CurrentKey(), 0u);
+        EXPECT_EQ(settings.Registry()->Access(), KEY_QUERY_VALUE);
+        EXPECT_EQ(settings.Registry()->RootKey(), HKEY_LOCAL_MACHINE);
 
         settings.OnDestroy(installation);
-        EXPECT_FALSE(settings.FRegistry);
+        EXPECT_FALSE(settings.Registry());
         EXPECT_EQ(ReadFileBytes(FFile),
                   scenario.StoredAtExit.empty()
                       ? original
@@ -138,11 +143,11 @@ TEST_F(InstallationSettingsTest, AReadOnlyStoreLoadsAndStoresNothingAtExit) {
     TRecordingView view;
     TInstallationSettings settings;
 
-    settings.OnCreate(installation, view);
+    settings.OnCreate(installation, view, view);
     EXPECT_TRUE(view.OpenPackageEnabled);
     EXPECT_EQ(installation.FPackageLocation, GameSystem);
     settings.OnDestroy(installation);
-    EXPECT_FALSE(settings.FRegistry);
+    EXPECT_FALSE(settings.Registry());
     EXPECT_TRUE(view.Lines.empty());
     EXPECT_EQ(ReadFileBytes(FFile), original);
 }
@@ -152,14 +157,72 @@ TEST_F(InstallationSettingsTest, ExitStoresNothingWhenTheValueWentMeanwhile) {
     TInstallation installation;
     TRecordingView view;
     TInstallationSettings settings;
-    settings.OnCreate(installation, view);
+    settings.OnCreate(installation, view, view);
     ASSERT_TRUE(view.OpenPackageEnabled);
 
     const std::string withoutValue = StoreFile(Quoted("/opt/t/"), Missing, Quoted(Game));
     WriteFileBytes(FFile, withoutValue);
     settings.OnDestroy(installation);
-    EXPECT_FALSE(settings.FRegistry);
+    EXPECT_FALSE(settings.Registry());
     EXPECT_EQ(ReadFileBytes(FFile), withoutValue);
+}
+
+// The file dialog and the folder chooser move the current folder between the
+// load and the write-back.
+TEST_F(InstallationSettingsTest, ARelativeStoreNameKeepsNamingTheStoreLoaded) {
+    const std::string original = StoreFile(Quoted("/opt/t/"), Quoted("/pkgs"), Quoted(Game));
+    for (const char* folder : {"A", "B"}) {
+        std::filesystem::create_directory(FDir.File(folder));
+        WriteFileBytes(FDir.File(folder) + "/store.reg", original);
+    }
+    TEnvOverride relative("TROVASK_REGISTRY", "store.reg");
+    const std::filesystem::path started = std::filesystem::current_path();
+    TInstallation installation;
+    TRecordingView view;
+    TInstallationSettings settings;
+
+    std::filesystem::current_path(FDir.File("A"));
+    settings.OnCreate(installation, view, view);
+    std::filesystem::current_path(FDir.File("B"));
+    installation.FPackageLocation = "/chosen";
+    settings.OnDestroy(installation);
+    std::filesystem::current_path(started);
+
+    EXPECT_TRUE(view.OpenPackageEnabled);
+    EXPECT_EQ(ReadFileBytes(FDir.File("A") + "/store.reg"), StoreFile(Quoted("/opt/t/"), Quoted("/chosen"), Quoted(Game)));
+    EXPECT_EQ(ReadFileBytes(FDir.File("B") + "/store.reg"), original);
+}
+
+// Bytes this process has read from files so far.
+std::uint64_t BytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return 0;
+}
+
+TEST_F(InstallationSettingsTest, AStoreNobodyElseChangesIsReadOncePerSession) {
+    std::string text = StoreFile(Quoted("/opt/t/"), Quoted(""), Quoted(Game));
+    for (int line = 0; line < 4000; ++line) text += "; other programs' keys would stand here\n";
+    WriteFileBytes(FFile, text);
+    TInstallation installation;
+    TRecordingView view;
+    TInstallationSettings settings;
+
+    const std::uint64_t before = BytesReadSoFar();
+    settings.OnCreate(installation, view, view);
+    settings.OnDestroy(installation); // writes the default package location back
+    const std::uint64_t read = BytesReadSoFar() - before;
+
+    EXPECT_TRUE(view.OpenPackageEnabled);
+    EXPECT_GE(read, text.size());
+    EXPECT_LT(read, 2 * text.size());
+    const std::string emptyLocation = "\"PackageLocation\"=\"\"";
+    std::string expected = text;
+    expected.replace(expected.find(emptyLocation), emptyLocation.size(), "\"PackageLocation\"=" + Quoted(GameSystem));
+    EXPECT_EQ(ReadFileBytes(FFile), expected);
 }
 
 TEST_F(InstallationSettingsTest, AnUnusableStoreBecomesOneResultLine) {
@@ -180,12 +243,12 @@ TEST_F(InstallationSettingsTest, AnUnusableStoreBecomesOneResultLine) {
         TInstallation installation;
         TRecordingView view;
         TInstallationSettings settings;
-        settings.OnCreate(installation, view);
+        settings.OnCreate(installation, view, view);
         EXPECT_EQ(view.Lines, std::vector<std::string>{test.Line});
         EXPECT_TRUE(view.LogPage);
         EXPECT_FALSE(view.OpenPackageEnabled);
         settings.OnDestroy(installation);
-        EXPECT_FALSE(settings.FRegistry);
+        EXPECT_FALSE(settings.Registry());
         EXPECT_EQ(std::filesystem::exists(FFile), test.Bytes.has_value());
     }
 }

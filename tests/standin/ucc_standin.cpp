@@ -12,6 +12,7 @@
 //   UCC_STANDIN_SLEEP_MS=N     run this long before exiting
 //   UCC_STANDIN_REPORT=FILE    append the working folder, arguments and open descriptors to FILE
 //   UCC_STANDIN_REMOVE_OUTPUT=1  delete the file its standard output goes to before exiting
+//   UCC_STANDIN_LINGER_MS=N    leave a background process that holds the output N ms longer
 #include <dirent.h>
 #include <unistd.h>
 
@@ -118,6 +119,13 @@ int main(int argc, char** argv) {
     if (Env("UCC_STANDIN_REMOVE_OUTPUT") == "1") {
         char target[4096] = {};
         if (readlink("/proc/self/fd/1", target, sizeof target - 1) > 0) unlink(target);
+    }
+
+    const long lingerMs = EnvNumber("UCC_STANDIN_LINGER_MS", 0);
+    if (lingerMs > 0 && fork() == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(lingerMs));
+        std::puts("late line from a background process");
+        return 0;
     }
 
     const long sleepMs = EnvNumber("UCC_STANDIN_SLEEP_MS", 0);
