@@ -28,6 +28,7 @@
 #include "engine/Platform.h"
 #include "engine/TextFile.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPlatform.h"
 
 extern char** environ;
 
@@ -95,7 +96,7 @@ struct TSetup {
         std::filesystem::create_directories(dir.Path() / "Game" / "System");
         std::filesystem::create_directories(dir.Path() / "Installed");
         tool = dir.File("Game") + PathDelim + "System" + PathDelim + "ucc";
-        std::filesystem::create_symlink(TROVASK_STANDIN, tool);
+        InstallStandin(tool);
         installation.FGameFolder = dir.File("Game");
         installation.FInstalledPath = dir.File("Installed") + PathDelim;
     }

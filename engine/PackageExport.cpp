@@ -66,7 +66,7 @@ bool TPackageExporter::ExportPackage(const std::string& Package, const std::stri
     process.FInheritHandles = true;
     try {
         process.Execute();
-        process.WaitFor(INFINITE);
+        process.WaitFor(PROCESS_INFINITE);
         process.GetExitCode(); // the tool's code does not decide the outcome
         capture.CloseHandle();
         FActivity.WriteActivity("ucc output:");

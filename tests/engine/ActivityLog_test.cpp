@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+
 #include <filesystem>
 #include <set>
 
@@ -12,6 +13,7 @@
 #include "engine/StringFunctions.h"
 #include "tests/support/OpenFiles.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPlatform.h"
 
 namespace {
 
@@ -68,7 +70,7 @@ TEST(ActivityLog, LineThatCannotBeWrittenStaysPendingAndIsWrittenFirstLater) {
         log.Add("a");
         FAIL() << "adding to a log in a missing folder must fail";
     } catch (const EInOutError& error) {
-        EXPECT_EQ(error.Message(), std::strerror(ENOENT));
+        EXPECT_EQ(error.Message(), FailureMessage(TFailure::MissingFolderInPath));
     }
     EXPECT_EQ(log.PendingCount(), 1u);
     EXPECT_THROW(log.Add("b"), EInOutError);
@@ -81,8 +83,7 @@ TEST(ActivityLog, LineThatCannotBeWrittenStaysPendingAndIsWrittenFirstLater) {
 }
 
 TEST(ActivityLog, FailedWriteKeepsTheLineAndClosesTheFile) {
-    // /dev/full opens for appending but refuses every write.
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    TROVASK_LINUX_ONLY("/dev/full, which opens for appending but refuses every write, has no Windows counterpart");
     TActivityLog log("/dev/full", false);
     try {
         log.Add("a");

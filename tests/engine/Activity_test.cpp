@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
 #include <vector>
 
 #include "engine/Exception.h"
 #include "engine/Platform.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPlatform.h"
 
 namespace {
 
@@ -86,12 +85,12 @@ TEST_F(ActivityTest, WriteLogToScreenCopiesTheLogIntoTheMemo) {
 
 TEST_F(ActivityTest, WriteLogToScreenReportsFailuresInTheMemo) {
     FActivity.WriteLogToScreen(FDir.File("missing.log"));
-    EXPECT_EQ(FView.Memo, TLines({std::string("WriteLogToScreen: ") + std::strerror(ENOENT)}));
+    EXPECT_EQ(FView.Memo, TLines({"WriteLogToScreen: " + FailureMessage(TFailure::MissingFile)}));
 
     // A folder opens but cannot be read: the header stays and the failure follows it.
     FView.Memo.clear();
     FActivity.WriteLogToScreen(FDir.Path().string());
-    EXPECT_EQ(FView.Memo, TLines({"", "**** LOG ****", std::string("WriteLogToScreen: ") + std::strerror(EISDIR)}));
+    EXPECT_EQ(FView.Memo, TLines({"", "**** LOG ****", "WriteLogToScreen: " + FailureMessage(TFailure::FolderReadAsFile)}));
 }
 
 TEST_F(ActivityTest, LogReadsBackAsWritten) {

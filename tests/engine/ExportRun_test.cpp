@@ -19,6 +19,7 @@
 #include "tests/support/FakeListViews.h"
 #include "tests/support/MemoryPackageList.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPlatform.h"
 
 namespace {
 
@@ -344,7 +345,7 @@ struct TStandinRun : TRunFixture {
 
     TStandinRun() {
         std::filesystem::create_directories(game + D + "System");
-        std::filesystem::create_symlink(TROVASK_STANDIN, game + D + "System" + D + "ucc");
+        InstallStandin(game + D + "System" + D + "ucc");
     }
     void RunReal() { ASSERT_NO_THROW(realRun.btnExportClick()); }
     TLines Log() const { return SplitCrLf(ReadFileBytes(view.FLogFileName)); }

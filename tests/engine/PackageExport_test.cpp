@@ -1,9 +1,7 @@
 #include "engine/PackageExport.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -17,6 +15,7 @@
 #include "tests/support/OpenFiles.h"
 #include "tests/support/StandinReport.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPlatform.h"
 
 namespace fs = std::filesystem;
 
@@ -62,7 +61,7 @@ protected:
         fs::create_directories(FDir.Path() / "Game" / "System");
         fs::create_directories(FDir.Path() / "Installed");
         fs::create_directories(FDir.Path() / "Work");
-        fs::create_symlink(TROVASK_STANDIN, ToolPath());
+        InstallStandin(ToolPath());
         FInstallation.FGameFolder = FDir.File("Game");
         FInstallation.FInstalledPath = FDir.File("Installed") + PathDelim;
         FActivity.FLog = std::make_unique<TActivityLog>(LogName(), true);
@@ -87,9 +86,7 @@ protected:
         for (const auto& entry : fs::directory_iterator(FDir.Path() / "Installed"))
             ADD_FAILURE() << "left behind: " << entry.path();
         EXPECT_EQ(CountOpenFiles((FDir.Path() / "Installed").string()), 0);
-        errno = 0;
-        EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << "a child process is left";
-        EXPECT_EQ(errno, ECHILD);
+        EXPECT_FALSE(ChildProcessLeft());
     }
 
     TTempDir FDir;
@@ -163,6 +160,7 @@ TEST_F(PackageExportTest, MissingToolIsReportedInTheLog) {
 }
 
 TEST_F(PackageExportTest, CaptureFileGoneBeforeReadingIsReportedInTheLog) {
+    TROVASK_LINUX_ONLY("a file open for writing cannot be deleted on Windows, where the capture is not shared for it");
     TEnvOverride removeOutput("UCC_STANDIN_REMOVE_OUTPUT", "1");
     EXPECT_FALSE(FExporter.ExportPackage("Pkg.u", "Class", "out"));
     const TLines lines = LogLines();

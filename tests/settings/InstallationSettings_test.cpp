@@ -12,6 +12,7 @@
 #include "engine/Platform.h"
 #include "tests/support/EnvOverride.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPlatform.h"
 
 namespace {
 
@@ -131,6 +132,7 @@ TEST_F(InstallationSettingsTest, LoadsAndWritesBackAsTheStoreSays) {
 // Readable but not writable, even for the superuser: the store's mode has no
 // write bit.
 TEST_F(InstallationSettingsTest, AReadOnlyStoreLoadsAndStoresNothingAtExit) {
+    TROVASK_LINUX_ONLY("a store the user may read but not write is a file mode; Wine keeps no rights on registry keys");
     const std::string original = StoreFile(Quoted("/opt/t/"), Quoted(""), Quoted(Game));
     WriteFileBytes(FFile, original);
     chmod(FFile.c_str(), 0444);

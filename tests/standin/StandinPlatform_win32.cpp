@@ -1,0 +1,50 @@
+#include "StandinPlatform.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cstdio>
+
+namespace {
+
+// Handle values are multiples of four; a child's inherited handles keep the
+// parent's values, which stay small in a test run.
+constexpr ULONG_PTR HighestProbedHandle = 4096;
+
+// The file a handle refers to, without the "\\?\" prefix of the final path.
+std::string FileOf(HANDLE handle) {
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return "none";
+    char path[MAX_PATH * 4] = {};
+    const DWORD length = GetFinalPathNameByHandleA(handle, path, sizeof path, FILE_NAME_NORMALIZED);
+    if (length == 0 || length >= sizeof path) return "?";
+    const std::string text(path, length);
+    return text.rfind("\\\\?\\", 0) == 0 ? text.substr(4) : text;
+}
+
+} // namespace
+
+void UseBinaryStreams() {
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+}
+
+std::vector<std::pair<long long, std::string>> OpenHandles() {
+    std::vector<std::pair<long long, std::string>> handles = {
+        {0, FileOf(GetStdHandle(STD_INPUT_HANDLE))},
+        {1, FileOf(GetStdHandle(STD_OUTPUT_HANDLE))},
+        {2, FileOf(GetStdHandle(STD_ERROR_HANDLE))},
+    };
+    // Every other handle on a disk file, found by asking each handle value.
+    for (ULONG_PTR value = 4; value <= HighestProbedHandle; value += 4) {
+        const HANDLE handle = reinterpret_cast<HANDLE>(value);
+        if (GetFileType(handle) != FILE_TYPE_DISK) continue;
+        handles.emplace_back(static_cast<long long>(value), FileOf(handle));
+    }
+    return handles;
+}
+
+void RemoveOwnOutput() {
+    const std::string target = FileOf(GetStdHandle(STD_OUTPUT_HANDLE));
+    if (target != "none" && target != "?") DeleteFileA(target.c_str());
+}
