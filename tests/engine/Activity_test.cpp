@@ -87,10 +87,12 @@ TEST_F(ActivityTest, WriteLogToScreenReportsFailuresInTheMemo) {
     FActivity.WriteLogToScreen(FDir.File("missing.log"));
     EXPECT_EQ(FView.Memo, TLines({"WriteLogToScreen: " + FailureMessage(TFailure::MissingFile)}));
 
-    // A folder opens but cannot be read: the header stays and the failure follows it.
+    // Where a folder opens but cannot be read, the header stays and the failure follows it.
     FView.Memo.clear();
     FActivity.WriteLogToScreen(FDir.Path().string());
-    EXPECT_EQ(FView.Memo, TLines({"", "**** LOG ****", "WriteLogToScreen: " + FailureMessage(TFailure::FolderReadAsFile)}));
+    TLines expected = {"WriteLogToScreen: " + FailureMessage(TFailure::FolderReadAsFile)};
+    if (FoldersOpenAsFiles) expected.insert(expected.begin(), {"", "**** LOG ****"});
+    EXPECT_EQ(FView.Memo, expected);
 }
 
 TEST_F(ActivityTest, LogReadsBackAsWritten) {

@@ -342,10 +342,11 @@ struct TStandinRun : TRunFixture {
     TPackageExporter realExporter{installation, activity};
     TExportRun realRun{view, list, activity, installation, realExporter};
     const std::string game = installation.FGameFolder;
+    std::filesystem::path toolFile;
 
     TStandinRun() {
         std::filesystem::create_directories(game + D + "System");
-        InstallStandin(game + D + "System" + D + "ucc");
+        toolFile = InstallStandin(game + D + "System" + D + "ucc");
     }
     void RunReal() { ASSERT_NO_THROW(realRun.btnExportClick()); }
     TLines Log() const { return SplitCrLf(ReadFileBytes(view.FLogFileName)); }
@@ -397,7 +398,7 @@ TEST_F(TStandinRun, SecondRunKeepsTheStoredDestinationAndShowsOnlyItsOwnLog) {
 }
 
 TEST_F(TStandinRun, AMissingToolFailsEachPackageButNotTheRun) {
-    std::filesystem::remove(game + D + "System" + D + "ucc");
+    std::filesystem::remove(toolFile);
     AddRows(2);
     RunReal();
     EXPECT_EQ(CommandLines().size(), 2u);

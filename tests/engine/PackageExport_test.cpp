@@ -61,7 +61,7 @@ protected:
         fs::create_directories(FDir.Path() / "Game" / "System");
         fs::create_directories(FDir.Path() / "Installed");
         fs::create_directories(FDir.Path() / "Work");
-        InstallStandin(ToolPath());
+        FToolFile = InstallStandin(ToolPath());
         FInstallation.FGameFolder = FDir.File("Game");
         FInstallation.FInstalledPath = FDir.File("Installed") + PathDelim;
         FActivity.FLog = std::make_unique<TActivityLog>(LogName(), true);
@@ -90,6 +90,7 @@ protected:
     }
 
     TTempDir FDir;
+    fs::path FToolFile;
     TInstallation FInstallation;
     TQuietView FView;
     TActivity FActivity{FView};
@@ -151,7 +152,7 @@ TEST_F(PackageExportTest, LogHoldsCommandLineAndToolOutputLineForLine) {
 }
 
 TEST_F(PackageExportTest, MissingToolIsReportedInTheLog) {
-    fs::remove(ToolPath());
+    fs::remove(FToolFile);
     EXPECT_FALSE(FExporter.ExportPackage("Pkg.u", "Sound", "out"));
     const std::string commandLine = ComposeExportCommandLine(FInstallation.FGameFolder, "Pkg.u", "Sound", "out");
     EXPECT_EQ(LogLines(), TLines({"", "Command Line:", "  " + commandLine,

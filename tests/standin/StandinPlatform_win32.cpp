@@ -35,10 +35,14 @@ std::vector<std::pair<long long, std::string>> OpenHandles() {
         {1, FileOf(GetStdHandle(STD_OUTPUT_HANDLE))},
         {2, FileOf(GetStdHandle(STD_ERROR_HANDLE))},
     };
-    // Every other handle on a disk file, found by asking each handle value.
+    // Every other handle on a file, found by asking each handle value. Folders
+    // are left out: the system holds one on the working folder.
     for (ULONG_PTR value = 4; value <= HighestProbedHandle; value += 4) {
         const HANDLE handle = reinterpret_cast<HANDLE>(value);
-        if (GetFileType(handle) != FILE_TYPE_DISK) continue;
+        BY_HANDLE_FILE_INFORMATION information{};
+        if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &information) ||
+            (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            continue;
         handles.emplace_back(static_cast<long long>(value), FileOf(handle));
     }
     return handles;

@@ -23,7 +23,8 @@ void UnsetEnvironmentValue(const std::string& name);
 
 // Installs the ucc stand-in as the program a command line names with `program`:
 // a symbolic link there on Linux, a copy named program + ".exe" on Windows.
-void InstallStandin(const std::filesystem::path& program);
+// Returns the file made.
+std::filesystem::path InstallStandin(const std::filesystem::path& program);
 // An ending the program search tries after a bare name itself: "-bin" (the
 // game's Linux tools) on Linux; none on Windows, whose search adds ".exe" to
 // every name (and InstallStandin installs with it).
@@ -42,6 +43,10 @@ enum class TFailure {
 };
 std::string FailureMessage(TFailure failure);
 std::uint32_t FailureCode(TFailure failure);
+
+// True where a folder opens as a file and fails only when read (Linux); on
+// Windows the open itself fails.
+extern const bool FoldersOpenAsFiles;
 
 // What the stand-in reports for a standard handle that was not set.
 extern const char* const UnsetStandardHandle;

@@ -14,12 +14,16 @@ const bool RunsOnLinux = true;
 const char* const SearchedNameEnding = "-bin";
 const char PathListSeparator = ':';
 const char* const UnsetStandardHandle = "/dev/null";
+const bool FoldersOpenAsFiles = true;
 
 void SetEnvironmentValue(const std::string& name, const std::string& value) { setenv(name.c_str(), value.c_str(), 1); }
 
 void UnsetEnvironmentValue(const std::string& name) { unsetenv(name.c_str()); }
 
-void InstallStandin(const std::filesystem::path& program) { std::filesystem::create_symlink(TROVASK_STANDIN, program); }
+std::filesystem::path InstallStandin(const std::filesystem::path& program) {
+    std::filesystem::create_symlink(TROVASK_STANDIN, program);
+    return program;
+}
 
 namespace {
 

@@ -9,6 +9,7 @@ const bool RunsOnLinux = false;
 const char* const SearchedNameEnding = "";
 const char PathListSeparator = ';';
 const char* const UnsetStandardHandle = "none";
+const bool FoldersOpenAsFiles = false;
 
 void SetEnvironmentValue(const std::string& name, const std::string& value) {
     _putenv_s(name.c_str(), value.c_str());
@@ -17,10 +18,11 @@ void SetEnvironmentValue(const std::string& name, const std::string& value) {
 // An empty value removes the variable, from the C library's copy and the process's.
 void UnsetEnvironmentValue(const std::string& name) { _putenv_s(name.c_str(), ""); }
 
-void InstallStandin(const std::filesystem::path& program) {
+std::filesystem::path InstallStandin(const std::filesystem::path& program) {
     std::filesystem::path copy = program;
     copy += ".exe";
     std::filesystem::copy_file(TROVASK_STANDIN, copy);
+    return copy;
 }
 
 namespace {

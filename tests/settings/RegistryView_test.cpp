@@ -1,0 +1,59 @@
+// Windows only: the registry's 32-bit and 64-bit views. The game, a 32-bit
+// program, has its key written into the 32-bit view on 64-bit Windows, and the
+// original tool, a 32-bit program itself, saw both keys there.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "settings/InstallationSettings.h"
+#include "tests/support/TestRegistry.h"
+
+namespace {
+
+class TRecordingView : public ISettingsView {
+public:
+    std::vector<std::string> Lines;
+    void AddResultLine(const std::string& line) override { Lines.push_back(line); }
+    void ShowLogPage() override {}
+    void EnableOpenPackage() override {}
+};
+
+const std::string ProductKey = "Software\\Ostrelund\\Trovask";
+const std::string GameKey = "Software\\Unreal Technology\\Installed Apps\\UnrealTournament";
+
+std::vector<TTestKey> Keys(const std::string& packageLocation) {
+    return {{HKEY_LOCAL_MACHINE, ProductKey, {{"InstalledPath", "\"C:\\\\Trovask\\\\\""}, {"PackageLocation", packageLocation}}},
+            {HKEY_LOCAL_MACHINE, GameKey, {{"Folder", "\"C:\\\\UT\""}}}};
+}
+
+TEST(RegistryView, KeysOfThe32BitViewAreReadAndWrittenBackThere) {
+    TTestRegistry registry;
+    registry.Write(Keys("\"\""), TRegistryView::Bits32);
+    TInstallation installation;
+    TRecordingView view;
+    TInstallationSettings settings;
+    settings.OnCreate(installation, view);
+    EXPECT_EQ(view.Lines, std::vector<std::string>{});
+    EXPECT_EQ(installation.FInstalledPath, "C:\\Trovask\\");
+    EXPECT_EQ(installation.FGameFolder, "C:\\UT");
+    settings.OnDestroy(installation);
+
+    EXPECT_EQ(registry.Contents(TRegistryView::Bits32), registry.Expected(Keys("\"C:\\\\UT\\\\System\"")));
+    EXPECT_EQ(registry.Contents(TRegistryView::Bits64), "") << "nothing is written into the 64-bit view";
+}
+
+TEST(RegistryView, KeysOnlyInThe64BitViewAreNotFound) {
+    TTestRegistry registry;
+    registry.Write(Keys("\"\""), TRegistryView::Bits64);
+    TInstallation installation;
+    TRecordingView view;
+    TInstallationSettings settings;
+    settings.OnCreate(installation, view);
+    EXPECT_EQ(view.Lines,
+              std::vector<std::string>{"OnCreate: No Software\\Ostrelund\\Trovask\\ available in registry."});
+    settings.OnDestroy(installation);
+    EXPECT_EQ(registry.Contents(TRegistryView::Bits64), registry.Expected(Keys("\"\"")));
+}
+
+} // namespace
