@@ -18,6 +18,9 @@ extern const bool RunsOnLinux;
 #define TROVASK_LINUX_ONLY(reason) \
     if (!RunsOnLinux) GTEST_SKIP() << "Linux only: " << reason
 
+// Makes standard output pass bytes unchanged (Windows adds CR before LF otherwise).
+void UseBinaryStandardOutput();
+
 void SetEnvironmentValue(const std::string& name, const std::string& value);
 void UnsetEnvironmentValue(const std::string& name);
 

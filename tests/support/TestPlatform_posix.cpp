@@ -16,6 +16,8 @@ const char PathListSeparator = ':';
 const char* const UnsetStandardHandle = "/dev/null";
 const bool FoldersOpenAsFiles = true;
 
+void UseBinaryStandardOutput() {}
+
 void SetEnvironmentValue(const std::string& name, const std::string& value) { setenv(name.c_str(), value.c_str(), 1); }
 
 void UnsetEnvironmentValue(const std::string& name) { unsetenv(name.c_str()); }

@@ -1,8 +1,11 @@
 #include "tests/support/TestPlatform.h"
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 const bool RunsOnLinux = false;
@@ -10,6 +13,8 @@ const char* const SearchedNameEnding = "";
 const char PathListSeparator = ';';
 const char* const UnsetStandardHandle = "none";
 const bool FoldersOpenAsFiles = false;
+
+void UseBinaryStandardOutput() { _setmode(_fileno(stdout), _O_BINARY); }
 
 void SetEnvironmentValue(const std::string& name, const std::string& value) {
     _putenv_s(name.c_str(), value.c_str());
