@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <thread>
 #include <vector>
 
 #include "engine/Activity.h"
@@ -170,6 +172,24 @@ TEST_F(PackageExportTest, CaptureFileGoneBeforeReadingIsReportedInTheLog) {
     const std::string prefix = "- Error occured: Cannot open file " + FInstallation.FInstalledPath + "IB";
     EXPECT_EQ(lines[5].rfind(prefix, 0), 0u) << lines[5];
     ExpectNothingLeft();
+}
+
+// Windows' counterpart of the case above: the read, which denies other
+// writers, fails while a writer that outlived the tool still holds the file.
+TEST_F(PackageExportTest, CaptureFileStillWrittenAtReadingIsReportedInTheLog) {
+    TROVASK_WINDOWS_ONLY("the Linux read does not yet look for a writer that outlived the tool");
+    TEnvOverride holdOutput("UCC_STANDIN_HOLD_OUTPUT_MS", "2000");
+    EXPECT_FALSE(FExporter.ExportPackage("Pkg.u", "Class", "out"));
+    const TLines lines = LogLines();
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(TLines(lines.begin() + 3, lines.begin() + 5), TLines({"ucc output:", Rule}));
+    const std::string prefix = "- Error occured: Cannot open file " + FInstallation.FInstalledPath + "IB";
+    EXPECT_EQ(lines[5].rfind(prefix, 0), 0u) << lines[5];
+    EXPECT_FALSE(ChildProcessLeft()) << "the tool itself has ended";
+    // The writer, not a child of this process, ends on its own.
+    for (int i = 0; i < 1000 && CountOpenFiles(FInstallation.FInstalledPath) > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(CountOpenFiles(FInstallation.FInstalledPath), 0);
 }
 
 TEST_F(PackageExportTest, UnusableInstalledPathLogsNothing) {

@@ -16,3 +16,7 @@ std::vector<std::pair<long long, std::string>> OpenHandles();
 
 // Deletes the file that standard output goes to.
 void RemoveOwnOutput();
+
+// Starts a copy of this program (self: its path) with the arguments "hold ms",
+// which inherits standard output and keeps it open for that long.
+void StartOutputHolder(const std::string& self, long ms);

@@ -3,7 +3,9 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -27,6 +29,12 @@ std::vector<std::pair<long long, std::string>> OpenHandles() {
     }
     closedir(dir);
     return handles;
+}
+
+void StartOutputHolder(const std::string&, long ms) {
+    if (fork() != 0) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    _exit(0);
 }
 
 void RemoveOwnOutput() {

@@ -48,6 +48,19 @@ std::vector<std::pair<long long, std::string>> OpenHandles() {
     return handles;
 }
 
+void StartOutputHolder(const std::string& self, long ms) {
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    std::string commandLine = "\"" + self + "\" hold " + std::to_string(ms);
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &started))
+        return;
+    CloseHandle(started.hThread);
+    CloseHandle(started.hProcess);
+}
+
 void RemoveOwnOutput() {
     const std::string target = FileOf(GetStdHandle(STD_OUTPUT_HANDLE));
     if (target != "none" && target != "?") DeleteFileA(target.c_str());

@@ -14,9 +14,12 @@
 
 // True where Linux-only tests run. A test that checks what only Linux has
 // starts with TROVASK_LINUX_ONLY("why"); elsewhere it reports itself skipped.
+// TROVASK_WINDOWS_ONLY("why") is its mirror.
 extern const bool RunsOnLinux;
 #define TROVASK_LINUX_ONLY(reason) \
     if (!RunsOnLinux) GTEST_SKIP() << "Linux only: " << reason
+#define TROVASK_WINDOWS_ONLY(reason) \
+    if (RunsOnLinux) GTEST_SKIP() << "Windows only: " << reason
 
 // Makes standard output pass bytes unchanged (Windows adds CR before LF otherwise).
 void UseBinaryStandardOutput();
