@@ -5,7 +5,7 @@
 # is missing first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh wine64 g++-mingw-w64-x86-64-posix
+bash scripts/deps.sh
 jobs=$(nproc)
 run_suite() {
   local dir=$1; shift
@@ -19,7 +19,8 @@ echo "== sanitizer build (ASan + UBSan)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_suite build/asan -DTROVASK_SANITIZE=ON -DTROVASK_BUILD_BENCH=OFF
 
-# Windows: engine/, settings/, their suites and the stand-in, linked statically,
+# Windows: engine/, settings/, their suites, the stand-in and the export benchmark
+# (bench/export_bench, built only), linked statically, the suites
 # run by CTest through Wine in a private prefix. One wineserver serves the whole
 # run: started and warmed up first (a server started by a test would hold that
 # test's output pipe open and keep ctest waiting), stopped at the end even when
@@ -27,7 +28,7 @@ run_suite build/asan -DTROVASK_SANITIZE=ON -DTROVASK_BUILD_BENCH=OFF
 windows_stage() {
   local dir=build/windows
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-        -DTROVASK_BUILD_UI=OFF -DTROVASK_BUILD_BENCH=OFF >/dev/null
+        -DTROVASK_BUILD_UI=OFF >/dev/null
   cmake --build "$dir" -j "$jobs"
   export WINEPREFIX="$PWD/$dir/wine" WINEDEBUG=-all
   local wine wineserver
