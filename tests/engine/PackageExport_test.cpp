@@ -83,6 +83,16 @@ protected:
         return lines;
     }
 
+    // An export whose capture file cannot be read back: the log ends with the failure.
+    void ExpectCaptureReadFailureLogged() {
+        EXPECT_FALSE(FExporter.ExportPackage("Pkg.u", "Class", "out"));
+        const TLines lines = LogLines();
+        ASSERT_EQ(lines.size(), 6u);
+        EXPECT_EQ(TLines(lines.begin() + 3, lines.begin() + 5), TLines({"ucc output:", Rule}));
+        const std::string prefix = "- Error occured: Cannot open file " + FInstallation.FInstalledPath + "IB";
+        EXPECT_EQ(lines[5].rfind(prefix, 0), 0u) << lines[5];
+    }
+
     // No capture file, no descriptor on one, no child left, running or not.
     void ExpectNothingLeft() const {
         for (const auto& entry : fs::directory_iterator(FDir.Path() / "Installed"))
@@ -165,12 +175,7 @@ TEST_F(PackageExportTest, MissingToolIsReportedInTheLog) {
 TEST_F(PackageExportTest, CaptureFileGoneBeforeReadingIsReportedInTheLog) {
     TROVASK_LINUX_ONLY("a file open for writing cannot be deleted on Windows, where the capture is not shared for it");
     TEnvOverride removeOutput("UCC_STANDIN_REMOVE_OUTPUT", "1");
-    EXPECT_FALSE(FExporter.ExportPackage("Pkg.u", "Class", "out"));
-    const TLines lines = LogLines();
-    ASSERT_EQ(lines.size(), 6u);
-    EXPECT_EQ(TLines(lines.begin() + 3, lines.begin() + 5), TLines({"ucc output:", Rule}));
-    const std::string prefix = "- Error occured: Cannot open file " + FInstallation.FInstalledPath + "IB";
-    EXPECT_EQ(lines[5].rfind(prefix, 0), 0u) << lines[5];
+    ExpectCaptureReadFailureLogged();
     ExpectNothingLeft();
 }
 
@@ -179,12 +184,7 @@ TEST_F(PackageExportTest, CaptureFileGoneBeforeReadingIsReportedInTheLog) {
 TEST_F(PackageExportTest, CaptureFileStillWrittenAtReadingIsReportedInTheLog) {
     TROVASK_WINDOWS_ONLY("the Linux read does not yet look for a writer that outlived the tool");
     TEnvOverride holdOutput("UCC_STANDIN_HOLD_OUTPUT_MS", "2000");
-    EXPECT_FALSE(FExporter.ExportPackage("Pkg.u", "Class", "out"));
-    const TLines lines = LogLines();
-    ASSERT_EQ(lines.size(), 6u);
-    EXPECT_EQ(TLines(lines.begin() + 3, lines.begin() + 5), TLines({"ucc output:", Rule}));
-    const std::string prefix = "- Error occured: Cannot open file " + FInstallation.FInstalledPath + "IB";
-    EXPECT_EQ(lines[5].rfind(prefix, 0), 0u) << lines[5];
+    ExpectCaptureReadFailureLogged();
     EXPECT_FALSE(ChildProcessLeft()) << "the tool itself has ended";
     // The writer, not a child of this process, ends on its own.
     for (int i = 0; i < 1000 && CountOpenFiles(FInstallation.FInstalledPath) > 0; ++i)

@@ -27,17 +27,28 @@ std::vector<TTestKey> Keys(const std::string& packageLocation) {
             {HKEY_LOCAL_MACHINE, GameKey, {{"Folder", "\"C:\\\\UT\""}}}};
 }
 
+// Start-up and exit of the program's settings: what was loaded, and the result lines.
+struct TSession {
+    TInstallation Installation;
+    std::vector<std::string> Lines;
+};
+TSession StartAndExit() {
+    TSession session;
+    TRecordingView view;
+    TInstallationSettings settings;
+    settings.OnCreate(session.Installation, view);
+    settings.OnDestroy(session.Installation);
+    session.Lines = view.Lines;
+    return session;
+}
+
 TEST(RegistryView, KeysOfThe32BitViewAreReadAndWrittenBackThere) {
     TTestRegistry registry;
     registry.Write(Keys("\"\""), TRegistryView::Bits32);
-    TInstallation installation;
-    TRecordingView view;
-    TInstallationSettings settings;
-    settings.OnCreate(installation, view);
-    EXPECT_EQ(view.Lines, std::vector<std::string>{});
-    EXPECT_EQ(installation.FInstalledPath, "C:\\Trovask\\");
-    EXPECT_EQ(installation.FGameFolder, "C:\\UT");
-    settings.OnDestroy(installation);
+    const TSession session = StartAndExit();
+    EXPECT_EQ(session.Lines, std::vector<std::string>{});
+    EXPECT_EQ(session.Installation.FInstalledPath, "C:\\Trovask\\");
+    EXPECT_EQ(session.Installation.FGameFolder, "C:\\UT");
 
     EXPECT_EQ(registry.Contents(TRegistryView::Bits32), registry.Expected(Keys("\"C:\\\\UT\\\\System\"")));
     EXPECT_EQ(registry.Contents(TRegistryView::Bits64), "") << "nothing is written into the 64-bit view";
@@ -46,13 +57,8 @@ TEST(RegistryView, KeysOfThe32BitViewAreReadAndWrittenBackThere) {
 TEST(RegistryView, KeysOnlyInThe64BitViewAreNotFound) {
     TTestRegistry registry;
     registry.Write(Keys("\"\""), TRegistryView::Bits64);
-    TInstallation installation;
-    TRecordingView view;
-    TInstallationSettings settings;
-    settings.OnCreate(installation, view);
-    EXPECT_EQ(view.Lines,
+    EXPECT_EQ(StartAndExit().Lines,
               std::vector<std::string>{"OnCreate: No Software\\Ostrelund\\Trovask\\ available in registry."});
-    settings.OnDestroy(installation);
     EXPECT_EQ(registry.Contents(TRegistryView::Bits64), registry.Expected(Keys("\"\"")));
 }
 
