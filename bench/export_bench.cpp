@@ -88,7 +88,7 @@ struct TSetup {
 void ExportPackages(TSetup& setup, int packages) {
     TNoView view;
     TActivity activity(view);
-    activity.FLog = std::make_unique<TActivityLog>(setup.dir.File("run.log"), true);
+    activity.OpenLog(setup.dir.File("run.log"));
     TPackageExporter exporter(setup.installation, activity);
     for (int i = 0; i < packages; ++i)
         if (!exporter.ExportPackage("Pkg" + std::to_string(i) + ".u", "Class", setup.dir.File("Out")))

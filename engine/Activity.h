@@ -12,7 +12,11 @@ class TActivity {
 public:
     explicit TActivity(IActivityView& view) : FView(view) {}
 
-    std::unique_ptr<TActivityLog> FLog;
+    // The run's log, from the run's start to its end: a new file of that
+    // name (an older one is deleted), into which WriteActivity writes.
+    void OpenLog(const std::string& fileName) { FLog = std::make_unique<TActivityLog>(fileName, true); }
+    void CloseLog() noexcept { FLog.reset(); }
+    bool LogOpen() const { return FLog != nullptr; }
 
     void WriteActivity(const std::string& text);
     void WriteError(const std::string& message);
@@ -20,4 +24,5 @@ public:
 
 private:
     IActivityView& FView;
+    std::unique_ptr<TActivityLog> FLog;
 };

@@ -1,14 +1,13 @@
 #include "engine/ActivityLog.h"
 
-#include <cstdio>
 #include <optional>
 
 #include "engine/Exception.h"
 #include "engine/TextFile.h"
 
 TActivityLog::TActivityLog(const std::string& fileName, bool deleteExisting) : FFileName(fileName) {
-    // A file that is missing or in use simply stays as it is.
-    if (deleteExisting) std::remove(FFileName.c_str());
+    // A file that is missing or in use simply stays as it is; a folder is never removed.
+    if (deleteExisting) DeletePlainFile(FFileName);
 }
 
 void TActivityLog::Add(const std::string& line) {

@@ -15,12 +15,14 @@ public:
     // Throws EInOutError when the line cannot be written; it then stays
     // pending and is written first by the next Add.
     void Add(const std::string& line);
-    void Flush();
 
     const std::string& FileName() const { return FFileName; }
     std::size_t PendingCount() const { return FLines.size(); }
 
 private:
+    // Writes the pending lines; only Add calls it, so that there always is one.
+    void Flush();
+
     std::string FFileName;
     std::deque<std::string> FLines;
     std::string FLineBuffer; // a line with its CR LF, as written

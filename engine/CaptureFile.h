@@ -6,7 +6,8 @@
 
 // The temporary file that catches a child's standard output and error. It is
 // made in a given folder under a new name starting "IB", then opened for
-// writing through a handle that child processes inherit. Destroying the object
+// writing through a handle that child processes inherit (on Linux the
+// descriptor that made the file, made inheritable). Destroying the object
 // closes the handle and deletes the file.
 class TCaptureFile {
 public:

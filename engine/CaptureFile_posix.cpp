@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <vector>
 
@@ -18,22 +17,20 @@ bool TCaptureFile::Make(const std::string& folder) {
     pattern += "IBXXXXXX.tmp";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
-    // Created exclusively, mode 0600; this descriptor only makes the file.
+    // Created exclusively, mode 0600. This descriptor is the one the child
+    // gets: the name is never opened again, so nothing swapped in under it
+    // in the meantime (a symbolic link, say) is ever written.
     const int fd = ::mkostemps(name.data(), 4, O_CLOEXEC);
     if (fd < 0) return false;
-    ::close(fd);
+    FHandle = fd;
     FFileName = name.data();
     return true;
 }
 
 bool TCaptureFile::Open() {
-    // Deliberately without O_CLOEXEC: the child inherits this descriptor.
-    int fd;
-    do fd = ::open(FFileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0) return false;
-    FHandle = fd;
-    return true;
+    // Inheritable from now on, so that the child gets it.
+    const int fd = static_cast<int>(FHandle);
+    return ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) & ~FD_CLOEXEC) == 0;
 }
 
 void TCaptureFile::CloseHandle() noexcept {

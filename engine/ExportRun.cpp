@@ -53,7 +53,7 @@ void TExportRun::RunGuarded(std::string& logFileName) {
 
     logFileName = ComposeLogFileName(FInstallation.FInstalledPath, FView.Caption(), CreateGuidString());
     FView.SetLogFileName(logFileName);
-    FActivity.FLog = std::make_unique<TActivityLog>(logFileName, true);
+    FActivity.OpenLog(logFileName);
     FView.SetCurrentActivity("Running");
     FView.SetActivityCaption(ActivityCaption + " - Running");
 
@@ -62,7 +62,7 @@ void TExportRun::RunGuarded(std::string& logFileName) {
     else
         ExportRowsInScope();
 
-    FActivity.FLog.reset();
+    FActivity.CloseLog();
     FActivity.WriteLogToScreen(logFileName);
 }
 
@@ -104,7 +104,7 @@ void TExportRun::FinishRun() {
 void TExportRun::ReportFailure(const std::string& message, const std::string& logFileName) {
     const std::string report = FailurePrefix + message;
     bool reported = false;
-    if (FActivity.FLog) {
+    if (FActivity.LogOpen()) {
         try {
             FActivity.WriteError(report);
             reported = true;
@@ -118,5 +118,5 @@ void TExportRun::ReportFailure(const std::string& message, const std::string& lo
         FView.AddResultLine(report);
         FView.SetCurrentActivity(report);
     }
-    FActivity.FLog.reset();
+    FActivity.CloseLog();
 }

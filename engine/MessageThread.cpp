@@ -1,13 +1,10 @@
 #include "engine/MessageThread.h"
 
-std::atomic<int> TMessageThread::FLiveCount{0};
-
-TMessageThread::TMessageThread() : FThread([this] { Execute(); }) { ++FLiveCount; }
+TMessageThread::TMessageThread() : FThread([this] { Execute(); }) {}
 
 TMessageThread::~TMessageThread() {
     Terminate();
     FThread.join();
-    --FLiveCount;
 }
 
 void TMessageThread::Execute() {

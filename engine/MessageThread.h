@@ -16,15 +16,11 @@ public:
 
     void Terminate() { FTerminated.store(true); }
 
-    // Companion threads started and not yet released, in this process.
-    static int LiveCount() { return FLiveCount.load(); }
-
 private:
     void Execute();
 
     std::atomic<bool> FTerminated{false};
     std::thread FThread;
-    static std::atomic<int> FLiveCount;
 };
 
 // Retrieves and dispatches every message waiting in the calling thread's own

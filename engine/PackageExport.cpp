@@ -45,25 +45,25 @@ std::string ComposeExportCommandLine(const std::string& gameFolder, const std::s
            exportType + " " + ExtensionFor(exportType) + " \"" + destination + "\"";
 }
 
-bool TPackageExporter::ExportPackage(const std::string& Package, const std::string& ExportType,
-                                     const std::string& Destination) {
+bool TPackageExporter::ExportPackage(const std::string& package, const std::string& exportType,
+                                     const std::string& destination) {
     // Declared in this order so that leaving destroys the process (ending a tool
     // that still runs) before the capture file's handle is closed and the file deleted.
     TCaptureFile capture;
     if (!capture.Make(FInstallation.FInstalledPath) || !capture.Open()) return false;
 
     const std::string commandLine =
-        ComposeExportCommandLine(FInstallation.FGameFolder, Package, ExportType, Destination);
+        ComposeExportCommandLine(FInstallation.FGameFolder, package, exportType, destination);
     FActivity.WriteActivity("");
     FActivity.WriteActivity("Command Line:");
     FActivity.WriteActivity("  " + commandLine);
 
     TProcess process;
-    process.FCommandLine = commandLine;
-    process.FTerminateOnFree = true;
+    process.SetCommandLine(commandLine);
+    process.SetTerminateOnFree(true);
     process.SetStdOutput(capture.Handle());
     process.SetStdError(capture.Handle());
-    process.FInheritHandles = true;
+    process.SetInheritHandles(true);
     try {
         process.Execute();
         process.WaitFor(PROCESS_INFINITE);

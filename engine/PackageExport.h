@@ -9,8 +9,8 @@ struct TInstallation;
 class IPackageExporter {
 public:
     virtual ~IPackageExporter() = default;
-    virtual bool ExportPackage(const std::string& Package, const std::string& ExportType,
-                               const std::string& Destination) = 0;
+    virtual bool ExportPackage(const std::string& package, const std::string& exportType,
+                               const std::string& destination) = 0;
 };
 
 // The `ucc batchexport` command line for one package: the tool under the game
@@ -24,8 +24,8 @@ class TPackageExporter : public IPackageExporter {
 public:
     TPackageExporter(const TInstallation& installation, TActivity& activity)
         : FInstallation(installation), FActivity(activity) {}
-    bool ExportPackage(const std::string& Package, const std::string& ExportType,
-                       const std::string& Destination) override;
+    bool ExportPackage(const std::string& package, const std::string& exportType,
+                       const std::string& destination) override;
 
 private:
     const TInstallation& FInstallation;

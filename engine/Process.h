@@ -58,16 +58,21 @@ public:
     TProcess(const TProcess&) = delete;
     TProcess& operator=(const TProcess&) = delete;
 
-    // Settings, read and written directly before Execute.
-    bool FTerminateOnFree = true;
-    std::string FApplicationName;
-    std::string FCommandLine;
-    const void* FProcessAttributes = nullptr; // SECURITY_ATTRIBUTES* on Windows; unused on Linux
-    const void* FThreadAttributes = nullptr;  // SECURITY_ATTRIBUTES* on Windows; unused on Linux
-    bool FInheritHandles = false;
-    std::uint32_t FCreationFlags = 0;
-    const char* FEnvironment = nullptr;       // "name=value\0...\0\0" block; null: the caller's
-    std::string FCurrentDirectory;
+    // Settings, set before Execute; each named as its field without the F.
+    // The attributes are SECURITY_ATTRIBUTES* on Windows and unused on Linux;
+    // the environment is a "name=value\0...\0\0" block, null for the caller's.
+    bool TerminateOnFree() const { return FTerminateOnFree; }
+    void SetTerminateOnFree(bool value) { FTerminateOnFree = value; }
+    void SetApplicationName(const std::string& value) { FApplicationName = value; }
+    void SetCommandLine(const std::string& value) { FCommandLine = value; }
+    void SetProcessAttributes(const void* value) { FProcessAttributes = value; }
+    void SetThreadAttributes(const void* value) { FThreadAttributes = value; }
+    bool InheritHandles() const { return FInheritHandles; }
+    void SetInheritHandles(bool value) { FInheritHandles = value; }
+    void SetCreationFlags(std::uint32_t value) { FCreationFlags = value; }
+    const char* Environment() const { return FEnvironment; }
+    void SetEnvironment(const char* value) { FEnvironment = value; }
+    void SetCurrentDirectory(const std::string& value) { FCurrentDirectory = value; }
 
     const TStartupInfo& StartupInfo() const { return FStartupInfo; }
     const TProcessInformation& ProcessInfo() const { return FProcessInfo; }
@@ -83,7 +88,16 @@ public:
 private:
     bool Started() const { return FProcessInfo.hProcess != NullHandle; }
 
+    bool FTerminateOnFree = true;
     TStartupInfo FStartupInfo;
     TProcessInformation FProcessInfo;
+    std::string FApplicationName;
+    std::string FCommandLine;
+    const void* FProcessAttributes = nullptr;
+    const void* FThreadAttributes = nullptr;
+    bool FInheritHandles = false;
+    std::uint32_t FCreationFlags = 0;
+    const char* FEnvironment = nullptr;
+    std::string FCurrentDirectory;
     std::unique_ptr<TProcessNative, TProcessNativeDeleter> FNative;
 };

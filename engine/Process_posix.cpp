@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -17,20 +18,19 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/CommandLine.h"
+#include "engine/RetryInterrupted.h"
 
 extern char** environ;
 
 // What Linux keeps about a child beyond its process descriptor.
 class TProcessNative {
 public:
-    explicit TProcessNative(pid_t pid) : Pid(pid) {}
-
-    const pid_t Pid;
     bool Collected = false;      // reaped; ExitCode holds how it ended
     std::uint32_t ExitCode = 0;
     bool Killed = false;         // Terminate sent SIGKILL while it still ran
@@ -212,13 +212,13 @@ int Spawn(const TLaunch& launch, const TCreateProcessArgs& args, pid_t& pid) {
 // ---- Collecting its end
 
 // Whether the child has ended, without blocking: 1 ended (end filled), 0
-// running, -1 failed (errno). WNOWAIT in flags leaves it unreaped.
-int QueryEnd(pid_t pid, siginfo_t& end, int flags) {
-    for (;;) {
-        end = siginfo_t();
-        if (waitid(P_PID, pid, &end, WEXITED | WNOHANG | flags) == 0) return end.si_pid != 0 ? 1 : 0;
-        if (errno != EINTR) return -1;
-    }
+// running, -1 failed (errno). WNOWAIT in flags leaves it unreaped. Waiting on
+// the process descriptor, never on the pid, reaches no other process.
+int QueryEnd(THandle process, siginfo_t& end, int flags) {
+    end = siginfo_t();
+    const int pidfd = static_cast<int>(process);
+    if (RetryInterrupted([&] { return waitid(P_PIDFD, pidfd, &end, WEXITED | WNOHANG | flags); }) != 0) return -1;
+    return end.si_pid != 0 ? 1 : 0;
 }
 
 std::uint32_t ExitCodeOf(const siginfo_t& end, const TProcessNative& native) {
@@ -228,10 +228,10 @@ std::uint32_t ExitCodeOf(const siginfo_t& end, const TProcessNative& native) {
 }
 
 // Reaps the child if it has ended; returns 0 or the errno of the failure.
-int Collect(TProcessNative& native) {
+int Collect(THandle process, TProcessNative& native) {
     if (native.Collected) return 0;
     siginfo_t end;
-    const int ended = QueryEnd(native.Pid, end, 0);
+    const int ended = QueryEnd(process, end, 0);
     if (ended < 0) return errno;
     if (ended == 1) {
         native.Collected = true;
@@ -240,18 +240,92 @@ int Collect(TProcessNative& native) {
     return 0;
 }
 
-// Reaps, once it ends, a child nobody holds any more, so that it leaves no zombie.
-void ReapWhenEnded(pid_t pid) noexcept {
-    try {
-        std::thread([pid] {
-            siginfo_t end;
-            while (waitid(P_PID, pid, &end, WEXITED) != 0 && errno == EINTR) {
-            }
-        }).detach();
-    } catch (...) {
-        // No thread to be had: the child stays a zombie until this program ends.
+// Reaps the children that nobody holds any more, each when it ends, so that
+// none stays a zombie: one thread for all of them, started with the first,
+// waiting on their process descriptors and on a wake-up descriptor.
+class TReaper {
+public:
+    static TReaper& Instance() {
+        static TReaper reaper;
+        return reaper;
     }
-}
+
+    ~TReaper() {
+        {
+            std::lock_guard<std::mutex> lock(FMutex);
+            FStopping = true;
+        }
+        Wake();
+        if (FThread.joinable()) FThread.join();
+        for (int pidfd : FChildren) close(pidfd);
+        if (FWake >= 0) close(FWake);
+    }
+
+    // Takes over the process descriptor of a child that may still run.
+    void Adopt(int pidfd) noexcept {
+        std::lock_guard<std::mutex> lock(FMutex);
+        FChildren.push_back(pidfd);
+        if (!FThread.joinable()) Start();
+        if (FThread.joinable()) {
+            Wake();
+        } else {
+            ReapEnded(); // no thread to be had: reap what has ended, try again with the next child
+        }
+    }
+
+private:
+    TReaper() : FWake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+    void Start() noexcept {
+        if (FWake < 0) return;
+        try {
+            FThread = std::thread([this] { Run(); });
+        } catch (...) {
+            // No thread to be had now: Adopt reaps what has ended and tries again next time.
+        }
+    }
+
+    void Wake() noexcept {
+        const std::uint64_t one = 1;
+        if (FWake >= 0) RetryInterrupted([&] { return write(FWake, &one, sizeof one); });
+    }
+
+    // Removes every child that has ended, reaping it. Called with the lock held.
+    void ReapEnded() noexcept {
+        std::vector<int> running;
+        for (int pidfd : FChildren) {
+            siginfo_t end;
+            if (QueryEnd(pidfd, end, 0) == 0) {
+                running.push_back(pidfd);
+            } else {
+                close(pidfd);
+            }
+        }
+        FChildren.swap(running);
+    }
+
+    void Run() noexcept {
+        std::vector<pollfd> watched;
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> lock(FMutex);
+                if (FStopping) return;
+                ReapEnded();
+                watched.assign(1, pollfd{FWake, POLLIN, 0});
+                for (int pidfd : FChildren) watched.push_back(pollfd{pidfd, POLLIN, 0});
+            }
+            RetryInterrupted([&] { return poll(watched.data(), watched.size(), -1); });
+            std::uint64_t count = 0;
+            if (watched[0].revents != 0) RetryInterrupted([&] { return read(FWake, &count, sizeof count); });
+        }
+    }
+
+    std::mutex FMutex;
+    std::vector<int> FChildren; // process descriptors, owned
+    const int FWake;
+    bool FStopping = false;
+    std::thread FThread;
+};
 
 } // namespace
 
@@ -269,14 +343,18 @@ bool NativeCreateProcess(const TCreateProcessArgs& args, TProcessInformation& in
     }
     const int pidfd = PidfdOpen(pid);
     if (pidfd < 0) {
-        error = static_cast<std::uint32_t>(errno);
-        kill(pid, SIGKILL);
-        siginfo_t end;
-        while (waitid(P_PID, pid, &end, WEXITED) != 0 && errno == EINTR) {
+        const int openError = errno;
+        error = static_cast<std::uint32_t>(openError);
+        // ESRCH: the child has already been reaped, and its pid may be another
+        // process's by now. Otherwise it is still ours to end and reap.
+        if (openError != ESRCH) {
+            kill(pid, SIGKILL);
+            siginfo_t end;
+            RetryInterrupted([&] { return waitid(P_PID, pid, &end, WEXITED); });
         }
         return false;
     }
-    native.reset(new TProcessNative(pid));
+    native.reset(new TProcessNative());
     info.hProcess = pidfd;
     info.hThread = NullHandle; // Linux has no separate handle for the main thread
     info.dwProcessId = static_cast<std::uint32_t>(pid);
@@ -301,9 +379,9 @@ bool NativeWaitForProcess(const TProcessInformation& info, TProcessNative*, std:
     }
 }
 
-bool NativeGetExitCodeProcess(const TProcessInformation&, TProcessNative* native, std::uint32_t& exitCode,
+bool NativeGetExitCodeProcess(const TProcessInformation& info, TProcessNative* native, std::uint32_t& exitCode,
                               std::uint32_t& error) {
-    if (const int collectError = Collect(*native)) {
+    if (const int collectError = Collect(info.hProcess, *native)) {
         error = static_cast<std::uint32_t>(collectError);
         return false;
     }
@@ -316,7 +394,7 @@ void NativeTerminateProcess(const TProcessInformation& info, TProcessNative* nat
     // Only the kill that ends a running child sets its code.
     if (native->Collected || native->Killed) return;
     siginfo_t end;
-    if (QueryEnd(native->Pid, end, WNOWAIT) != 0) return;
+    if (QueryEnd(info.hProcess, end, WNOWAIT) != 0) return;
     if (PidfdKill(info.hProcess) == 0) {
         native->Killed = true;
         native->KillCode = exitCode;
@@ -326,7 +404,10 @@ void NativeTerminateProcess(const TProcessInformation& info, TProcessNative* nat
 void NativeCloseThreadHandle(THandle thread) noexcept { close(static_cast<int>(thread)); }
 
 void NativeCloseProcessHandle(THandle process, TProcessNativePtr& native) noexcept {
-    if (Collect(*native) != 0 || !native->Collected) ReapWhenEnded(native->Pid);
-    close(static_cast<int>(process));
+    if (Collect(process, *native) != 0 || !native->Collected) {
+        TReaper::Instance().Adopt(static_cast<int>(process));
+    } else {
+        close(static_cast<int>(process));
+    }
     native.reset();
 }

@@ -2,13 +2,11 @@
 
 #include <sys/random.h>
 
-#include <cerrno>
+#include "engine/RetryInterrupted.h"
 
 std::string CreateGuidString() {
     std::array<std::uint8_t, 16> bytes{};
-    ssize_t got;
-    do got = getrandom(bytes.data(), bytes.size(), 0);
-    while (got < 0 && errno == EINTR);
+    const ssize_t got = RetryInterrupted([&] { return getrandom(bytes.data(), bytes.size(), 0); });
     if (got != static_cast<ssize_t>(bytes.size())) return std::string();
     return GuidStringFromRandomBytes(bytes);
 }

@@ -7,7 +7,9 @@ constexpr std::size_t ReadChunk = 64 * 1024;
 }
 
 TTextReader::TTextReader(const std::string& fileName, char endOfText)
-    : FFile(fileName, TPlainFile::TMode::Read), FEndOfText(endOfText), FBuffer(ReadChunk) {}
+    : FFile(fileName, TPlainFile::TMode::Read), FEndOfText(endOfText), FBuffer(ReadChunk) {
+    Fill();
+}
 
 bool TTextReader::Fill() {
     if (FEnded) return false;

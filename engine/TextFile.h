@@ -8,6 +8,8 @@
 
 // One open file, never inherited by child processes, closed when the object
 // goes. Every failure is an EInOutError carrying the platform's message.
+// Reading denies other writers: opening for reading fails while any writer,
+// in this process or another, still holds the file.
 class TPlainFile {
 public:
     enum class TMode {
@@ -21,7 +23,8 @@ public:
     TPlainFile(const TPlainFile&) = delete;
     TPlainFile& operator=(const TPlainFile&) = delete;
 
-    // Writes all of the bytes, or throws.
+    // Writes all of the bytes, or cuts the file back to its size before the
+    // call and throws, so that a failed write leaves no part of its bytes.
     void Write(const std::string& bytes);
     // Fills buffer with up to size bytes; 0 at the end of the file.
     std::size_t Read(char* buffer, std::size_t size);
@@ -36,6 +39,8 @@ private:
 // alone; the character endOfText ends the text; lines have no length limit.
 class TTextReader {
 public:
+    // Opens the file and reads its first part: a file that cannot be read
+    // (a folder, say) fails here, before any line is handed out.
     TTextReader(const std::string& fileName, char endOfText);
 
     // The next line, or false at the end of the text.
@@ -51,3 +56,6 @@ private:
     std::size_t FLength = 0;
     bool FEnded = false;
 };
+
+// Deletes the named file; never a folder. A failure is ignored.
+void DeletePlainFile(const std::string& fileName) noexcept;

@@ -7,10 +7,12 @@
 #include <cstring>
 
 #include "engine/Exception.h"
+#include "engine/RetryInterrupted.h"
 
 namespace {
 
-[[noreturn]] void RaiseLastError() { throw EInOutError(std::strerror(errno)); }
+[[noreturn]] void RaiseError(int error) { throw EInOutError(std::strerror(error)); }
+[[noreturn]] void RaiseLastError() { RaiseError(errno); }
 
 int OpenFlags(TPlainFile::TMode mode) {
     switch (mode) {
@@ -21,13 +23,30 @@ int OpenFlags(TPlainFile::TMode mode) {
     return O_RDONLY;
 }
 
+// A read lease cannot be had while any descriptor holds the file open for
+// writing: EAGAIN then means that a writer is still there. Where no lease is
+// to be had for other reasons (another user's file, a file system or kernel
+// without leases), reading goes on without the check. The lease is let go at
+// once, so that no later writer has to break it.
+int WriterStillOpen(int fd) {
+    if (fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
+        fcntl(fd, F_SETLEASE, F_UNLCK);
+        return 0;
+    }
+    return errno == EAGAIN ? EAGAIN : 0;
+}
+
 } // namespace
 
 TPlainFile::TPlainFile(const std::string& fileName, TMode mode) {
-    int fd;
-    do fd = ::open(fileName.c_str(), OpenFlags(mode) | O_CLOEXEC, 0666);
-    while (fd < 0 && errno == EINTR);
+    const int fd = RetryInterrupted([&] { return ::open(fileName.c_str(), OpenFlags(mode) | O_CLOEXEC, 0666); });
     if (fd < 0) RaiseLastError();
+    if (mode == TMode::Read) {
+        if (const int busy = WriterStillOpen(fd)) {
+            ::close(fd);
+            RaiseError(busy);
+        }
+    }
     FHandle = fd;
 }
 
@@ -36,13 +55,16 @@ TPlainFile::~TPlainFile() {
 }
 
 void TPlainFile::Write(const std::string& bytes) {
+    const int fd = static_cast<int>(FHandle);
+    const off_t before = ::lseek(fd, 0, SEEK_END);
     const char* data = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
-        const ssize_t written = ::write(static_cast<int>(FHandle), data, left);
+        const ssize_t written = RetryInterrupted([&] { return ::write(fd, data, left); });
         if (written < 0) {
-            if (errno == EINTR) continue;
-            RaiseLastError();
+            const int error = errno;
+            if (before >= 0) RetryInterrupted([&] { return ::ftruncate(fd, before); });
+            RaiseError(error);
         }
         data += written;
         left -= static_cast<std::size_t>(written);
@@ -50,11 +72,9 @@ void TPlainFile::Write(const std::string& bytes) {
 }
 
 std::size_t TPlainFile::Read(char* buffer, std::size_t size) {
-    for (;;) {
-        const ssize_t got = ::read(static_cast<int>(FHandle), buffer, size);
-        if (got >= 0) return static_cast<std::size_t>(got);
-        if (errno != EINTR) RaiseLastError();
-    }
+    const ssize_t got = RetryInterrupted([&] { return ::read(static_cast<int>(FHandle), buffer, size); });
+    if (got < 0) RaiseLastError();
+    return static_cast<std::size_t>(got);
 }
 
 void TPlainFile::Close() {
@@ -63,3 +83,5 @@ void TPlainFile::Close() {
     // Linux releases the descriptor even when close reports an error, so it is never retried.
     if (::close(fd) != 0 && errno != EINTR) RaiseLastError();
 }
+
+void DeletePlainFile(const std::string& fileName) noexcept { ::unlink(fileName.c_str()); }

@@ -26,7 +26,8 @@ HANDLE AsHandle(THandle handle) { return reinterpret_cast<HANDLE>(handle); }
 TPlainFile::TPlainFile(const std::string& fileName, TMode mode) {
     DWORD access = GENERIC_READ;
     DWORD disposition = OPEN_EXISTING;
-    if (mode == TMode::Append) access = FILE_APPEND_DATA;
+    // Writing data, not only appending it, so that a failed write can be cut back.
+    if (mode == TMode::Append) access = GENERIC_WRITE;
     if (mode == TMode::Create) {
         access = GENERIC_WRITE;
         disposition = CREATE_ALWAYS;
@@ -36,6 +37,9 @@ TPlainFile::TPlainFile(const std::string& fileName, TMode mode) {
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) RaiseLastError();
     FHandle = reinterpret_cast<THandle>(handle);
+    // No other writer shares the file, so writing from its end appends.
+    const LARGE_INTEGER none = {};
+    if (mode == TMode::Append && !SetFilePointerEx(handle, none, nullptr, FILE_END)) RaiseLastError();
 }
 
 TPlainFile::~TPlainFile() {
@@ -43,12 +47,20 @@ TPlainFile::~TPlainFile() {
 }
 
 void TPlainFile::Write(const std::string& bytes) {
+    const HANDLE handle = AsHandle(FHandle);
+    LARGE_INTEGER before = {};
+    const BOOL sized = GetFileSizeEx(handle, &before);
     const char* data = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
         const DWORD chunk = left > 0x40000000u ? 0x40000000u : static_cast<DWORD>(left);
         DWORD written = 0;
-        if (!WriteFile(AsHandle(FHandle), data, chunk, &written, nullptr)) RaiseLastError();
+        if (!WriteFile(handle, data, chunk, &written, nullptr)) {
+            const DWORD code = GetLastError();
+            if (sized && SetFilePointerEx(handle, before, nullptr, FILE_BEGIN)) SetEndOfFile(handle);
+            SetLastError(code);
+            RaiseLastError();
+        }
         data += written;
         left -= written;
     }
@@ -66,3 +78,5 @@ void TPlainFile::Close() {
     FHandle = NullHandle;
     if (!CloseHandle(handle)) RaiseLastError();
 }
+
+void DeletePlainFile(const std::string& fileName) noexcept { DeleteFileA(fileName.c_str()); }

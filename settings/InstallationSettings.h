@@ -10,8 +10,6 @@
 // created, and writes the package location back when it is destroyed.
 class TInstallationSettings {
 public:
-    std::unique_ptr<TRegistryEx> FRegistry;
-
     // Reads the settings with query rights; a failure becomes one line in the
     // view's results, and only a successful load enables opening packages.
     void OnCreate(TInstallation& installation, ISettingsView& view);
@@ -19,7 +17,12 @@ public:
     // Frees FRegistry on every path.
     void OnDestroy(const TInstallation& installation);
 
+    // The registry accessor between the two handlers; null before and after.
+    const TRegistryEx* Registry() const { return FRegistry.get(); }
+
 private:
     void Load(TInstallation& installation);
     void StorePackageLocation(const std::string& packageLocation);
+
+    std::unique_ptr<TRegistryEx> FRegistry;
 };

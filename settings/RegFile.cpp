@@ -170,6 +170,7 @@ TQuoted ParseQuoted(const std::string& text, std::size_t& at, std::string& out) 
             case '\\': out += '\\'; break;
             case '"': out += '"'; break;
             case 'n': out += '\n'; break;  // as the Wine registry editor writes line breaks
+            case 'r': out += '\r'; break;
             default: return TQuoted::BadEscape;
         }
     }
@@ -375,11 +376,11 @@ void TRegFile::IndexValue(std::size_t& index) {
             bytes += static_cast<char>(byte);
             start = comma + 1;
         }
+        // Text that is not UTF-16 stays as its bytes: the file remains usable,
+        // and the value's lines are kept as written.
         if (IsStringType(type) && FUnicode) {
             std::string utf8;
-            if (!Utf16ToUtf8(bytes, 0, bytes.size(), utf8))
-                Fail(first, "the hex text is not valid UTF-16");
-            bytes = utf8;
+            if (Utf16ToUtf8(bytes, 0, bytes.size(), utf8)) bytes = utf8;
         }
         entry.Value = {type, bytes};
     } else if (data == "-") {

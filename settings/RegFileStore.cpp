@@ -2,9 +2,6 @@
 
 #include <cstring>
 
-#include "settings/RegFile.h"
-#include "settings/RegFileStoreIO.h"
-
 namespace {
 
 const TRegKey RootKeys[] = {HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_USERS,
@@ -41,18 +38,57 @@ const TRegFileStore::TOpenKey* TRegFileStore::FindKey(TRegKey key) const {
     return found == FOpenKeys.end() ? nullptr : &found->second;
 }
 
-long TRegFileStore::Load(TRegFile& file) const {
-    std::string bytes;
-    const long result = ReadStoreFile(FFileName, bytes);
-    if (result == ERROR_SUCCESS) file = TRegFile::Parse(bytes, FFileName);
+long TRegFileStore::Load(const TRegFile*& file) {
+    TStoreFileVersion now;
+    if (const long result = StoreFileVersion(FFileName, now)) {
+        FParsed.reset();
+        return result;
+    }
+    if (!FParsed || now != FParsedVersion) {
+        std::string bytes;
+        FParsed.reset();
+        if (const long result = ReadStoreFile(FFileName, bytes, FParsedVersion)) return result;
+        FParsed = TRegFile::Parse(bytes, FFileName);
+    }
+    file = &*FParsed;
+    return ERROR_SUCCESS;
+}
+
+long TRegFileStore::Change(const TEdit& edit) {
+    TStoreFileVersion written;
+    const long result = ChangeStoreFile(
+        FFileName,
+        [&](ILockedStoreFile& current, std::optional<std::string>& bytes) {
+            if (!current.Exists()) {
+                FParsed.reset();
+            } else if (!FParsed || current.Version() != FParsedVersion) {
+                std::string read;
+                FParsed.reset();
+                if (const long readResult = current.Read(read)) return readResult;
+                FParsed = TRegFile::Parse(read, FFileName);
+            }
+            bool changed = false;
+            if (const long edited = edit(FParsed, changed)) return edited;
+            if (changed) bytes = FParsed->Bytes();
+            return ERROR_SUCCESS;
+        },
+        written);
+    // Edited in place: what is held stands for the file only once it is written.
+    if (result != ERROR_SUCCESS) {
+        FParsed.reset();
+    } else if (FParsed) {
+        FParsedVersion = written;
+    }
     return result;
 }
 
-long TRegFileStore::CreateKey(TRegKey root, const std::string& path) const {
-    return ChangeStoreFile(FFileName, [&](const std::string* current, std::string& changed) {
-        TRegFile file = current ? TRegFile::Parse(*current, FFileName) : TRegFile::Empty(FFileName);
-        if (!file.KeyExists(root, path)) file.AddKey(root, path);
-        changed = file.Bytes();
+long TRegFileStore::CreateKey(TRegKey root, const std::string& path) {
+    return Change([&](std::optional<TRegFile>& file, bool& changed) {
+        if (!file) file = TRegFile::Empty(FFileName);
+        if (!file->KeyExists(root, path)) {
+            file->AddKey(root, path);
+            changed = true;
+        }
         return ERROR_SUCCESS;
     });
 }
@@ -75,9 +111,9 @@ long TRegFileStore::OpenKey(TRegKey base, const std::string& subKey, std::uint32
     bool exists = false;
     if (rights.Exists) {
         if (!rights.Readable) return ERROR_ACCESS_DENIED;
-        TRegFile file = TRegFile::Empty(FFileName);
+        const TRegFile* file = nullptr;
         if (const long result = Load(file)) return result;
-        exists = file.KeyExists(opened.Root, opened.Path);
+        exists = file->KeyExists(opened.Root, opened.Path);
     }
     if (exists) {
         if ((access & ~ReadingRights) != 0 && !rights.Writable) return ERROR_ACCESS_DENIED;
@@ -98,12 +134,12 @@ long TRegFileStore::QueryValue(TRegKey key, const std::string& name, std::uint32
     const TOpenKey* opened = FindKey(key);
     if (!opened) return ERROR_INVALID_HANDLE;
     if ((opened->Access & KEY_QUERY_VALUE) == 0) return ERROR_ACCESS_DENIED;
-    TRegFile file = TRegFile::Empty(FFileName);
+    const TRegFile* file = nullptr;
     const long result = Load(file);
     if (result == ERROR_FILE_NOT_FOUND) return ERROR_KEY_DELETED;
     if (result != ERROR_SUCCESS) return result;
-    if (!file.KeyExists(opened->Root, opened->Path)) return ERROR_KEY_DELETED;
-    const TRegFile::TValue* value = file.FindValue(opened->Root, opened->Path, name);
+    if (!file->KeyExists(opened->Root, opened->Path)) return ERROR_KEY_DELETED;
+    const TRegFile::TValue* value = file->FindValue(opened->Root, opened->Path, name);
     if (!value) return ERROR_FILE_NOT_FOUND;
 
     type = value->Type;
@@ -120,14 +156,15 @@ long TRegFileStore::SetStringValue(TRegKey key, const std::string& name, const s
     const TOpenKey* opened = FindKey(key);
     if (!opened) return ERROR_INVALID_HANDLE;
     if ((opened->Access & KEY_SET_VALUE) == 0) return ERROR_ACCESS_DENIED;
-    const long result = ChangeStoreFile(FFileName, [&](const std::string* current, std::string& changed) {
-        if (!current) return ERROR_KEY_DELETED;
-        TRegFile file = TRegFile::Parse(*current, FFileName);
-        if (const long stored = file.SetString(opened->Root, opened->Path, name, text)) return stored;
-        changed = file.Bytes();
+    return Change([&](std::optional<TRegFile>& file, bool& changed) {
+        if (!file) return ERROR_KEY_DELETED;
+        // The same text again leaves the file as it is.
+        const TRegFile::TValue* value = file->FindValue(opened->Root, opened->Path, name);
+        if (value && value->Type == REG_SZ && value->Data == text + '\0') return ERROR_SUCCESS;
+        if (const long stored = file->SetString(opened->Root, opened->Path, name, text)) return stored;
+        changed = true;
         return ERROR_SUCCESS;
     });
-    return result;
 }
 
 long TRegFileStore::CloseKey(TRegKey key) {

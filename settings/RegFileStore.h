@@ -1,15 +1,18 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
+#include "settings/RegFile.h"
+#include "settings/RegFileStoreIO.h"
 #include "settings/RegistryStore.h"
 
-class TRegFile;
-
-// The registry kept in one .reg file. Every operation reads the file afresh, so
-// changes made by other processes are seen at once; a value is written by
+// The registry kept in one .reg file. The file is parsed once and parsed again
+// only when it is no longer the version parsed (another process replaced it),
+// so that changes made by others are still seen; a value is written by
 // replacing the file. A missing file is an empty registry. A malformed file
 // raises ERegistryException naming the file and the line.
 class TRegFileStore : public IRegistryStore {
@@ -32,11 +35,19 @@ private:
         std::uint32_t Access = 0;
     };
 
+    // Edits the parsed file (empty when there is no file) and says whether it changed.
+    using TEdit = std::function<long(std::optional<TRegFile>& file, bool& changed)>;
+
     const TOpenKey* FindKey(TRegKey key) const;
-    long Load(TRegFile& file) const;
-    long CreateKey(TRegKey root, const std::string& path) const;
+    // The file as it is now, parsed again only when it changed since.
+    long Load(const TRegFile*& file);
+    // Applies edit to the file under the writers' lock and stores the result.
+    long Change(const TEdit& edit);
+    long CreateKey(TRegKey root, const std::string& path);
 
     std::string FFileName;
+    std::optional<TRegFile> FParsed;   // the file as last parsed or written
+    TStoreFileVersion FParsedVersion;  // the version FParsed stands for
     std::map<TRegKey, TOpenKey> FOpenKeys;
     TRegKey FNextKey = 1;
 };

@@ -1,14 +1,17 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 // The file-system side of the .reg file store: where the file lives, what this
 // user may do with it, reading it, and replacing it safely.
 
 // The file named by TROVASK_REGISTRY, else $XDG_CONFIG_HOME/trovask/registry.reg
-// (XDG_CONFIG_HOME defaulting to ~/.config). Raises ERegistryException when no
-// home folder can be found.
+// (XDG_CONFIG_HOME defaulting to ~/.config), as an absolute name: a relative
+// one is taken against the current folder of the moment, since that moves
+// later. Raises ERegistryException when no home folder can be found.
 std::string DefaultStoreFileName();
 
 struct TStoreFileAccess {
@@ -22,14 +25,45 @@ struct TStoreFileAccess {
 // made read-only by its mode bits alone.
 TStoreFileAccess ProbeStoreFile(const std::string& fileName);
 
-// The whole file; a Win32 error code on failure (ERROR_FILE_NOT_FOUND when missing).
-long ReadStoreFile(const std::string& fileName, std::string& bytes);
+// One version of the file: the file that replaces it, or a write to it,
+// changes at least one of these.
+struct TStoreFileVersion {
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+    std::uint64_t Size = 0;
+    std::int64_t ModifiedSeconds = 0;
+    std::int64_t ModifiedNanoseconds = 0;
 
-// Receives the file's bytes (null when there is no file) and fills in the bytes
-// it should hold instead, or returns an error code to leave it as it is.
-using TStoreFileChange = std::function<long(const std::string* current, std::string& changed)>;
+    bool operator==(const TStoreFileVersion& other) const {
+        return Device == other.Device && Inode == other.Inode && Size == other.Size &&
+               ModifiedSeconds == other.ModifiedSeconds && ModifiedNanoseconds == other.ModifiedNanoseconds;
+    }
+    bool operator!=(const TStoreFileVersion& other) const { return !(*this == other); }
+};
+
+// The version of the file there now; a Win32 error code on failure
+// (ERROR_FILE_NOT_FOUND when missing).
+long StoreFileVersion(const std::string& fileName, TStoreFileVersion& version);
+
+// The whole file and the version it was read from; a Win32 error code on
+// failure (ERROR_FILE_NOT_FOUND when missing).
+long ReadStoreFile(const std::string& fileName, std::string& bytes, TStoreFileVersion& version);
+
+// The file as a change finds it, under the lock.
+class ILockedStoreFile {
+public:
+    virtual ~ILockedStoreFile() = default;
+    virtual bool Exists() const = 0;
+    virtual const TStoreFileVersion& Version() const = 0; // only when it exists
+    virtual long Read(std::string& bytes) = 0;             // only when it exists
+};
+
+// Looks at the locked file and gives the bytes it should hold instead, or
+// leaves changed empty to keep it as it is; or returns an error code.
+using TStoreFileChange = std::function<long(ILockedStoreFile& current, std::optional<std::string>& changed)>;
 
 // Applies change under an exclusive lock, so that writers do not lose each
 // other's changes, and replaces the file atomically: readers see the old file
-// or the new one, never a part. Nothing is written when the bytes stay the same.
-long ChangeStoreFile(const std::string& fileName, const TStoreFileChange& change);
+// or the new one, never a part. On success, written is the version the file
+// has afterwards.
+long ChangeStoreFile(const std::string& fileName, const TStoreFileChange& change, TStoreFileVersion& written);

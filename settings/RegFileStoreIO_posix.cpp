@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/RetryInterrupted.h"
 #include "settings/RegistryConstants.h"
 #include "settings/RegistryException.h"
 
@@ -80,15 +81,29 @@ bool FileWritable(const std::string& fileName) {
     return Permitted(fileName, 0222, W_OK) && Permitted(FolderOf(fileName), 0222, W_OK | X_OK);
 }
 
+TStoreFileVersion VersionOf(const struct stat& status) {
+    TStoreFileVersion version;
+    version.Device = static_cast<std::uint64_t>(status.st_dev);
+    version.Inode = static_cast<std::uint64_t>(status.st_ino);
+    version.Size = static_cast<std::uint64_t>(status.st_size);
+    version.ModifiedSeconds = static_cast<std::int64_t>(status.st_mtim.tv_sec);
+    version.ModifiedNanoseconds = static_cast<std::int64_t>(status.st_mtim.tv_nsec);
+    return version;
+}
+
+long VersionOfOpen(int fd, TStoreFileVersion& version) {
+    struct stat status;
+    if (fstat(fd, &status) != 0) return CodeFromErrno(errno, ERROR_READ_FAULT);
+    version = VersionOf(status);
+    return ERROR_SUCCESS;
+}
+
 long ReadAll(int fd, std::string& bytes) {
     std::vector<char> buffer(65536);
     for (;;) {
-        const ssize_t count = read(fd, buffer.data(), buffer.size());
+        const ssize_t count = RetryInterrupted([&] { return read(fd, buffer.data(), buffer.size()); });
         if (count == 0) return ERROR_SUCCESS;
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            return CodeFromErrno(errno, ERROR_READ_FAULT);
-        }
+        if (count < 0) return CodeFromErrno(errno, ERROR_READ_FAULT);
         bytes.append(buffer.data(), static_cast<std::size_t>(count));
     }
 }
@@ -96,15 +111,26 @@ long ReadAll(int fd, std::string& bytes) {
 long WriteAll(int fd, const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t count = write(fd, bytes.data() + done, bytes.size() - done);
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            return CodeFromErrno(errno, ERROR_WRITE_FAULT);
-        }
+        const ssize_t count =
+            RetryInterrupted([&] { return write(fd, bytes.data() + done, bytes.size() - done); });
+        if (count < 0) return CodeFromErrno(errno, ERROR_WRITE_FAULT);
         done += static_cast<std::size_t>(count);
     }
     return ERROR_SUCCESS;
 }
+
+// The store file held open and locked by a writer.
+class TLockedStoreFile : public ILockedStoreFile {
+public:
+    TLockedStoreFile(int fd, const TStoreFileVersion& version) : FFd(fd), FVersion(version) {}
+    bool Exists() const override { return FFd >= 0; }
+    const TStoreFileVersion& Version() const override { return FVersion; }
+    long Read(std::string& bytes) override { return ReadAll(FFd, bytes); }
+
+private:
+    int FFd;
+    TStoreFileVersion FVersion;
+};
 
 void SyncFolder(const std::string& folder) {
     TFd fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -114,7 +140,9 @@ void SyncFolder(const std::string& folder) {
 // Writes bytes to a new file in the same folder, flushes it to disk and puts it
 // in place: over the old file (renamed), or, for a file that must not exist yet,
 // as a new name (linked, which fails when the name has meanwhile appeared).
-long PutInPlace(const std::string& fileName, const std::string& bytes, const struct stat* old) {
+// On success, written is the version of the file put in place.
+long PutInPlace(const std::string& fileName, const std::string& bytes, const struct stat* old,
+                TStoreFileVersion& written) {
     const std::string folder = FolderOf(fileName);
     std::string temporary = folder + "/." + BaseNameOf(fileName) + ".XXXXXX";
     TFd fd(mkostemp(&temporary[0], O_CLOEXEC));
@@ -129,6 +157,7 @@ long PutInPlace(const std::string& fileName, const std::string& bytes, const str
     }
     if (result == ERROR_SUCCESS) result = WriteAll(fd.Get(), bytes);
     if (result == ERROR_SUCCESS && fsync(fd.Get()) != 0) result = CodeFromErrno(errno, ERROR_WRITE_FAULT);
+    if (result == ERROR_SUCCESS) result = VersionOfOpen(fd.Get(), written);
     if (result == ERROR_SUCCESS) {
         if (old) {
             if (rename(temporary.c_str(), fileName.c_str()) != 0)
@@ -144,8 +173,24 @@ long PutInPlace(const std::string& fileName, const std::string& bytes, const str
 
 }  // namespace
 
+namespace {
+
+std::string Absolute(const std::string& name) {
+    if (name.front() == '/') return name;
+    std::vector<char> folder(4096);
+    while (!getcwd(folder.data(), folder.size())) {
+        if (errno != ERANGE)
+            throw ERegistryException("Cannot locate the registry store: the current folder of '" + name +
+                                     "' is unknown.");
+        folder.resize(folder.size() * 2);
+    }
+    return std::string(folder.data()) + '/' + name;
+}
+
+}  // namespace
+
 std::string DefaultStoreFileName() {
-    if (const char* name = std::getenv("TROVASK_REGISTRY"); name && *name) return name;
+    if (const char* name = std::getenv("TROVASK_REGISTRY"); name && *name) return Absolute(name);
     const char* config = std::getenv("XDG_CONFIG_HOME");
     if (config && config[0] == '/') return std::string(config) + "/trovask/registry.reg";
     std::string home;
@@ -178,26 +223,36 @@ TStoreFileAccess ProbeStoreFile(const std::string& name) {
     return access;
 }
 
-long ReadStoreFile(const std::string& fileName, std::string& bytes) {
+long StoreFileVersion(const std::string& fileName, TStoreFileVersion& version) {
+    struct stat status;
+    if (stat(fileName.c_str(), &status) != 0) return CodeFromErrno(errno, ERROR_READ_FAULT);
+    version = VersionOf(status);
+    return ERROR_SUCCESS;
+}
+
+long ReadStoreFile(const std::string& fileName, std::string& bytes, TStoreFileVersion& version) {
     TFd fd(open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.Get() < 0) return CodeFromErrno(errno, ERROR_READ_FAULT);
+    if (const long result = VersionOfOpen(fd.Get(), version)) return result;
     return ReadAll(fd.Get(), bytes);
 }
 
-long ChangeStoreFile(const std::string& name, const TStoreFileChange& change) {
+long ChangeStoreFile(const std::string& name, const TStoreFileChange& change, TStoreFileVersion& written) {
     for (;;) {
         const std::string fileName = Resolved(name);
         TFd fd(open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
-        std::string changed;
+        std::optional<std::string> changed;
         if (fd.Get() < 0) {
             if (errno != ENOENT) return CodeFromErrno(errno, ERROR_READ_FAULT);
-            if (const long result = change(nullptr, changed)) return result;
-            const long result = PutInPlace(fileName, changed, nullptr);
+            TLockedStoreFile none(-1, TStoreFileVersion());
+            if (const long result = change(none, changed)) return result;
+            if (!changed) return ERROR_FILE_NOT_FOUND;
+            const long result = PutInPlace(fileName, *changed, nullptr, written);
             if (result == Retry) continue;
             return result;
         }
-        while (flock(fd.Get(), LOCK_EX) != 0)
-            if (errno != EINTR) return CodeFromErrno(errno, ERROR_WRITE_FAULT);
+        if (RetryInterrupted([&] { return flock(fd.Get(), LOCK_EX); }) != 0)
+            return CodeFromErrno(errno, ERROR_WRITE_FAULT);
         // The writer before us may have replaced the file while we waited for
         // the lock on the old one.
         struct stat held;
@@ -208,10 +263,12 @@ long ChangeStoreFile(const std::string& name, const TStoreFileChange& change) {
             continue;
         if (!FileWritable(fileName)) return ERROR_ACCESS_DENIED;
 
-        std::string current;
-        if (const long result = ReadAll(fd.Get(), current)) return result;
-        if (const long result = change(&current, changed)) return result;
-        if (changed == current) return ERROR_SUCCESS;
-        return PutInPlace(fileName, changed, &held);
+        TLockedStoreFile current(fd.Get(), VersionOf(held));
+        if (const long result = change(current, changed)) return result;
+        if (!changed) {
+            written = current.Version();
+            return ERROR_SUCCESS;
+        }
+        return PutInPlace(fileName, *changed, &held, written);
     }
 }

@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "engine/InheritedState.h"
 #include "ui/About.h"
 #include "ui/OpenFolder.h"
 #include "ui/Resources.h"
 #include "ui/main.h"
 
 int main(int argc, char** argv) {
+    ResetInheritedState();
     QApplication application(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Trovask"));
     QApplication::setWindowIcon(TrovaskIcon());
@@ -21,7 +23,8 @@ int main(int argc, char** argv) {
     frmTrovask.SetAboutBox(frmAbout);
 
     frmTrovask.show();
-    // The start-up benchmark's measuring point: end at the first idle moment once shown.
+    // A supported switch (see README): end at the first idle moment once shown,
+    // through the ordinary exit. Start-up timing and installed-package checks use it.
     if (qEnvironmentVariableIsSet("TROVASK_QUIT_WHEN_IDLE")) QTimer::singleShot(0, &application, &QApplication::quit);
     return QApplication::exec();
     // Leaving the scope destroys the About box, the folder chooser, then the

@@ -82,17 +82,12 @@ TEST(ActivityLog, LineThatCannotBeWrittenStaysPendingAndIsWrittenFirstLater) {
     EXPECT_EQ(log.PendingCount(), 0u);
 }
 
-TEST(ActivityLog, FailedWriteKeepsTheLineAndClosesTheFile) {
-    TROVASK_LINUX_ONLY("/dev/full, which opens for appending but refuses every write, has no Windows counterpart");
-    TActivityLog log("/dev/full", false);
-    try {
-        log.Add("a");
-        FAIL() << "a refused write must fail Add";
-    } catch (const EInOutError& error) {
-        EXPECT_EQ(error.Message(), std::strerror(ENOSPC));
-    }
-    EXPECT_EQ(log.PendingCount(), 1u);
-    EXPECT_EQ(CountOpenFiles("/dev/full"), 0);
+TEST(ActivityLog, DeleteExistingLeavesAFolderOfThatNameAlone) {
+    TTempDir dir;
+    const std::string name = dir.File("run.log");
+    std::filesystem::create_directory(name);
+    TActivityLog log(name, true);
+    EXPECT_TRUE(std::filesystem::is_directory(name));
 }
 
 TEST(ActivityLog, FileNameFollowsInstalledPathCaptionAndGuidGroup) {

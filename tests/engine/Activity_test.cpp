@@ -31,7 +31,7 @@ protected:
 
 TEST_F(ActivityTest, WriteActivityAndWriteErrorGoToLogAndLabel) {
     const std::string name = FDir.File("run.log");
-    FActivity.FLog = std::make_unique<TActivityLog>(name, true);
+    FActivity.OpenLog(name);
 
     FActivity.WriteActivity("step");
     EXPECT_EQ(FView.Label, "step");
@@ -41,7 +41,7 @@ TEST_F(ActivityTest, WriteActivityAndWriteErrorGoToLogAndLabel) {
 }
 
 TEST_F(ActivityTest, FailedLogWriteLeavesTheLabelAlone) {
-    FActivity.FLog = std::make_unique<TActivityLog>(FDir.File("missing") + PathDelim + "run.log", true);
+    FActivity.OpenLog(FDir.File("missing") + PathDelim + "run.log");
     EXPECT_THROW(FActivity.WriteActivity("step"), EInOutError);
     EXPECT_EQ(FView.Label, "(unchanged)");
 }
@@ -83,16 +83,27 @@ TEST_F(ActivityTest, WriteLogToScreenCopiesTheLogIntoTheMemo) {
     }
 }
 
-TEST_F(ActivityTest, WriteLogToScreenReportsFailuresInTheMemo) {
-    FActivity.WriteLogToScreen(FDir.File("missing.log"));
-    EXPECT_EQ(FView.Memo, TLines({"WriteLogToScreen: " + FailureMessage(TFailure::MissingFile)}));
-
-    // Where a folder opens but cannot be read, the header stays and the failure follows it.
-    FView.Memo.clear();
-    FActivity.WriteLogToScreen(FDir.Path().string());
-    TLines expected = {"WriteLogToScreen: " + FailureMessage(TFailure::FolderReadAsFile)};
-    if (FoldersOpenAsFiles) expected.insert(expected.begin(), {"", "**** LOG ****"});
-    EXPECT_EQ(FView.Memo, expected);
+TEST_F(ActivityTest, WriteLogToScreenReportsFailuresInTheMemoAlone) {
+    const std::string held = FDir.File("held.log");
+    WriteFileBytes(held, "a\r\n");
+    const THandle writer = OpenForChild(held, false); // as a tool still running would
+    ASSERT_NE(writer, NullHandle);
+    struct TCase {
+        std::string name;
+        TFailure failure;
+    };
+    const TCase cases[] = {
+        {FDir.File("missing.log"), TFailure::MissingFile},
+        {FDir.Path().string(), TFailure::FolderReadAsFile},
+        {held, TFailure::HeldByWriter},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FView.Memo.clear();
+        FActivity.WriteLogToScreen(c.name);
+        EXPECT_EQ(FView.Memo, TLines({"WriteLogToScreen: " + FailureMessage(c.failure)}));
+    }
+    CloseForChild(writer);
 }
 
 TEST_F(ActivityTest, LogReadsBackAsWritten) {

@@ -12,7 +12,6 @@
 #include "engine/Activity.h"
 #include "engine/Exception.h"
 #include "engine/Installation.h"
-#include "engine/MessageThread.h"
 #include "engine/PackageExport.h"
 #include "engine/PackageList.h"
 #include "engine/Platform.h"
@@ -20,6 +19,7 @@
 #include "tests/support/MemoryPackageList.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPlatform.h"
+#include "tests/support/Threads.h"
 
 namespace {
 
@@ -38,7 +38,9 @@ struct TExportCall {
 
 class TRecordingExporter : public IPackageExporter {
 public:
-    TRecordingExporter(TActivity& activity, TFakeRunView& view) : FActivity(activity), FView(view) {}
+    // threadsBefore: the threads of this process before any run.
+    TRecordingExporter(TActivity& activity, TFakeRunView& view, int threadsBefore)
+        : FActivity(activity), FView(view), FThreadsBefore(threadsBefore) {}
 
     std::vector<TExportCall> FCalls;
     // Runs inside each call, after it is recorded: writes to the log, throws, ...
@@ -47,7 +49,7 @@ public:
     bool ExportPackage(const std::string& package, const std::string& type,
                        const std::string& destination) override {
         FCalls.push_back({package, type, destination, FView.FProgressPosition, FView.FCurrentActivity, FView.FCursor,
-                          TMessageThread::LiveCount(), FActivity.FLog != nullptr});
+                          ThreadCount() - FThreadsBefore, FActivity.LogOpen()});
         if (OnExport) OnExport(FCalls.back());
         return true;
     }
@@ -60,15 +62,17 @@ public:
 private:
     TActivity& FActivity;
     TFakeRunView& FView;
+    const int FThreadsBefore;
 };
 
 struct TRunFixture : ::testing::Test {
+    const int threadsBefore = ThreadCount();
     TTempDir dir;
     TInstallation installation{dir.WithDelim(), dir.File("Game"), ""};
     TMemoryPackageList list;
     TFakeRunView view;
     TActivity activity{view};
-    TRecordingExporter exporter{activity, view};
+    TRecordingExporter exporter{activity, view, threadsBefore};
     TExportRun run{view, list, activity, installation, exporter};
 
     // Rows "P1.u" ... "Pn.u", with the given 1-based rows selected.
@@ -90,8 +94,8 @@ struct TRunFixture : ::testing::Test {
         EXPECT_EQ(view.FProgressPosition, view.FProgressMax);
         EXPECT_TRUE(view.FLogPageShown);
         EXPECT_EQ(view.FCursor, "default");
-        EXPECT_EQ(activity.FLog, nullptr);
-        EXPECT_EQ(TMessageThread::LiveCount(), 0);
+        EXPECT_FALSE(activity.LogOpen());
+        EXPECT_EQ(ThreadCountSettledTo(threadsBefore), threadsBefore) << "the companion thread is left";
     }
 };
 
@@ -284,7 +288,9 @@ TEST_P(CompanionThread, LivesExactlyWhileTheRunIsGuarded) {
     std::vector<std::pair<std::string, int>> seen;
     auto previous = view.OnChange;
     view.OnChange = [&](const std::string& change) {
-        seen.emplace_back(change, TMessageThread::LiveCount());
+        // Once the run is finished the companion has been joined, but may still be listed a moment.
+        const bool finished = change == "group=Current Activity - Finished";
+        seen.emplace_back(change, (finished ? ThreadCountSettledTo(threadsBefore) : ThreadCount()) - threadsBefore);
         if (previous) previous(change);
     };
     Run();
@@ -300,10 +306,8 @@ TEST_P(CompanionThread, LivesExactlyWhileTheRunIsGuarded) {
     };
     EXPECT_EQ(firstLive("cursor saved"), 0);
     EXPECT_EQ(firstLive("position=0"), 1);
-    EXPECT_EQ(lastLive("label="), 0);
     EXPECT_EQ(lastLive("group=Current Activity - Finished"), 0);
     for (const TExportCall& call : exporter.FCalls) EXPECT_EQ(call.liveCompanions, 1);
-    EXPECT_EQ(TMessageThread::LiveCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

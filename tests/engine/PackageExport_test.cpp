@@ -66,7 +66,7 @@ protected:
         FToolFile = InstallStandin(ToolPath());
         FInstallation.FGameFolder = FDir.File("Game");
         FInstallation.FInstalledPath = FDir.File("Installed") + PathDelim;
-        FActivity.FLog = std::make_unique<TActivityLog>(LogName(), true);
+        FActivity.OpenLog(LogName());
         FOldWorkingFolder = fs::current_path();
         fs::current_path(FDir.Path() / "Work");
     }
@@ -153,7 +153,7 @@ TEST_F(PackageExportTest, LogHoldsCommandLineAndToolOutputLineForLine) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
-        FActivity.FLog = std::make_unique<TActivityLog>(LogName(), true);
+        FActivity.OpenLog(LogName());
         TEnvOverrides environment(c.environment);
         EXPECT_TRUE(FExporter.ExportPackage("Pkg.u", "Class", destination));
         EXPECT_EQ(LogLines(), ExpectedLog(ComposeExportCommandLine(FInstallation.FGameFolder, "Pkg.u", "Class",
@@ -172,18 +172,24 @@ TEST_F(PackageExportTest, MissingToolIsReportedInTheLog) {
     ExpectNothingLeft();
 }
 
-TEST_F(PackageExportTest, CaptureFileGoneBeforeReadingIsReportedInTheLog) {
-    TROVASK_LINUX_ONLY("a file open for writing cannot be deleted on Windows, where the capture is not shared for it");
-    TEnvOverride removeOutput("UCC_STANDIN_REMOVE_OUTPUT", "1");
-    ExpectCaptureReadFailureLogged();
-    ExpectNothingLeft();
+TEST_F(PackageExportTest, CaptureFileThatCannotBeReadIsReportedInTheLog) {
+    TROVASK_LINUX_ONLY("Windows can delete neither a capture file that the tool still writes nor one a writer holds");
+    for (const char* cause : {"UCC_STANDIN_REMOVE_OUTPUT=1", "UCC_STANDIN_LINGER_MS=3000"}) {
+        SCOPED_TRACE(cause);
+        const std::string setting(cause);
+        const std::size_t equals = setting.find('=');
+        TEnvOverride environment(setting.substr(0, equals), setting.substr(equals + 1));
+        FActivity.OpenLog(LogName());
+        ExpectCaptureReadFailureLogged();
+        ExpectNothingLeft();
+    }
 }
 
-// Windows' counterpart of the case above: the read, which denies other
-// writers, fails while a writer that outlived the tool still holds the file.
+// Windows' counterpart of the lingering writer above: the read, which denies
+// other writers, fails while that writer still holds the file.
 TEST_F(PackageExportTest, CaptureFileStillWrittenAtReadingIsReportedInTheLog) {
-    TROVASK_WINDOWS_ONLY("the Linux read does not yet look for a writer that outlived the tool");
-    TEnvOverride holdOutput("UCC_STANDIN_HOLD_OUTPUT_MS", "2000");
+    TROVASK_WINDOWS_ONLY("the Linux case is part of the test above");
+    TEnvOverride linger("UCC_STANDIN_LINGER_MS", "2000");
     ExpectCaptureReadFailureLogged();
     EXPECT_FALSE(ChildProcessLeft()) << "the tool itself has ended";
     // The writer, not a child of this process, ends on its own.
@@ -206,7 +212,7 @@ TEST_F(PackageExportTest, UnusableInstalledPathLogsNothing) {
 }
 
 TEST_F(PackageExportTest, FailingLogWritePassesOutAfterCleanUp) {
-    FActivity.FLog = std::make_unique<TActivityLog>(FDir.File("no-such-folder") + PathDelim + "run.log", true);
+    FActivity.OpenLog(FDir.File("no-such-folder") + PathDelim + "run.log");
     EXPECT_THROW(FExporter.ExportPackage("Pkg.u", "Class", "out"), EInOutError);
     ExpectNothingLeft();
 }

@@ -19,6 +19,7 @@
 #include "tests/support/StandinReport.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPlatform.h"
+#include "tests/support/Threads.h"
 
 namespace {
 
@@ -54,9 +55,9 @@ void ExpectFailure(const std::function<void()>& action, const std::string& messa
 
 TEST_F(ProcessTest, FreshObjectHoldsNoChild) {
     auto process = std::make_unique<TProcess>();
-    EXPECT_TRUE(process->FTerminateOnFree);
-    EXPECT_FALSE(process->FInheritHandles);
-    EXPECT_EQ(process->FEnvironment, nullptr);
+    EXPECT_TRUE(process->TerminateOnFree());
+    EXPECT_FALSE(process->InheritHandles());
+    EXPECT_EQ(process->Environment(), nullptr);
     EXPECT_EQ(process->StartupInfo().cb, 68u);
     EXPECT_EQ(process->StartupInfo().dwFlags, 0u);
     EXPECT_EQ(process->StartupInfo().hStdInput, NullHandle);
@@ -112,11 +113,11 @@ TEST_F(ProcessTest, FailedStartReportsTheCodeAndStaysIdle) {
         std::function<void(TProcess&)> Spoil;
         TFailure Failure;
     } failures[] = {
-        {"missing program", [&](TProcess& p) { p.FCommandLine = FDir.File("no-such-tool") + BatchExportArgs; },
+        {"missing program", [&](TProcess& p) { p.SetCommandLine(FDir.File("no-such-tool") + BatchExportArgs); },
          TFailure::MissingProgram},
-        {"missing current directory", [&](TProcess& p) { p.FCurrentDirectory = FDir.File("no-such-folder"); },
+        {"missing current directory", [&](TProcess& p) { p.SetCurrentDirectory(FDir.File("no-such-folder")); },
          TFailure::MissingStartFolder},
-        {"a text file for the program", [&](TProcess& p) { p.FCommandLine = FDir.File("not-a-program"); },
+        {"a text file for the program", [&](TProcess& p) { p.SetCommandLine(FDir.File("not-a-program")); },
          TFailure::NotAProgram},
     };
     for (const auto& failure : failures) {
@@ -131,8 +132,8 @@ TEST_F(ProcessTest, FailedStartReportsTheCodeAndStaysIdle) {
         EXPECT_FALSE(fs::exists(ReportFile()));
 
         // Mended, the same object starts with the settings it kept.
-        process.FCurrentDirectory.clear();
-        process.FCommandLine = Quoted(Standin) + BatchExportArgs;
+        process.SetCurrentDirectory("");
+        process.SetCommandLine(Quoted(Standin) + BatchExportArgs);
         process.Execute();
         ASSERT_TRUE(process.WaitFor(PROCESS_INFINITE));
         EXPECT_EQ(process.GetExitCode(), 8u);
@@ -208,7 +209,7 @@ TEST_F(ProcessTest, DestroyWithTerminateOnFreeKillsAndReapsTheChild) {
 
 TEST_F(ProcessTest, DestroyWithoutTerminateOnFreeLeavesTheChildRunningAndReapsItLater) {
     auto process = std::make_unique<TProcess>();
-    process->FTerminateOnFree = false;
+    process->SetTerminateOnFree(false);
     UseStandin(*process, {"UCC_STANDIN_SLEEP_MS=60000"});
     process->Execute();
     const std::uint32_t pid = process->ProcessInfo().dwProcessId;
@@ -219,11 +220,29 @@ TEST_F(ProcessTest, DestroyWithoutTerminateOnFreeLeavesTheChildRunningAndReapsIt
     EXPECT_TRUE(GoneSoon(pid)) << "the ended child must not stay a zombie";
 }
 
+TEST_F(ProcessTest, ChildrenLeftRunningShareOneReaper) {
+    TROVASK_LINUX_ONLY("the reaper of children left running is Linux's; Windows keeps nothing about a child");
+    std::vector<std::uint32_t> pids;
+    const int threadsBefore = ThreadCount();
+    for (int i = 0; i < 6; ++i) {
+        TProcess process;
+        process.SetTerminateOnFree(false);
+        UseStandin(process, {"UCC_STANDIN_SLEEP_MS=60000"});
+        process.Execute();
+        pids.push_back(process.ProcessInfo().dwProcessId);
+    }
+    EXPECT_LE(ThreadCount(), threadsBefore + 1);
+    for (const std::uint32_t pid : pids) {
+        OutsideEnds().back().End(pid);
+        EXPECT_TRUE(GoneSoon(pid)) << "the ended child must not stay a zombie";
+    }
+}
+
 TEST_F(ProcessTest, DestroyAfterTheChildEndedReapsItAtOnce) {
     for (const bool terminateOnFree : {true, false}) {
         SCOPED_TRACE(terminateOnFree);
         auto process = std::make_unique<TProcess>();
-        process->FTerminateOnFree = terminateOnFree;
+        process->SetTerminateOnFree(terminateOnFree);
         UseStandin(*process, {"UCC_STANDIN_EXIT=9"});
         process->Execute();
         const std::uint32_t pid = process->ProcessInfo().dwProcessId;
@@ -269,7 +288,7 @@ TEST_F(ProcessTest, OnlyStandardOutputSetLeavesInputAndErrorUnset) {
     ASSERT_NE(fd, NullHandle);
     TProcess process;
     UseStandin(process, {});
-    process.FEnvironment = nullptr; // not silent: the banner goes to the capture
+    process.SetEnvironment(nullptr); // not silent: the banner goes to the capture
     process.SetStdOutput(fd);
     {
         TEnvOverride reportTo("UCC_STANDIN_REPORT", ReportFile());
@@ -294,14 +313,17 @@ TEST_F(ProcessTest, ChildGetsInheritableDescriptorsOnlyWhenAskedTo) {
     ASSERT_NE(open2, NullHandle);
     TProcess other; // its process descriptor must not reach the next child either
     UseStandin(other, {"UCC_STANDIN_SLEEP_MS=60000"});
-    other.FCommandLine = Quoted(Standin);
+    other.SetCommandLine(Quoted(Standin));
     other.Execute();
+    // Without the batch export arguments it ends at once; its handles stay held.
+    ASSERT_TRUE(other.WaitFor(PROCESS_INFINITE));
+    fs::remove(ReportFile());
 
     for (const bool inherit : {false, true}) {
         SCOPED_TRACE(inherit);
         TProcess process;
         UseStandin(process);
-        process.FInheritHandles = inherit;
+        process.SetInheritHandles(inherit);
         process.Execute();
         ASSERT_TRUE(process.WaitFor(PROCESS_INFINITE));
 
@@ -332,7 +354,7 @@ TEST_F(ProcessTest, ChildStartsInTheCurrentDirectoryOrTheCallersFolder) {
         SCOPED_TRACE(setFolder);
         TProcess process;
         UseStandin(process);
-        if (setFolder) process.FCurrentDirectory = folder.string();
+        if (setFolder) process.SetCurrentDirectory(folder.string());
         process.Execute();
         ASSERT_TRUE(process.WaitFor(PROCESS_INFINITE));
         EXPECT_EQ(Report().Cwd, setFolder ? folder.string() : fs::current_path().string());
@@ -397,7 +419,7 @@ TEST_F(ProcessTest, BinNameIsFoundAfterTheExactName) {
 TEST_F(ProcessTest, ArgumentsFollowTheWindowsQuotingRules) {
     TProcess process;
     UseStandin(process);
-    process.FCommandLine = Quoted(Standin) + " batchexport \"C:\\My Maps\\Pkg.u\" class \"a\\\"b\" \"out dir\\\\\"";
+    process.SetCommandLine(Quoted(Standin) + " batchexport \"C:\\My Maps\\Pkg.u\" class \"a\\\"b\" \"out dir\\\\\"");
     process.Execute();
     ASSERT_TRUE(process.WaitFor(PROCESS_INFINITE));
     EXPECT_EQ(Report().Args,
@@ -407,8 +429,8 @@ TEST_F(ProcessTest, ArgumentsFollowTheWindowsQuotingRules) {
 TEST_F(ProcessTest, ApplicationNameIsTheProgramAndTheCommandLineGivesTheArguments) {
     TProcess process;
     UseStandin(process);
-    process.FApplicationName = Standin;
-    process.FCommandLine = "ucc-is-not-looked-up" + BatchExportArgs;
+    process.SetApplicationName(Standin);
+    process.SetCommandLine("ucc-is-not-looked-up" + BatchExportArgs);
     process.Execute();
     ASSERT_TRUE(process.WaitFor(PROCESS_INFINITE));
     EXPECT_EQ(Report().Args, BatchExportWords);
@@ -421,7 +443,7 @@ TEST_F(ProcessTest, RelativeProgramIsFoundFromTheCallersFolderNotTheChilds) {
     fs::current_path(FDir.Path());
     TProcess process;
     UseStandin(process, {}, std::string(".") + PathDelim + "ucc");
-    process.FCurrentDirectory = "elsewhere";
+    process.SetCurrentDirectory("elsewhere");
     try {
         process.Execute();
     } catch (...) {
@@ -449,7 +471,7 @@ TEST_F(ProcessTest, BareNameIsLookedForAlongThePath) {
 TEST_F(ProcessTest, EnvironmentIsTheBlockOrElseTheCallers) {
     TProcess inherited;
     UseStandin(inherited);
-    inherited.FEnvironment = nullptr;
+    inherited.SetEnvironment(nullptr);
     {
         TEnvOverrides callers({{"UCC_STANDIN_EXIT", "6"}, {"UCC_STANDIN_SILENT", "1"}});
         inherited.Execute();

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/Platform.h"
+#include "tests/support/EnvOverride.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPlatform.h"
 #include "tests/support/TestRegistry.h"
@@ -119,13 +122,13 @@ TEST_F(InstallationSettingsTest, LoadsAndWritesBackAsTheStoreSays) {
         EXPECT_EQ(view.Lines, loaded ? std::vector<std::string>{} : std::vector<std::string>{scenario.Line});
         EXPECT_EQ(view.LogPage, !loaded);
         EXPECT_EQ(view.OpenPackageEnabled, loaded);
-        ASSERT_TRUE(settings.FRegistry);
-        EXPECT_EQ(settings.FRegistry->CurrentKey(), 0u);
-        EXPECT_EQ(settings.FRegistry->Access(), KEY_QUERY_VALUE);
-        EXPECT_EQ(settings.FRegistry->RootKey(), HKEY_LOCAL_MACHINE);
+        ASSERT_TRUE(settings.Registry());
+        EXPECT_EQ(settings.Registry()->CurrentKey(), 0u);
+        EXPECT_EQ(settings.Registry()->Access(), KEY_QUERY_VALUE);
+        EXPECT_EQ(settings.Registry()->RootKey(), HKEY_LOCAL_MACHINE);
 
         settings.OnDestroy(installation);
-        EXPECT_FALSE(settings.FRegistry);
+        EXPECT_FALSE(settings.Registry());
         EXPECT_EQ(FRegistry.Contents(),
                   scenario.StoredAtExit.empty()
                       ? original
@@ -149,7 +152,7 @@ TEST_F(InstallationSettingsTest, AReadOnlyStoreLoadsAndStoresNothingAtExit) {
     EXPECT_TRUE(view.OpenPackageEnabled);
     EXPECT_EQ(installation.FPackageLocation, GameSystem);
     settings.OnDestroy(installation);
-    EXPECT_FALSE(settings.FRegistry);
+    EXPECT_FALSE(settings.Registry());
     EXPECT_TRUE(view.Lines.empty());
     EXPECT_EQ(FRegistry.Contents(), original);
 }
@@ -165,7 +168,7 @@ TEST_F(InstallationSettingsTest, ExitStoresNothingWhenTheValueWentMeanwhile) {
     const std::vector<TTestKey> withoutValue = Keys(Quoted("/opt/t/"), Missing, Quoted(Game));
     FRegistry.Write(withoutValue);
     settings.OnDestroy(installation);
-    EXPECT_FALSE(settings.FRegistry);
+    EXPECT_FALSE(settings.Registry());
     EXPECT_EQ(FRegistry.Contents(), FRegistry.Expected(withoutValue));
 }
 
@@ -179,7 +182,71 @@ void ExpectOneResultLine(const std::string& line) {
     EXPECT_TRUE(view.LogPage);
     EXPECT_FALSE(view.OpenPackageEnabled);
     settings.OnDestroy(installation);
-    EXPECT_FALSE(settings.FRegistry);
+    EXPECT_FALSE(settings.Registry());
+}
+
+// The file dialog and the folder chooser move the current folder between the
+// load and the write-back.
+TEST_F(InstallationSettingsTest, ARelativeStoreNameKeepsNamingTheStoreLoaded) {
+    TROVASK_LINUX_ONLY("the store file's name is Linux's; the Windows registry has none");
+    FRegistry.Write(Keys(Quoted("/opt/t/"), Quoted("/pkgs"), Quoted(Game)));
+    const std::string original = FRegistry.Contents();
+    TTempDir dir;
+    for (const char* folder : {"A", "B"}) {
+        std::filesystem::create_directory(dir.File(folder));
+        WriteFileBytes(dir.File(folder) + PathDelim + "store.reg", original);
+    }
+    TEnvOverride relative("TROVASK_REGISTRY", "store.reg");
+    const std::filesystem::path started = std::filesystem::current_path();
+    TInstallation installation;
+    TRecordingView view;
+    TInstallationSettings settings;
+
+    std::filesystem::current_path(dir.File("A"));
+    settings.OnCreate(installation, view);
+    std::filesystem::current_path(dir.File("B"));
+    installation.FPackageLocation = "/chosen";
+    settings.OnDestroy(installation);
+    std::filesystem::current_path(started);
+
+    EXPECT_TRUE(view.OpenPackageEnabled);
+    EXPECT_EQ(ReadFileBytes(dir.File("A") + PathDelim + "store.reg"),
+              FRegistry.Expected(Keys(Quoted("/opt/t/"), Quoted("/chosen"), Quoted(Game))));
+    EXPECT_EQ(ReadFileBytes(dir.File("B") + PathDelim + "store.reg"), original);
+}
+
+// Bytes this process has read from files so far.
+std::uint64_t BytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return 0;
+}
+
+TEST_F(InstallationSettingsTest, AStoreNobodyElseChangesIsReadOncePerSession) {
+    TROVASK_LINUX_ONLY("a store file read once is Linux's; the count of bytes read is /proc's");
+    FRegistry.Write(Keys(Quoted("/opt/t/"), Quoted(""), Quoted(Game)));
+    std::string text = FRegistry.Contents();
+    for (int line = 0; line < 4000; ++line) text += "; other programs' keys would stand here\n";
+    WriteFileBytes(FRegistry.StoreFile(), text);
+    TInstallation installation;
+    TRecordingView view;
+    TInstallationSettings settings;
+
+    const std::uint64_t before = BytesReadSoFar();
+    settings.OnCreate(installation, view);
+    settings.OnDestroy(installation); // writes the default package location back
+    const std::uint64_t read = BytesReadSoFar() - before;
+
+    EXPECT_TRUE(view.OpenPackageEnabled);
+    EXPECT_GE(read, text.size());
+    EXPECT_LT(read, 2 * text.size());
+    const std::string emptyLocation = "\"PackageLocation\"=\"\"";
+    std::string expected = text;
+    expected.replace(expected.find(emptyLocation), emptyLocation.size(), "\"PackageLocation\"=" + Quoted(GameSystem));
+    EXPECT_EQ(ReadFileBytes(FRegistry.StoreFile()), expected);
 }
 
 TEST_F(InstallationSettingsTest, AnEmptyRegistryBecomesOneResultLine) {

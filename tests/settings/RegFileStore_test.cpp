@@ -245,6 +245,7 @@ TEST(RegFileStoreLocation, FollowsTheEnvironment) {
         {"", "/cfg", "/home/u", "/cfg/trovask/registry.reg"},
         {std::nullopt, std::nullopt, "/home/u", "/home/u/.config/trovask/registry.reg"},
         {std::nullopt, "relative", "/home/u", "/home/u/.config/trovask/registry.reg"},
+        {"store.reg", "/cfg", "/home/u", std::filesystem::current_path().string() + "/store.reg"},
     };
     for (const TCase& test : cases) {
         SCOPED_TRACE(test.Expected);

@@ -140,6 +140,23 @@ TEST(RegFileRoundTrip, RefusesTextsTheFileCannotHold) {
               std::string("caf\xE9", 5));
 }
 
+struct TExpectedValue {
+    const char* Name;
+    std::uint32_t Type;
+    std::string Data;
+};
+
+// Each value of the product's key holds the type and data expected.
+void ExpectValues(const TRegFile& file, const std::vector<TExpectedValue>& values) {
+    for (const TExpectedValue& expected : values) {
+        SCOPED_TRACE(expected.Name);
+        const TRegFile::TValue* value = file.FindValue(HKEY_LOCAL_MACHINE, Product, expected.Name);
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(value->Type, expected.Type);
+        EXPECT_EQ(value->Data, expected.Data);
+    }
+}
+
 // As the Windows or Wine registry editor exports: UTF-16LE, CR LF, hex(2)
 // strings in UTF-16 over continuation lines.
 TEST(RegFileRead, ReadsARegistryEditorExport) {
@@ -161,27 +178,41 @@ TEST(RegFileRead, ReadsARegistryEditorExport) {
     const TRegFile file = TRegFile::Parse(exported, "export.reg");
     EXPECT_EQ(file.Bytes(), exported);
 
-    struct TCase {
-        const char* Name;
-        std::uint32_t Type;
-        std::string Data;
-    };
-    const TCase cases[] = {
+    ExpectValues(file, {
         {"installedpath", REG_SZ, std::string("C:\\Program Files\\Trovask\\\0", 26)},
         {"PackageLocation", REG_EXPAND_SZ, std::string("C:\\UT\\System\0", 13)},
         {"Count", REG_DWORD, std::string("\x01\0\0\0", 4)},  // the later section wins
         {"Blob", REG_BINARY, "\x01\xff\x10"},
         {"", REG_SZ, std::string("caf\u00e9 \"quoted\"\0", 15)},
-    };
-    for (const TCase& expected : cases) {
-        SCOPED_TRACE(expected.Name);
-        const TRegFile::TValue* value = file.FindValue(HKEY_LOCAL_MACHINE, Product, expected.Name);
-        ASSERT_NE(value, nullptr);
-        EXPECT_EQ(value->Type, expected.Type);
-        EXPECT_EQ(value->Data, expected.Data);
-    }
+    });
     EXPECT_EQ(file.FindValue(HKEY_LOCAL_MACHINE, Product, "Absent"), nullptr);
     EXPECT_EQ(file.FindValue(HKEY_CURRENT_USER, Product, "Count"), nullptr);
+}
+
+// Wine's registry editor writes line breaks in texts as \r and \n; and data
+// that cannot be decoded, in values the program never reads, spoils nothing.
+TEST(RegFileRead, OddDataIsKeptAsItsBytesAndTheFileStaysUsable) {
+    const std::string exported = Utf16File(
+        "Windows Registry Editor Version 5.00\r\n"
+        "\r\n"
+        "[HKEY_LOCAL_MACHINE\\Software\\Ostrelund\\Trovask]\r\n"
+        "\"Notes\"=\"l1\\r\\nl2\"\r\n"
+        "\"Odd\"=hex(2):41,00,\\\r\n"
+        "  42\r\n"
+        "\"Surrogate\"=hex(1):00,d8,00,00\r\n"
+        "\"PackageLocation\"=\"\"\r\n");
+    TRegFile file = TRegFile::Parse(exported, "export.reg");
+    ExpectValues(file, {
+        {"Notes", REG_SZ, std::string("l1\r\nl2\0", 7)},
+        {"Odd", REG_EXPAND_SZ, std::string("\x41\x00\x42", 3)},
+        {"Surrogate", REG_SZ, std::string("\x00\xd8\x00\x00", 4)},
+    });
+
+    ASSERT_EQ(file.SetString(HKEY_LOCAL_MACHINE, Product, "PackageLocation", "/p"), ERROR_SUCCESS);
+    std::string expected = exported;
+    const std::string empty = Utf16File("\"PackageLocation\"=\"\"").substr(2); // without the byte-order mark
+    expected.replace(expected.find(empty), empty.size(), Utf16File("\"PackageLocation\"=\"/p\"").substr(2));
+    EXPECT_EQ(file.Bytes(), expected);
 }
 
 TEST(RegFileRead, MalformedFilesNameTheFileAndTheLine) {
@@ -218,7 +249,6 @@ TEST(RegFileRead, MalformedFilesNameTheFileAndTheLine) {
         {"stray text", header + "hello\n", 2, "expected a key line"},
         {"odd UTF-16", Utf16File("REGEDIT4\r\n") + "x", 2, "half a character"},
         {"lone surrogate", Utf16File("REGEDIT4\r\n;") + std::string("\x00\xD8", 2), 2, "UTF-16"},
-        {"bad UTF-16 hex text", header + key + "\"a\"=hex(1):41\n", 3, "not valid UTF-16"},
     };
     for (const TCase& test : cases) {
         SCOPED_TRACE(test.Name);

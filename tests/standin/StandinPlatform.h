@@ -17,6 +17,7 @@ std::vector<std::pair<long long, std::string>> OpenHandles();
 // Deletes the file that standard output goes to.
 void RemoveOwnOutput();
 
-// Starts a copy of this program (self: its path) with the arguments "hold ms",
-// which inherits standard output and keeps it open for that long.
-void StartOutputHolder(const std::string& self, long ms);
+// Leaves a background process that inherits standard output and runs
+// "<self> linger ms": a copy of this program started so on Windows, this
+// program's fork on Linux, which runs the same.
+void StartLingering(const std::string& self, long ms);

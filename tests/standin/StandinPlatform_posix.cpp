@@ -3,9 +3,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 namespace {
 
@@ -31,10 +29,11 @@ std::vector<std::pair<long long, std::string>> OpenHandles() {
     return handles;
 }
 
-void StartOutputHolder(const std::string&, long ms) {
+void StartLingering(const std::string& self, long ms) {
     if (fork() != 0) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-    _exit(0);
+    const std::string duration = std::to_string(ms);
+    execl(self.c_str(), self.c_str(), "linger", duration.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
 }
 
 void RemoveOwnOutput() {

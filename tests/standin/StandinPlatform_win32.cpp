@@ -48,12 +48,12 @@ std::vector<std::pair<long long, std::string>> OpenHandles() {
     return handles;
 }
 
-void StartOutputHolder(const std::string& self, long ms) {
+void StartLingering(const std::string& self, long ms) {
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-    std::string commandLine = "\"" + self + "\" hold " + std::to_string(ms);
+    std::string commandLine = "\"" + self + "\" linger " + std::to_string(ms);
     PROCESS_INFORMATION started{};
     if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &started))
         return;

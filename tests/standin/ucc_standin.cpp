@@ -12,9 +12,9 @@
 //   UCC_STANDIN_SLEEP_MS=N     run this long before exiting
 //   UCC_STANDIN_REPORT=FILE    append the working folder, arguments and open handles to FILE
 //   UCC_STANDIN_REMOVE_OUTPUT=1  delete the file its standard output goes to before exiting
-//   UCC_STANDIN_HOLD_OUTPUT_MS=N leave a copy of itself that holds its standard output open
-//                              N ms longer (a writer that outlives the tool); the copy
-//                              runs as "ucc hold N"
+//   UCC_STANDIN_LINGER_MS=N    leave a background process that holds the output N ms longer;
+//                              it runs as "ucc linger N"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -68,12 +68,18 @@ private:
     long FCount = 0;
 };
 
+// The background process of UCC_STANDIN_LINGER_MS: holds the output, then writes a late line.
+void Linger(long ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    std::puts("late line from a background process");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     UseBinaryStreams();
-    if (argc == 3 && std::strcmp(argv[1], "hold") == 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::strtol(argv[2], nullptr, 10)));
+    if (argc == 3 && std::strcmp(argv[1], "linger") == 0) {
+        Linger(std::strtol(argv[2], nullptr, 10));
         return 0;
     }
     if (!Env("UCC_STANDIN_REPORT").empty()) Report(Env("UCC_STANDIN_REPORT"), argc, argv);
@@ -116,8 +122,8 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     if (Env("UCC_STANDIN_REMOVE_OUTPUT") == "1") RemoveOwnOutput();
-    const long holdMs = EnvNumber("UCC_STANDIN_HOLD_OUTPUT_MS", 0);
-    if (holdMs > 0) StartOutputHolder(argv[0], holdMs);
+    const long lingerMs = EnvNumber("UCC_STANDIN_LINGER_MS", 0);
+    if (lingerMs > 0) StartLingering(argv[0], lingerMs);
 
     const long sleepMs = EnvNumber("UCC_STANDIN_SLEEP_MS", 0);
     if (sleepMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs));

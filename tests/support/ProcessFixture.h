@@ -30,8 +30,8 @@ protected:
         FBlock += '\0';
         FBlock += "UCC_STANDIN_REPORT=" + ReportFile();
         FBlock += '\0';
-        process.FEnvironment = FBlock.c_str(); // c_str adds the block's final NUL
-        process.FCommandLine = program + BatchExportArgs;
+        process.SetEnvironment(FBlock.c_str()); // c_str adds the block's final NUL
+        process.SetCommandLine(program + BatchExportArgs);
     }
 
     std::string ReportFile() const { return FDir.File("report.txt"); }

@@ -46,13 +46,10 @@ enum class TFailure {
     MissingProgram,      // starting a program that does not exist
     MissingStartFolder,  // starting a program in a folder that does not exist
     NotAProgram,         // starting a plain text file
+    HeldByWriter,        // reading a file that another handle holds open for writing
 };
 std::string FailureMessage(TFailure failure);
 std::uint32_t FailureCode(TFailure failure);
-
-// True where a folder opens as a file and fails only when read (Linux); on
-// Windows the open itself fails.
-extern const bool FoldersOpenAsFiles;
 
 // What the stand-in reports for a standard handle that was not set.
 extern const char* const UnsetStandardHandle;

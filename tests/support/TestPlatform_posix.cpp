@@ -14,7 +14,6 @@ const bool RunsOnLinux = true;
 const char* const SearchedNameEnding = "-bin";
 const char PathListSeparator = ':';
 const char* const UnsetStandardHandle = "/dev/null";
-const bool FoldersOpenAsFiles = true;
 
 void UseBinaryStandardOutput() {}
 
@@ -40,6 +39,8 @@ int ErrorNumber(TFailure failure) {
         return EISDIR;
     case TFailure::NotAProgram:
         return EACCES;
+    case TFailure::HeldByWriter:
+        return EAGAIN;
     }
     return 0;
 }

@@ -12,7 +12,6 @@ const bool RunsOnLinux = false;
 const char* const SearchedNameEnding = "";
 const char PathListSeparator = ';';
 const char* const UnsetStandardHandle = "none";
-const bool FoldersOpenAsFiles = false;
 
 void UseBinaryStandardOutput() { _setmode(_fileno(stdout), _O_BINARY); }
 
@@ -45,6 +44,8 @@ DWORD ErrorCode(TFailure failure) {
         return ERROR_DIRECTORY;
     case TFailure::NotAProgram:
         return ERROR_BAD_EXE_FORMAT;
+    case TFailure::HeldByWriter:
+        return ERROR_SHARING_VIOLATION;
     }
     return 0;
 }

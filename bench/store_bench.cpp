@@ -1,0 +1,126 @@
+// The settings store's start and exit against one parse of the same file:
+// a UTF-16 store of about 30 MB with 150,000 keys, the program's own keys
+// last. Start plus exit is TInstallationSettings' OnCreate and OnDestroy on
+// that file, once with the package location as stored (nothing to write)
+// and once with a new one (the file is written back). The floor is one read
+// and parse of the file. Each figure is the best of a few rounds, since the
+// machine is shared; the processor time is printed beside the wall time.
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "engine/Installation.h"
+#include "settings/InstallationSettings.h"
+#include "settings/RegFile.h"
+#include "settings/SettingsView.h"
+#include "tests/support/EnvOverride.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+constexpr int Rounds = 3;
+constexpr int Keys = 150000;
+constexpr double Target = 3.0;
+
+struct TTimes {
+    double wall = 1e300;
+    double cpu = 1e300;
+};
+
+double CpuSeconds() {
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& time) { return time.tv_sec + time.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+TTimes Best(const std::function<void()>& run) {
+    TTimes best;
+    for (int round = 0; round < Rounds; ++round) {
+        const auto wallStart = std::chrono::steady_clock::now();
+        const double cpuStart = CpuSeconds();
+        run();
+        best.cpu = std::min(best.cpu, CpuSeconds() - cpuStart);
+        best.wall = std::min(best.wall,
+                             std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count());
+    }
+    return best;
+}
+
+// ASCII text as UTF-16LE with a byte-order mark, as the registry editors export.
+std::string Utf16(const std::string& text) {
+    std::string bytes = "\xFF\xFE";
+    bytes.reserve(2 + 2 * text.size());
+    for (char c : text) {
+        bytes += c;
+        bytes += '\0';
+    }
+    return bytes;
+}
+
+std::string StoreText() {
+    std::string text = "Windows Registry Editor Version 5.00\r\n\r\n";
+    char line[256];
+    for (int key = 0; key < Keys; ++key) {
+        std::snprintf(line, sizeof line,
+                      "[HKEY_LOCAL_MACHINE\\Software\\Vendor\\Program\\Key%06d]\r\n"
+                      "\"Setting\"=\"C:\\\\Program Files\\\\Program\\\\%06d\"\r\n\r\n",
+                      key, key);
+        text += line;
+    }
+    text += "[HKEY_LOCAL_MACHINE\\Software\\Ostrelund\\Trovask]\r\n"
+            "\"InstalledPath\"=\"/opt/trovask/\"\r\n"
+            "\"PackageLocation\"=\"/games/ut/System\"\r\n\r\n"
+            "[HKEY_LOCAL_MACHINE\\Software\\Unreal Technology\\Installed Apps\\UnrealTournament]\r\n"
+            "\"Folder\"=\"/games/ut\"\r\n";
+    return text;
+}
+
+class TQuietView : public ISettingsView {
+public:
+    void AddResultLine(const std::string& line) override { std::printf("unexpected: %s\n", line.c_str()); }
+    void ShowLogPage() override {}
+    void EnableOpenPackage() override {}
+};
+
+void StartAndExit(const std::string& packageLocation) {
+    TInstallation installation;
+    TQuietView view;
+    TInstallationSettings settings;
+    settings.OnCreate(installation, view);
+    installation.FPackageLocation = packageLocation;
+    settings.OnDestroy(installation);
+}
+
+void Report(const char* what, const TTimes& measured, const TTimes& floor) {
+    std::printf("%s (target <= %.2f)\n", what, Target);
+    const auto line = [](const char* kind, double measuredSeconds, double floorSeconds) {
+        const double ratio = measuredSeconds / floorSeconds;
+        std::printf("  %-4s start+exit %.3f s, one parse %.3f s, ratio %.3f%s\n", kind, measuredSeconds,
+                    floorSeconds, ratio, ratio <= Target ? "" : "  OVER TARGET");
+    };
+    line("wall", measured.wall, floor.wall);
+    line("cpu", measured.cpu, floor.cpu);
+}
+
+} // namespace
+
+int main() {
+    TTempDir dir;
+    const std::string file = dir.File("registry.reg");
+    WriteFileBytes(file, Utf16(StoreText()));
+    std::printf("store: %.1f MB, %d keys\n", static_cast<double>(ReadFileBytes(file).size()) / 1e6, Keys);
+    TEnvOverride store("TROVASK_REGISTRY", file);
+
+    const TTimes parse = Best([&] { TRegFile::Parse(ReadFileBytes(file), file); });
+    const TTimes unchanged = Best([] { StartAndExit("/games/ut/System"); });
+    Report("start and exit, package location unchanged", unchanged, parse);
+    int round = 0;
+    const TTimes written = Best([&round] { StartAndExit("/packages/" + std::to_string(round++)); });
+    Report("start and exit, package location written back", written, parse);
+    return 0;
+}
