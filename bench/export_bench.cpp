@@ -33,10 +33,13 @@ constexpr int BigOutputLines = 200000;
 // The stand-in adds a three-line banner and a closing line to its object lines.
 constexpr int StandinExtraLines = 4;
 
-class TNoView : public IActivityView {
+class TNoView : public IActivityView, public IResultsView {
 public:
     void SetCurrentActivity(const std::string&) override {}
-    void AddResultLine(const std::string&) override {}
+    void KeepAlive() override {}
+    void ClearResults() override {}
+    void AddResultLines(const std::vector<std::string>&) override {}
+    void ShowLogPage() override {}
 };
 
 // Wall-clock time, and the processor time of this program and its children,
@@ -87,7 +90,7 @@ struct TSetup {
 
 void ExportPackages(TSetup& setup, int packages) {
     TNoView view;
-    TActivity activity(view);
+    TActivity activity(view, view);
     activity.OpenLog(setup.dir.File("run.log"));
     TPackageExporter exporter(setup.installation, activity);
     for (int i = 0; i < packages; ++i)

@@ -45,10 +45,10 @@ struct TListScenario {
     TMemoryPackageList list;
     TFakeCommandsView commandsView;
     TFakeRunView runView;
-    TActivity activity{runView};
+    TActivity activity{runView, runView};
     TPackageListCommands commands{list, commandsView, activity, installation};
     TArgumentRecorder exporter;
-    TExportRun run{runView, list, activity, installation, exporter};
+    TExportRun run{runView.Window(), list, activity, installation, exporter};
 
     double Through(TStage timed, int rows) {
         std::vector<std::string> files;

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/Installation.h"
 #include "settings/InstallationSettings.h"
@@ -80,9 +81,12 @@ std::string StoreText() {
     return text;
 }
 
-class TQuietView : public ISettingsView {
+class TQuietView : public ISettingsView, public IResultsView {
 public:
-    void AddResultLine(const std::string& line) override { std::printf("unexpected: %s\n", line.c_str()); }
+    void ClearResults() override {}
+    void AddResultLines(const std::vector<std::string>& lines) override {
+        for (const std::string& line : lines) std::printf("unexpected: %s\n", line.c_str());
+    }
     void ShowLogPage() override {}
     void EnableOpenPackage() override {}
 };
@@ -91,7 +95,7 @@ void StartAndExit(const std::string& packageLocation) {
     TInstallation installation;
     TQuietView view;
     TInstallationSettings settings;
-    settings.OnCreate(installation, view);
+    settings.OnCreate(installation, view, view);
     installation.FPackageLocation = packageLocation;
     settings.OnDestroy(installation);
 }

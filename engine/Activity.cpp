@@ -1,5 +1,8 @@
 #include "engine/Activity.h"
 
+#include <utility>
+#include <vector>
+
 #include "engine/Exception.h"
 #include "engine/TextFile.h"
 
@@ -18,17 +21,20 @@ void TActivity::WriteError(const std::string& message) {
     WriteActivity(message);
 }
 
+// The memo gets the whole copy as one fill, the lines read before a failure
+// and its report included.
 void TActivity::WriteLogToScreen(const std::string& fileName) {
+    std::vector<std::string> lines;
     try {
         TTextReader reader(fileName, CtrlZ);
-        FView.AddResultLine("");
-        FView.AddResultLine("**** LOG ****");
+        lines = {"", "**** LOG ****"};
         std::string line;
         while (reader.ReadLine(line)) {
             if (line.find("**** STATS ****") != std::string::npos) break;
-            FView.AddResultLine(line);
+            lines.push_back(std::move(line));
         }
     } catch (const EInOutError& error) {
-        FView.AddResultLine("WriteLogToScreen: " + error.Message());
+        lines.push_back("WriteLogToScreen: " + error.Message());
     }
+    FResults.AddResultLines(lines);
 }

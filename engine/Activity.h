@@ -5,12 +5,13 @@
 
 #include "engine/ActivityLog.h"
 #include "engine/ActivityView.h"
+#include "engine/ResultsView.h"
 
 // The reporting path of an export run: WriteActivity, WriteError and
 // WriteLogToScreen, and the run's log (FLog) while a run is under way.
 class TActivity {
 public:
-    explicit TActivity(IActivityView& view) : FView(view) {}
+    TActivity(IActivityView& view, IResultsView& results) : FView(view), FResults(results) {}
 
     // The run's log, from the run's start to its end: a new file of that
     // name (an older one is deleted), into which WriteActivity writes.
@@ -21,8 +22,11 @@ public:
     void WriteActivity(const std::string& text);
     void WriteError(const std::string& message);
     void WriteLogToScreen(const std::string& fileName);
+    // Lets the window stay alive while a step waits.
+    void KeepAlive() { FView.KeepAlive(); }
 
 private:
     IActivityView& FView;
+    IResultsView& FResults;
     std::unique_ptr<TActivityLog> FLog;
 };

@@ -71,16 +71,19 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
     return words;
 }
 
-std::vector<TProgramCandidate> ProgramCandidates(const std::string& commandLine) {
+bool FindProgramCandidate(const std::string& commandLine, const TProgramCandidateAcceptor& accept) {
     if (!commandLine.empty() && commandLine.front() == '"') {
         std::string program;
         const std::size_t rest = ReadProgramName(commandLine, program);
-        return {{std::move(program), commandLine.substr(rest)}};
+        return accept(program, rest);
     }
-    std::vector<TProgramCandidate> candidates;
-    for (std::size_t i = 0; i < commandLine.size(); ++i)
-        if (IsBlank(commandLine[i]))
-            candidates.push_back({commandLine.substr(0, i), commandLine.substr(i)});
-    candidates.push_back({commandLine, std::string()});
-    return candidates;
+    // One growing name, so that a line of n characters costs O(n) to walk.
+    std::string program;
+    for (std::size_t i = 0; i < commandLine.size(); ++i) {
+        if (!IsBlank(commandLine[i])) continue;
+        program.append(commandLine, program.size(), i - program.size());
+        if (accept(program, i)) return true;
+    }
+    program.append(commandLine, program.size(), std::string::npos);
+    return accept(program, commandLine.size());
 }

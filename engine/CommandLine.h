@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,15 +22,13 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine);
 // The arguments of the text after a program name.
 std::vector<std::string> SplitArguments(const std::string& text);
 
-// One way of reading the start of a command line as the program to run.
-struct TProgramCandidate {
-    std::string Program;   // the name to look for
-    std::string Arguments; // the text after it
-};
-
 // The readings that process creation tries, in order, when no program is
 // named apart from the command line: a line that starts with a quote names
 // its program by the program-name rule alone; otherwise each prefix that ends
 // before a blank, shortest first, then the whole line, so that an unquoted
-// path with blanks is still found.
-std::vector<TProgramCandidate> ProgramCandidates(const std::string& commandLine);
+// path with blanks is still found. Each reading is handed to accept as the
+// name to look for and the position where its arguments begin; the readings
+// are made one at a time, each from the last, and the walk stops at the first
+// one accepted. Returns whether one was.
+using TProgramCandidateAcceptor = std::function<bool(const std::string& program, std::size_t argumentsStart)>;
+bool FindProgramCandidate(const std::string& commandLine, const TProgramCandidateAcceptor& accept);

@@ -5,11 +5,14 @@
 
 #include "engine/Activity.h"
 #include "engine/ActivityLog.h"
+#include "engine/ActivityView.h"
 #include "engine/Installation.h"
 #include "engine/MessageThread.h"
 #include "engine/PackageExport.h"
 #include "engine/PackageList.h"
+#include "engine/PackageListView.h"
 #include "engine/Platform.h"
+#include "engine/ResultsView.h"
 #include "engine/RunView.h"
 #include "engine/StringFunctions.h"
 
@@ -18,15 +21,15 @@ const std::string ActivityCaption = "Current Activity";
 const std::string FailurePrefix = "Load Staging Area: ";
 } // namespace
 
-TExportRun::TExportRun(IRunView& view, IPackageList& list, TActivity& activity,
+TExportRun::TExportRun(const TRunWindow& window, IPackageList& list, TActivity& activity,
                        const TInstallation& installation, IPackageExporter& exporter)
-    : FView(view), FList(list), FActivity(activity), FInstallation(installation), FExporter(exporter) {}
+    : FWindow(window), FList(list), FActivity(activity), FInstallation(installation), FExporter(exporter) {}
 
 void TExportRun::btnExportClick() {
-    FView.ClearResults();
-    FView.SetCurrentActivity("");
-    FView.SetActivityCaption(ActivityCaption);
-    FView.SaveCursor();
+    FWindow.Results.ClearResults();
+    FWindow.Activity.SetCurrentActivity("");
+    FWindow.Run.SetActivityCaption(ActivityCaption);
+    FWindow.Run.SaveCursor();
 
     std::string logFileName;
     std::optional<std::string> failure;
@@ -45,17 +48,17 @@ void TExportRun::btnExportClick() {
 // joined when the call ends, however it ends.
 void TExportRun::RunGuarded(std::string& logFileName) {
     TMessageThread companion;
-    FView.SetProgressPosition(0);
-    FView.SetProgressMin(0);
-    FView.SetCurrentActivity("Computing Image Count...");
-    FView.SetProgressStep(1);
-    FView.SetAppStartCursor();
+    FWindow.Run.SetProgressPosition(0);
+    FWindow.Run.SetProgressMin(0);
+    FWindow.Activity.SetCurrentActivity("Computing Image Count...");
+    FWindow.Run.SetProgressStep(1);
+    FWindow.Run.SetAppStartCursor();
 
-    logFileName = ComposeLogFileName(FInstallation.FInstalledPath, FView.Caption(), CreateGuidString());
-    FView.SetLogFileName(logFileName);
+    logFileName = ComposeLogFileName(FInstallation.FInstalledPath, FWindow.Run.Caption(), CreateGuidString());
+    FWindow.Run.SetLogFileName(logFileName);
     FActivity.OpenLog(logFileName);
-    FView.SetCurrentActivity("Running");
-    FView.SetActivityCaption(ActivityCaption + " - Running");
+    FWindow.Activity.SetCurrentActivity("Running");
+    FWindow.Run.SetActivityCaption(ActivityCaption + " - Running");
 
     if (FList.Count() == 0)
         FActivity.WriteActivity("No packages have been selected.");
@@ -67,20 +70,22 @@ void TExportRun::RunGuarded(std::string& logFileName) {
 }
 
 void TExportRun::ExportRowsInScope() {
-    const bool selectedOnly = FView.ExportSelectedChecked();
-    FView.SetProgressMax(RowsInScope(FList, selectedOnly));
+    const bool selectedOnly = FWindow.Scope.ExportSelectedChecked();
+    FWindow.Run.SetProgressMax(RowsInScope(FList, selectedOnly));
     WalkRows(FList, selectedOnly, [this](IPackageRow& row) { ExportRow(row); });
 }
 
 void TExportRun::ExportRow(IPackageRow& row) {
     const std::string package = row.Caption();
-    FView.SetCurrentActivity("Exporting " + package + "...");
+    FWindow.Activity.SetCurrentActivity("Exporting " + package + "...");
     std::string destination = row.SubItem(ExportToColumn);
     if (destination.empty()) {
         destination = DefaultDestination(row);
         row.SetSubItem(ExportToColumn, destination);
+        FWindow.Run.ShowRowChanges();
     }
     FExporter.ExportPackage(package, row.SubItem(ExportTypeColumn), destination);
+    FWindow.Run.StepProgress();
 }
 
 std::string TExportRun::DefaultDestination(const IPackageRow& row) {
@@ -90,11 +95,11 @@ std::string TExportRun::DefaultDestination(const IPackageRow& row) {
 }
 
 void TExportRun::FinishRun() {
-    FView.SetCurrentActivity("");
-    FView.SetActivityCaption(ActivityCaption + " - Finished");
-    FView.SetProgressPosition(FView.ProgressMax());
-    FView.ShowLogPage();
-    FView.RestoreCursor();
+    FWindow.Activity.SetCurrentActivity("");
+    FWindow.Run.SetActivityCaption(ActivityCaption + " - Finished");
+    FWindow.Run.SetProgressPosition(FWindow.Run.ProgressMax());
+    FWindow.Results.ShowLogPage();
+    FWindow.Run.RestoreCursor();
 }
 
 // With a log that takes the report, the report goes into it and the log is
@@ -115,8 +120,8 @@ void TExportRun::ReportFailure(const std::string& message, const std::string& lo
     if (reported) {
         FActivity.WriteLogToScreen(logFileName);
     } else {
-        FView.AddResultLine(report);
-        FView.SetCurrentActivity(report);
+        FWindow.Results.AddResultLine(report);
+        FWindow.Activity.SetCurrentActivity(report);
     }
     FActivity.CloseLog();
 }

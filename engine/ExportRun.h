@@ -2,6 +2,9 @@
 
 #include <string>
 
+class IActivityView;
+class IExportScopeView;
+class IResultsView;
 class IRunView;
 class IPackageList;
 class IPackageRow;
@@ -9,13 +12,21 @@ class IPackageExporter;
 class TActivity;
 struct TInstallation;
 
+// The parts of the main window that a run sets and reads.
+struct TRunWindow {
+    IRunView& Run;
+    IActivityView& Activity;
+    IResultsView& Results;
+    const IExportScopeView& Scope;
+};
+
 // One export run, the "Export" button: opens a new activity log, exports the
 // rows in scope one after another, and shows the log in the results memo.
 // Every failure is settled inside; nothing passes out of btnExportClick.
 class TExportRun {
 public:
-    TExportRun(IRunView& view, IPackageList& list, TActivity& activity, const TInstallation& installation,
-               IPackageExporter& exporter);
+    TExportRun(const TRunWindow& window, IPackageList& list, TActivity& activity,
+               const TInstallation& installation, IPackageExporter& exporter);
 
     void btnExportClick();
 
@@ -27,7 +38,7 @@ private:
     void FinishRun();
     void ReportFailure(const std::string& message, const std::string& logFileName);
 
-    IRunView& FView;
+    TRunWindow FWindow;
     IPackageList& FList;
     TActivity& FActivity;
     const TInstallation& FInstallation;

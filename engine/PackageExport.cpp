@@ -1,5 +1,7 @@
 #include "engine/PackageExport.h"
 
+#include <cstdint>
+#include <new>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -15,6 +17,7 @@
 namespace {
 
 const char* const Rule = "=================";
+constexpr std::uint32_t KeepAliveSliceMs = 50;
 
 std::string ExtensionFor(const std::string& exportType) {
     if (exportType == "Class") return "uc";
@@ -41,8 +44,8 @@ std::vector<std::string> ReadCapturedLines(const std::string& fileName) {
 
 std::string ComposeExportCommandLine(const std::string& gameFolder, const std::string& package,
                                      const std::string& exportType, const std::string& destination) {
-    return gameFolder + PathDelim + "System" + PathDelim + "ucc batchexport " + package + " " +
-           exportType + " " + ExtensionFor(exportType) + " \"" + destination + "\"";
+    return GameToolName(gameFolder) + " batchexport " + package + " " + exportType + " " +
+           ExtensionFor(exportType) + " \"" + destination + "\"";
 }
 
 bool TPackageExporter::ExportPackage(const std::string& package, const std::string& exportType,
@@ -60,13 +63,15 @@ bool TPackageExporter::ExportPackage(const std::string& package, const std::stri
 
     TProcess process;
     process.SetCommandLine(commandLine);
+    process.SetProgramRule(GameToolRule(FInstallation.FGameFolder, FMachine));
     process.SetTerminateOnFree(true);
     process.SetStdOutput(capture.Handle());
     process.SetStdError(capture.Handle());
     process.SetInheritHandles(true);
     try {
         process.Execute();
-        process.WaitFor(PROCESS_INFINITE);
+        // No time limit, but the window is kept alive between short waits.
+        while (!process.WaitFor(KeepAliveSliceMs)) FActivity.KeepAlive();
         process.GetExitCode(); // the tool's code does not decide the outcome
         capture.CloseHandle();
         FActivity.WriteActivity("ucc output:");
@@ -76,6 +81,10 @@ bool TPackageExporter::ExportPackage(const std::string& package, const std::stri
         return true;
     } catch (const Exception& error) {
         FActivity.WriteActivity("- Error occured: " + error.Message());
+        return false;
+    } catch (const std::bad_alloc&) {
+        // Lack of memory is one of the platform's failures; it is reported like the others.
+        FActivity.WriteActivity("- Error occured: Out of memory");
         return false;
     }
 }

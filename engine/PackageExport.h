@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/GameTool.h"
+
 class TActivity;
 struct TInstallation;
 
@@ -13,21 +15,23 @@ public:
                                const std::string& destination) = 0;
 };
 
-// The `ucc batchexport` command line for one package: the tool under the game
-// folder's System folder, the package, the export type, its file extension and
-// the destination in double quotes.
+// The `ucc batchexport` command line for one package: the game's tool by its
+// name in the System folder (whatever file runs for it), the package, the
+// export type, its file extension and the destination in double quotes.
 std::string ComposeExportCommandLine(const std::string& gameFolder, const std::string& package,
                                      const std::string& exportType, const std::string& destination);
 
 // Runs the game's `ucc batchexport` for one package and copies what it prints into the log.
 class TPackageExporter : public IPackageExporter {
 public:
-    TPackageExporter(const TInstallation& installation, TActivity& activity)
-        : FInstallation(installation), FActivity(activity) {}
+    // machine: whose native tool the game's tool may be (see GameToolRule).
+    TPackageExporter(const TInstallation& installation, TActivity& activity, TMachine machine = ThisMachine())
+        : FInstallation(installation), FActivity(activity), FMachine(machine) {}
     bool ExportPackage(const std::string& package, const std::string& exportType,
                        const std::string& destination) override;
 
 private:
     const TInstallation& FInstallation;
     TActivity& FActivity;
+    const TMachine FMachine;
 };

@@ -42,7 +42,7 @@ void TProcess::Execute() {
                                   FProcessAttributes,           FThreadAttributes,
                                   FInheritHandles,              FCreationFlags,
                                   FEnvironment,                 NullIfEmpty(FCurrentDirectory),
-                                  FStartupInfo};
+                                  FStartupInfo,                 FProgramRule};
     TProcessInformation info;
     TProcessNativePtr native;
     std::uint32_t error = 0;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Exception.h"
 #include "engine/Platform.h"
@@ -44,6 +45,16 @@ struct TProcessInformation {
     std::uint32_t dwThreadId = 0;
 };
 
+// Where a program that the command line names is really found, for a caller
+// that knows more about that program than its name: the name (as the line
+// gives it) stands for the first of Files that is an executable regular file.
+// Used where the platform starts a program file with an argument vector
+// (Linux); Windows process creation finds the program by its own rules.
+struct TProgramRule {
+    std::string Name;               // empty: no rule
+    std::vector<std::string> Files; // in the order they are tried
+};
+
 class TProcessNative; // the platform's extra state about a started child
 struct TProcessNativeDeleter {
     void operator()(TProcessNative* native) const noexcept;
@@ -73,6 +84,7 @@ public:
     const char* Environment() const { return FEnvironment; }
     void SetEnvironment(const char* value) { FEnvironment = value; }
     void SetCurrentDirectory(const std::string& value) { FCurrentDirectory = value; }
+    void SetProgramRule(const TProgramRule& value) { FProgramRule = value; }
 
     const TStartupInfo& StartupInfo() const { return FStartupInfo; }
     const TProcessInformation& ProcessInfo() const { return FProcessInfo; }
@@ -99,5 +111,6 @@ private:
     std::uint32_t FCreationFlags = 0;
     const char* FEnvironment = nullptr;
     std::string FCurrentDirectory;
+    TProgramRule FProgramRule;
     std::unique_ptr<TProcessNative, TProcessNativeDeleter> FNative;
 };

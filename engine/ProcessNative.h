@@ -22,6 +22,7 @@ struct TCreateProcessArgs {
     const char* Environment;
     const char* CurrentDirectory;
     const TStartupInfo& StartupInfo;
+    const TProgramRule& ProgramRule;
 };
 
 // Starts a child. On success fills info and native and returns true; on

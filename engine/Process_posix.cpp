@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,9 +62,13 @@ int PidfdKill(THandle pidfd) {
 
 // ---- Finding the program, as Windows process creation finds it
 
-bool NamesFile(const std::string& path) {
-    struct stat status;
-    return stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+// A name of PATH_MAX characters or more, or one whose last part is longer
+// than NAME_MAX, names no file. Checked before anything is built from the
+// name, this keeps every try of a long command line's prefixes cheap.
+bool NamesNoFile(const std::string& name) {
+    if (name.size() >= PATH_MAX) return true;
+    const std::size_t slash = name.rfind('/');
+    return name.size() - (slash == std::string::npos ? 0 : slash + 1) > NAME_MAX;
 }
 
 // The child changes folder before it loads the program, so a relative name is
@@ -75,54 +80,95 @@ std::string AgainstCallersFolder(const std::string& name) {
     return std::string(folder) + '/' + name;
 }
 
-// The name itself, else its "-bin" twin (the game's Linux builds call the
-// tool ucc-bin); empty when neither is a file.
-std::string ExistingVariant(const std::string& path) {
-    for (const std::string& variant : {path, path + "-bin"})
-        if (NamesFile(variant)) return variant;
-    return {};
-}
+// Looks for programs, noting whether it met a file that it may not run, so
+// that finding nothing can say so (EACCES) rather than report nothing (ENOENT).
+class TProgramLookup {
+public:
+    // The path as the child will load it if it is an executable regular file; empty otherwise.
+    std::string ExecutableAt(const std::string& path) {
+        if (path.empty() || NamesNoFile(path)) return {};
+        std::string absolute = AgainstCallersFolder(path);
+        struct stat status;
+        if (stat(absolute.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return {};
+        if (faccessat(AT_FDCWD, absolute.c_str(), X_OK, AT_EACCESS) != 0) {
+            FMetNonExecutable = true;
+            return {};
+        }
+        return absolute;
+    }
 
-// A name with a folder part is a path; a bare name is looked for along PATH.
-std::string FindProgram(const std::string& name) {
-    if (name.empty()) return {};
-    if (name.find('/') != std::string::npos) return ExistingVariant(AgainstCallersFolder(name));
-    const char* searchPath = std::getenv("PATH");
-    const std::string folders = searchPath ? searchPath : "";
-    for (std::size_t start = 0; start <= folders.size();) {
-        const std::size_t end = std::min(folders.find(':', start), folders.size());
-        const std::string folder = folders.substr(start, end - start);
-        if (!folder.empty()) {
-            std::string found = ExistingVariant(AgainstCallersFolder(folder + '/' + name));
+    // A name with a folder part is a path; a bare name is looked for along PATH.
+    std::string FindProgram(const std::string& name) {
+        if (name.empty() || NamesNoFile(name)) return {};
+        if (name.find('/') != std::string::npos) return ExecutableAt(name);
+        const char* searchPath = std::getenv("PATH");
+        const std::string folders = searchPath ? searchPath : "";
+        for (std::size_t start = 0; start <= folders.size();) {
+            const std::size_t end = std::min(folders.find(':', start), folders.size());
+            const std::string folder = folders.substr(start, end - start);
+            if (!folder.empty()) {
+                std::string found = ExecutableAt(folder + '/' + name);
+                if (!found.empty()) return found;
+            }
+            start = end + 1;
+        }
+        return {};
+    }
+
+    std::string FirstExecutable(const std::vector<std::string>& files) {
+        for (const std::string& file : files) {
+            std::string found = ExecutableAt(file);
             if (!found.empty()) return found;
         }
-        start = end + 1;
+        return {};
     }
-    return {};
-}
+
+    // The error of a lookup that found nothing.
+    int NothingFound() const { return FMetNonExecutable ? EACCES : ENOENT; }
+
+private:
+    bool FMetNonExecutable = false;
+};
 
 struct TLaunch {
     std::string Program;
     std::vector<std::string> Arguments;
 };
 
-// The file to run and its argument vector; false when no program is found.
-bool PlanLaunch(const TCreateProcessArgs& args, TLaunch& launch) {
+void TakeArguments(TLaunch& launch, std::string name, const std::string& line, std::size_t argumentsStart) {
+    launch.Arguments = {std::move(name)};
+    for (std::string& argument : SplitArguments(line.substr(argumentsStart)))
+        launch.Arguments.push_back(std::move(argument));
+}
+
+// The file to run and its argument vector; returns 0, or the errno of finding
+// no program. When the line names the rule's program, the rule alone says
+// which file that is, so that no shorter blank-joined prefix can stand in for
+// it; the child then sees the file that runs as its name.
+int PlanLaunch(const TCreateProcessArgs& args, TLaunch& launch) {
     const std::string line = args.CommandLine ? args.CommandLine : "";
     if (args.ApplicationName) {
         launch.Program = AgainstCallersFolder(args.ApplicationName);
         launch.Arguments = line.empty() ? std::vector<std::string>{args.ApplicationName} : SplitCommandLine(line);
-        return true;
+        return 0;
     }
-    for (const TProgramCandidate& candidate : ProgramCandidates(line)) {
-        launch.Program = FindProgram(candidate.Program);
-        if (launch.Program.empty()) continue;
-        launch.Arguments = {candidate.Program};
-        for (std::string& argument : SplitArguments(candidate.Arguments))
-            launch.Arguments.push_back(std::move(argument));
-        return true;
-    }
-    return false;
+    TProgramLookup lookup;
+    const TProgramRule& rule = args.ProgramRule;
+    const bool ruled = !rule.Name.empty() &&
+                       FindProgramCandidate(line, [&](const std::string& program, std::size_t argumentsStart) {
+                           if (program != rule.Name) return false;
+                           launch.Program = lookup.FirstExecutable(rule.Files);
+                           TakeArguments(launch, launch.Program, line, argumentsStart);
+                           return true;
+                       });
+    const bool found = ruled ? !launch.Program.empty()
+                             : FindProgramCandidate(line, [&](const std::string& program, std::size_t argumentsStart) {
+                                   launch.Program = lookup.FindProgram(program);
+                                   if (launch.Program.empty()) return false;
+                                   TakeArguments(launch, program, line, argumentsStart);
+                                   return true;
+                               });
+    return found ? 0 : lookup.NothingFound();
 }
 
 // ---- Starting it
@@ -331,14 +377,20 @@ private:
 
 bool NativeCreateProcess(const TCreateProcessArgs& args, TProcessInformation& info,
                          TProcessNativePtr& native, std::uint32_t& error) {
-    TLaunch launch;
-    if (!PlanLaunch(args, launch)) {
-        error = ENOENT;
-        return false;
-    }
     pid_t pid = 0;
-    if (const int spawnError = Spawn(launch, args, pid)) {
-        error = static_cast<std::uint32_t>(spawnError);
+    try {
+        TLaunch launch;
+        if (const int lookupError = PlanLaunch(args, launch)) {
+            error = static_cast<std::uint32_t>(lookupError);
+            return false;
+        }
+        if (const int spawnError = Spawn(launch, args, pid)) {
+            error = static_cast<std::uint32_t>(spawnError);
+            return false;
+        }
+    } catch (const std::bad_alloc&) {
+        // Reading the command line takes memory; lacking it, the start fails as the platform's would.
+        error = ENOMEM;
         return false;
     }
     const int pidfd = PidfdOpen(pid);

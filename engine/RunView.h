@@ -2,22 +2,22 @@
 
 #include <string>
 
-#include "engine/ActivityView.h"
-
-// What an export run sets on the main window besides the label and the memo.
-class IRunView : public IActivityView {
+// What an export run shows of its own course: the activity group's caption,
+// the progress bar, the log file's name, the busy cursor and the rows it fills in.
+class IRunView {
 public:
-    virtual void ClearResults() = 0;                             // memoResults
+    virtual ~IRunView() = default;
     virtual void SetActivityCaption(const std::string& caption) = 0; // gbActivity.Caption
-    virtual int ProgressMax() const = 0;                         // pbarLoadImages
+    virtual int ProgressMax() const = 0;                             // pbarLoadImages
     virtual void SetProgressMax(int max) = 0;
     virtual void SetProgressMin(int min) = 0;
     virtual void SetProgressStep(int step) = 0;
     virtual void SetProgressPosition(int position) = 0;
-    virtual void SetLogFileName(const std::string& name) = 0;    // lblLogFileName.Caption
-    virtual void ShowLogPage() = 0;                              // tsTrovask: tshtLog in front
-    virtual std::string Caption() const = 0;                     // the main window's caption
-    virtual bool ExportSelectedChecked() const = 0;              // cbExportSelected.Checked
+    virtual void StepProgress() = 0;                                 // Position advances by Step
+    virtual void SetLogFileName(const std::string& name) = 0;        // lblLogFileName.Caption
+    virtual std::string Caption() const = 0;                         // the main window's caption
+    // lvPackages shows the Export To that the run has just stored in a row.
+    virtual void ShowRowChanges() = 0;
     // The screen cursor: remember the one in force, show crAppStart, put the remembered one back.
     virtual void SaveCursor() = 0;
     virtual void SetAppStartCursor() = 0;

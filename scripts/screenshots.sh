@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds Trovask, starts it under Xvfb on the demo sandbox and takes a picture
 # of each window as a user reaches it: the main window's "General" page empty
-# and with packages, the folder chooser ("Export To"), the "Log" page after an
-# export, and the About box. Writes PNGs to build/screenshots/.
+# and with packages, the folder chooser ("Export To"), the "General" page in
+# the middle of an export, the "Log" page after it, and the About box. Writes
+# PNGs to build/screenshots/.
 # Drives the program through its keyboard with xdotool, as a user would.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,7 +19,8 @@ if [ -z "${TROVASK_SCREENSHOTS_UNDER_XVFB:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
 fi
 
-export TROVASK_REGISTRY=$out/sandbox/registry.reg UCC_STANDIN_WRITE_FILES=1
+# The tool takes a while over each package, so that the run can be seen under way.
+export TROVASK_REGISTRY=$out/sandbox/registry.reg UCC_STANDIN_WRITE_FILES=1 UCC_STANDIN_SLEEP_MS=1500
 "$TROVASK_PROGRAM" & program=$!
 trap 'kill "$program" 2>/dev/null || true' EXIT
 
@@ -51,8 +53,12 @@ shoot "$chooser" folder-chooser
 keys Return
 shoot "$main" main-export-to
 
-# "Export" (the button, by mouse): the run ends with the "Log" page in front.
+# "Export" (the button, by mouse): in the middle of the run, then at its end
+# with the "Log" page in front (four packages, 1.5 s each).
 click "$main" 654 286 1
+sleep 1.5
+shoot "$main" main-running
+sleep 4.5
 shoot "$main" main-log
 
 # "&About..." in the "&Help" menu.

@@ -34,6 +34,7 @@ windows_stage() {
   local wine wineserver
   wine=$(sed -n 's/^TROVASK_WINE:FILEPATH=//p' "$dir/CMakeCache.txt")
   wineserver="$(dirname "$wine")/wineserver"
+  mkdir -p "$WINEPREFIX" # the server needs the prefix's folder; wineboot fills it
   "$wineserver" -p </dev/null >/dev/null 2>&1
   trap "'$wineserver' -k </dev/null >/dev/null 2>&1 || true" EXIT
   "$wine" wineboot -i </dev/null >/dev/null 2>&1
@@ -41,3 +42,64 @@ windows_stage() {
   (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300)
 }
 windows_stage
+# ---- Debian package: builds the release package, installs it with apt-get,
+# starts the installed program (offscreen, quitting when idle), runs the
+# installed installer script against a sandbox game folder, and removes the
+# package again, also when a check fails. Needs root or sudo for apt-get.
+debian_package_stage() (
+  set -euo pipefail
+  release=build/release
+  as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+  launcher=()
+  if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+  cmake -S . -B "$release" -DCMAKE_BUILD_TYPE=Release -DTROVASK_BUILD_TESTS=OFF -DTROVASK_BUILD_BENCH=OFF \
+    "${launcher[@]}" >/dev/null
+  cmake --build "$release" -j "$jobs"
+  rm -f "$release"/*.deb
+  (cd "$release" && cpack -G DEB >/dev/null)
+  deb=$(ls "$(pwd)/$release"/trovask_*.deb)
+  echo "package: $deb"
+  dpkg-deb --field "$deb" Depends
+
+  sandbox=$(mktemp -d)
+  cleanup() {
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq trovask >/dev/null || true
+    rm -rf "$sandbox"
+  }
+  trap cleanup EXIT
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
+  for file in /usr/bin/trovask /usr/bin/trovask-regset /usr/bin/trovask-install-registry \
+      /usr/share/applications/trovask.desktop /usr/share/icons/hicolor/32x32/apps/trovask.png; do
+    dpkg -S "$file" >/dev/null
+  done
+
+  # Everything the installed programs read or write stays in the sandbox.
+  mkdir -p "$sandbox/home" "$sandbox/game/System" "$sandbox/game/System64"
+  printf '#!/bin/sh\n' > "$sandbox/game/System64/ucc-bin-amd64"
+  chmod +x "$sandbox/game/System64/ucc-bin-amd64"
+  in_sandbox() {
+    env -u TROVASK_REGSET HOME="$sandbox/home" XDG_CONFIG_HOME="$sandbox/config" XDG_DATA_HOME="$sandbox/data" \
+      TROVASK_REGISTRY="$sandbox/registry.reg" QT_QPA_PLATFORM=offscreen "$@"
+  }
+  in_sandbox /usr/bin/trovask-install-registry --game "$sandbox/game"
+  grep -qF "\"Folder\"=\"$sandbox/game\"" "$sandbox/registry.reg"
+  in_sandbox TROVASK_QUIT_WHEN_IDLE=1 timeout 60 /usr/bin/trovask
+  echo "installed trovask started and quit"
+
+  cleanup
+  trap - EXIT
+  if dpkg -S /usr/bin/trovask >/dev/null 2>&1; then
+    echo "trovask is still installed after its removal"
+    exit 1
+  fi
+)
+echo "== Debian package stage"
+set +e
+debian_package_stage
+stage_status=$?
+set -e
+if [ "$stage_status" -ne 0 ]; then
+  echo "== Debian package stage: FAILED"
+  exit "$stage_status"
+fi
+echo "== Debian package stage: passed"

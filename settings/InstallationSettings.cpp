@@ -15,7 +15,7 @@ std::string InvalidValue(const char* name) {
 
 }  // namespace
 
-void TInstallationSettings::OnCreate(TInstallation& installation, ISettingsView& view) {
+void TInstallationSettings::OnCreate(TInstallation& installation, ISettingsView& view, IResultsView& results) {
     try {
         FRegistry = std::make_unique<TRegistryEx>();
         FRegistry->SetAccess(KEY_QUERY_VALUE);
@@ -23,8 +23,8 @@ void TInstallationSettings::OnCreate(TInstallation& installation, ISettingsView&
         Load(installation);
         view.EnableOpenPackage();
     } catch (const Exception& failure) {
-        view.AddResultLine("OnCreate: " + failure.Message());
-        view.ShowLogPage();
+        results.AddResultLine("OnCreate: " + failure.Message());
+        results.ShowLogPage();
         if (FRegistry) FRegistry->CloseKey();
     }
 }

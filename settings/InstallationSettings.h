@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/Installation.h"
+#include "engine/ResultsView.h"
 #include "settings/RegistryEx.h"
 #include "settings/SettingsView.h"
 
@@ -12,7 +13,7 @@ class TInstallationSettings {
 public:
     // Reads the settings with query rights; a failure becomes one line in the
     // view's results, and only a successful load enables opening packages.
-    void OnCreate(TInstallation& installation, ISettingsView& view);
+    void OnCreate(TInstallation& installation, ISettingsView& view, IResultsView& results);
     // Stores the package location where "PackageLocation" exists; fails silently.
     // Frees FRegistry on every path.
     void OnDestroy(const TInstallation& installation);

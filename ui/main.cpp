@@ -14,6 +14,7 @@
 #include "engine/ExportRun.h"
 #include "ui/About.h"
 #include "ui/DefaultHandling.h"
+#include "ui/InputDeferral.h"
 #include "ui/OpenFolder.h"
 #include "ui/QtText.h"
 #include "ui/WindowFont.h"
@@ -111,14 +112,16 @@ void TfrmTrovask::lvPackagesContextPopup(const QPoint& position) {
     if (FPopupEnabled) pmExportType->popup(lvPackages->viewport()->mapToGlobal(position));
 }
 
-void TfrmTrovask::OnCreate() { FSettings.OnCreate(FInstallation, *this); }
+void TfrmTrovask::OnCreate() { FSettings.OnCreate(FInstallation, *this, *this); }
 
 void TfrmTrovask::OnDestroy() { FSettings.OnDestroy(FInstallation); }
 
 void TfrmTrovask::btnOpenPackageClick() { FCommands.btnOpenPackageClick(); }
 
 void TfrmTrovask::btnExportClick() {
-    TExportRun(*this, FPackages, FActivity, FInstallation, FExporter).btnExportClick();
+    // The run keeps the window alive; what the user does meanwhile waits for its end.
+    TInputDeferral inputAfterRun;
+    TExportRun({*this, *this, *this, *this}, FPackages, FActivity, FInstallation, FExporter).btnExportClick();
 }
 
 void TfrmTrovask::cbExportAllClick() { FCommands.cbExportAllClick(); }
@@ -147,24 +150,35 @@ void TfrmTrovask::mniAboutClick() {
     FAboutBox->ShowModal();
 }
 
-void TfrmTrovask::SetCurrentActivity(const std::string& caption) { lblCurrentActivity->setText(QtText(caption)); }
+// A run holds this thread: each caption it sets is painted at once.
+void TfrmTrovask::SetCurrentActivity(const std::string& caption) {
+    lblCurrentActivity->setText(QtText(caption));
+    lblCurrentActivity->repaint();
+}
 
-void TfrmTrovask::AddResultLine(const std::string& line) {
+void TfrmTrovask::KeepAlive() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
+void TfrmTrovask::AddResultLines(const std::vector<std::string>& lines) {
     // The memo holds lines that each end in a line break, so that an empty
     // line added first stays a line of its own. Text the user typed after the
-    // last break is ended first. Added lines cannot be undone.
+    // last break is ended first. Added lines cannot be undone; switching undo
+    // off empties its history, so that happens once for the whole fill.
     QTextDocument* document = memoResults->document();
-    const QString lineBreak = document->lastBlock().text().isEmpty() ? QString() : QStringLiteral("\n");
+    QString text = document->lastBlock().text().isEmpty() ? QString() : QStringLiteral("\n");
+    for (const std::string& line : lines) text += QtText(line) + QLatin1Char('\n');
     document->setUndoRedoEnabled(false);
     QTextCursor end(document);
     end.movePosition(QTextCursor::End);
-    end.insertText(lineBreak + QtText(line) + QLatin1Char('\n'));
+    end.insertText(text);
     document->setUndoRedoEnabled(true);
 }
 
 void TfrmTrovask::ClearResults() { memoResults->clear(); }
 
-void TfrmTrovask::SetActivityCaption(const std::string& caption) { gbActivity->setTitle(QtText(caption)); }
+void TfrmTrovask::SetActivityCaption(const std::string& caption) {
+    gbActivity->setTitle(QtText(caption));
+    gbActivity->repaint();
+}
 
 int TfrmTrovask::ProgressMax() const { return FProgressMax; }
 
@@ -178,11 +192,15 @@ void TfrmTrovask::SetProgressMin(int min) {
     ShowProgress();
 }
 
-// The bar is never stepped: a run moves it from its start to its end at once.
-void TfrmTrovask::SetProgressStep(int) {}
+void TfrmTrovask::SetProgressStep(int step) { FProgressStep = step; }
 
 void TfrmTrovask::SetProgressPosition(int position) {
     FProgressPosition = position;
+    ShowProgress();
+}
+
+void TfrmTrovask::StepProgress() {
+    FProgressPosition += FProgressStep;
     ShowProgress();
 }
 
@@ -192,23 +210,34 @@ void TfrmTrovask::ShowProgress() {
     if (FProgressMax <= FProgressMin) {
         pbarLoadImages->setRange(0, 1);
         pbarLoadImages->setValue(0);
-        return;
+    } else {
+        pbarLoadImages->setRange(FProgressMin, FProgressMax);
+        pbarLoadImages->setValue(qBound(FProgressMin, FProgressPosition, FProgressMax));
     }
-    pbarLoadImages->setRange(FProgressMin, FProgressMax);
-    pbarLoadImages->setValue(qBound(FProgressMin, FProgressPosition, FProgressMax));
+    pbarLoadImages->repaint();
 }
 
 void TfrmTrovask::SetLogFileName(const std::string& name) {
-    // The label grows with its text.
-    lblLogFileName->setText(QtText(name));
+    // The label grows with its text up to the memo's right edge. A longer name
+    // loses its middle, so that the folder's start and the log's own name both
+    // show; the tooltip holds it whole.
+    const QString fullName = QtText(name);
+    const int room = memoResults->geometry().right() + 1 - lblLogFileName->x();
+    lblLogFileName->setText(fullName);
     GrowToText(lblLogFileName, 3);
+    if (lblLogFileName->width() > room) {
+        lblLogFileName->setText(lblLogFileName->fontMetrics().elidedText(fullName, Qt::ElideMiddle, room));
+        lblLogFileName->resize(room, lblLogFileName->height());
+    }
+    lblLogFileName->setToolTip(fullName);
+    lblLogFileName->repaint();
 }
 
 void TfrmTrovask::ShowLogPage() { tsTrovask->setCurrentWidget(tshtLog); }
 
 std::string TfrmTrovask::Caption() const { return StdText(windowTitle()); }
 
-bool TfrmTrovask::ExportSelectedChecked() const { return cbExportSelected->isChecked(); }
+void TfrmTrovask::ShowRowChanges() { lvPackages->viewport()->repaint(); }
 
 void TfrmTrovask::SaveCursor() { FCursorOverrides = 0; }
 
@@ -226,6 +255,8 @@ void TfrmTrovask::SetPopupEnabled(bool on) { FPopupEnabled = on; }
 void TfrmTrovask::SetExportEnabled(bool on) { btnExport->setEnabled(on); }
 
 bool TfrmTrovask::ExportAllChecked() const { return cbExportAll->isChecked(); }
+
+bool TfrmTrovask::ExportSelectedChecked() const { return cbExportSelected->isChecked(); }
 
 void TfrmTrovask::SetExportAllChecked(bool checked) { cbExportAll->setChecked(checked); }
 

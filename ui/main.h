@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "engine/Activity.h"
+#include "engine/ActivityView.h"
 #include "engine/Installation.h"
 #include "engine/PackageExport.h"
 #include "engine/PackageList.h"
 #include "engine/PackageListView.h"
+#include "engine/ResultsView.h"
 #include "engine/RunView.h"
 #include "settings/InstallationSettings.h"
 #include "settings/SettingsView.h"
@@ -36,6 +38,8 @@ protected:
 // by the engine, to which the window lends its controls through the views.
 class TfrmTrovask : public QMainWindow,
                     public TfrmTrovaskControls,
+                    public IActivityView,
+                    public IResultsView,
                     public IRunView,
                     public IPackageCommandsView,
                     public ISettingsView {
@@ -59,21 +63,24 @@ public:
     QMenu* mniExportTypes;
     QAction* N1;
 
-    // IActivityView, ISettingsView
+    // IActivityView
     void SetCurrentActivity(const std::string& caption) override;
-    void AddResultLine(const std::string& line) override;
-    // IRunView
+    void KeepAlive() override;
+    // IResultsView
     void ClearResults() override;
+    void AddResultLines(const std::vector<std::string>& lines) override;
+    void ShowLogPage() override;
+    // IRunView
     void SetActivityCaption(const std::string& caption) override;
     int ProgressMax() const override;
     void SetProgressMax(int max) override;
     void SetProgressMin(int min) override;
     void SetProgressStep(int step) override;
     void SetProgressPosition(int position) override;
+    void StepProgress() override;
     void SetLogFileName(const std::string& name) override;
-    void ShowLogPage() override;
     std::string Caption() const override;
-    bool ExportSelectedChecked() const override;
+    void ShowRowChanges() override;
     void SaveCursor() override;
     void SetAppStartCursor() override;
     void RestoreCursor() override;
@@ -81,6 +88,7 @@ public:
     void SetPopupEnabled(bool on) override;
     void SetExportEnabled(bool on) override;
     bool ExportAllChecked() const override;
+    bool ExportSelectedChecked() const override;
     void SetExportAllChecked(bool checked) override;
     void SetExportSelectedChecked(bool checked) override;
     bool ExecuteOpenDialog(const std::string& initialDir, std::vector<std::string>& files) override;
@@ -112,7 +120,7 @@ private:
 
     TInstallation FInstallation;
     TInstallationSettings FSettings;
-    TActivity FActivity{*this};
+    TActivity FActivity{*this, *this};
     TPackageTree FPackages{*lvPackages};
     TPackageListCommands FCommands{FPackages, *this, FActivity, FInstallation};
     TPackageExporter FExporter{FInstallation, FActivity};
@@ -124,5 +132,6 @@ private:
     int FProgressMin = 0;            // pbarLoadImages' range as the run sets it
     int FProgressMax = 100;
     int FProgressPosition = 0;
+    int FProgressStep = 1;
     int FCursorOverrides = 0;        // busy cursors set since SaveCursor
 };

@@ -11,13 +11,20 @@
 
 namespace {
 
-class TFakeView : public IActivityView {
+class TFakeView : public IActivityView, public IResultsView {
 public:
     void SetCurrentActivity(const std::string& caption) override { Label = caption; }
-    void AddResultLine(const std::string& line) override { Memo.push_back(line); }
+    void KeepAlive() override {}
+    void ClearResults() override { Memo.clear(); }
+    void AddResultLines(const std::vector<std::string>& lines) override {
+        Memo.insert(Memo.end(), lines.begin(), lines.end());
+        ++Fills;
+    }
+    void ShowLogPage() override {}
 
     std::string Label = "(unchanged)";
     std::vector<std::string> Memo;
+    int Fills = 0;
 };
 
 using TLines = std::vector<std::string>;
@@ -26,7 +33,7 @@ class ActivityTest : public testing::Test {
 protected:
     TTempDir FDir;
     TFakeView FView;
-    TActivity FActivity{FView};
+    TActivity FActivity{FView, FView};
 };
 
 TEST_F(ActivityTest, WriteActivityAndWriteErrorGoToLogAndLabel) {
@@ -76,10 +83,12 @@ TEST_F(ActivityTest, WriteLogToScreenCopiesTheLogIntoTheMemo) {
         const std::string name = FDir.File("screen.log");
         WriteFileBytes(name, c.bytes);
         FView.Memo = {"kept"};
+        FView.Fills = 0;
         FActivity.WriteLogToScreen(name);
         TLines expected = {"kept", "", "**** LOG ****"};
         expected.insert(expected.end(), c.lines.begin(), c.lines.end());
         EXPECT_EQ(FView.Memo, expected);
+        EXPECT_EQ(FView.Fills, 1) << "the memo gets the copy as one fill";
     }
 }
 
@@ -100,8 +109,10 @@ TEST_F(ActivityTest, WriteLogToScreenReportsFailuresInTheMemoAlone) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         FView.Memo.clear();
+        FView.Fills = 0;
         FActivity.WriteLogToScreen(c.name);
         EXPECT_EQ(FView.Memo, TLines({"WriteLogToScreen: " + FailureMessage(c.failure)}));
+        EXPECT_EQ(FView.Fills, 1);
     }
     CloseForChild(writer);
 }

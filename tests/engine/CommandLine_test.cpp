@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -50,27 +51,43 @@ TEST(SplitCommandLine, ReadsTheProgramNameByItsOwnRule) {
     for (const TSplitCase& c : cases) EXPECT_EQ(SplitCommandLine(c.Line), c.Words) << "line: " << c.Line;
 }
 
-TEST(ProgramCandidates, UnquotedLineTriesEachPrefixBeforeABlankThenTheWholeLine) {
-    const std::vector<TProgramCandidate> candidates = ProgramCandidates("/my game/ucc x  y");
-    const std::vector<std::pair<std::string, std::string>> expected = {
-        {"/my", " game/ucc x  y"},
-        {"/my game/ucc", " x  y"},
-        {"/my game/ucc x", "  y"},
-        {"/my game/ucc x ", " y"},
-        {"/my game/ucc x  y", ""},
-    };
-    ASSERT_EQ(candidates.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(candidates[i].Program, expected[i].first) << i;
-        EXPECT_EQ(candidates[i].Arguments, expected[i].second) << i;
-    }
+using TReadings = std::vector<std::pair<std::string, std::string>>;
+
+// Every reading of the line as program and argument text, none accepted.
+TReadings AllReadings(const std::string& line) {
+    TReadings readings;
+    const bool accepted = FindProgramCandidate(line, [&](const std::string& program, std::size_t rest) {
+        readings.emplace_back(program, line.substr(rest));
+        return false;
+    });
+    EXPECT_FALSE(accepted);
+    return readings;
 }
 
-TEST(ProgramCandidates, QuotedLineNamesOneProgram) {
-    const std::vector<TProgramCandidate> candidates = ProgramCandidates("\"/my game/ucc\" \"a b\" c");
-    ASSERT_EQ(candidates.size(), 1u);
-    EXPECT_EQ(candidates[0].Program, "/my game/ucc");
-    EXPECT_EQ(SplitArguments(candidates[0].Arguments), (TWords{"a b", "c"}));
+TEST(FindProgramCandidate, UnquotedLineTriesEachPrefixBeforeABlankThenTheWholeLine) {
+    EXPECT_EQ(AllReadings("/my game/ucc x  y"), (TReadings{
+                                                    {"/my", " game/ucc x  y"},
+                                                    {"/my game/ucc", " x  y"},
+                                                    {"/my game/ucc x", "  y"},
+                                                    {"/my game/ucc x ", " y"},
+                                                    {"/my game/ucc x  y", ""},
+                                                }));
+}
+
+TEST(FindProgramCandidate, QuotedLineNamesOneProgram) {
+    const TReadings readings = AllReadings("\"/my game/ucc\" \"a b\" c");
+    ASSERT_EQ(readings.size(), 1u);
+    EXPECT_EQ(readings[0].first, "/my game/ucc");
+    EXPECT_EQ(SplitArguments(readings[0].second), (TWords{"a b", "c"}));
+}
+
+TEST(FindProgramCandidate, StopsAtTheFirstAcceptedReading) {
+    std::vector<std::string> offered;
+    EXPECT_TRUE(FindProgramCandidate("a b c d", [&](const std::string& program, std::size_t rest) {
+        offered.push_back(program);
+        return rest == 3;
+    }));
+    EXPECT_EQ(offered, (std::vector<std::string>{"a", "a b"}));
 }
 
 } // namespace

@@ -34,6 +34,7 @@ struct TExportCall {
     std::string cursor;
     int liveCompanions;
     bool logOpen;
+    int rowChangesShown;
 };
 
 class TRecordingExporter : public IPackageExporter {
@@ -49,7 +50,7 @@ public:
     bool ExportPackage(const std::string& package, const std::string& type,
                        const std::string& destination) override {
         FCalls.push_back({package, type, destination, FView.FProgressPosition, FView.FCurrentActivity, FView.FCursor,
-                          ThreadCount() - FThreadsBefore, FActivity.LogOpen()});
+                          ThreadCount() - FThreadsBefore, FActivity.LogOpen(), FView.FRowChangesShown});
         if (OnExport) OnExport(FCalls.back());
         return true;
     }
@@ -71,9 +72,9 @@ struct TRunFixture : ::testing::Test {
     TInstallation installation{dir.WithDelim(), dir.File("Game"), ""};
     TMemoryPackageList list;
     TFakeRunView view;
-    TActivity activity{view};
+    TActivity activity{view, view};
     TRecordingExporter exporter{activity, view, threadsBefore};
-    TExportRun run{view, list, activity, installation, exporter};
+    TExportRun run{view.Window(), list, activity, installation, exporter};
 
     // Rows "P1.u" ... "Pn.u", with the given 1-based rows selected.
     void AddRows(int count, const std::vector<int>& selected = {}) {
@@ -176,6 +177,11 @@ TEST_F(TRunFixture, DefaultDestinationIsStoredAndKeptByLaterRuns) {
                                        "NoExtension|Class|" + game + D + D + "Class",
                                        "Set.u|Texture|C:" + D + "Chosen Folder"}));
 
+    // A stored default is shown before its row is exported; a chosen folder needs no showing.
+    EXPECT_EQ(exporter.FCalls[0].rowChangesShown, 1);
+    EXPECT_EQ(exporter.FCalls[1].rowChangesShown, 2);
+    EXPECT_EQ(view.FRowChangesShown, 2);
+
     list.Item(0).SetSubItem(ExportTypeColumn, "Texture");
     exporter.FCalls.clear();
     Run();
@@ -184,13 +190,14 @@ TEST_F(TRunFixture, DefaultDestinationIsStoredAndKeptByLaterRuns) {
     EXPECT_EQ(exporter.FCalls[0].destination, game + D + "Botpack" + D + "Sound");
 }
 
-TEST_F(TRunFixture, DuringTheRowsProgressIsZeroAndTheCursorBusy) {
+TEST_F(TRunFixture, ProgressAdvancesByOneAfterEachRowWhileTheCursorIsBusy) {
     AddRows(3);
     view.FProgressPosition = 55;
     Run();
     ASSERT_EQ(exporter.FCalls.size(), 3u);
-    for (const TExportCall& call : exporter.FCalls) {
-        EXPECT_EQ(call.progressPosition, 0) << call.package;
+    for (int row = 0; row < 3; ++row) {
+        const TExportCall& call = exporter.FCalls[row];
+        EXPECT_EQ(call.progressPosition, row) << call.package;
         EXPECT_EQ(call.label, "Exporting " + call.package + "...");
         EXPECT_EQ(call.cursor, "appstart");
         EXPECT_TRUE(call.logOpen);
@@ -344,7 +351,7 @@ TLines SplitCrLf(const std::string& text) {
 
 struct TStandinRun : TRunFixture {
     TPackageExporter realExporter{installation, activity};
-    TExportRun realRun{view, list, activity, installation, realExporter};
+    TExportRun realRun{view.Window(), list, activity, installation, realExporter};
     const std::string game = installation.FGameFolder;
     std::filesystem::path toolFile;
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <thread>
 #include <vector>
@@ -27,10 +28,20 @@ using TLines = std::vector<std::string>;
 
 const std::string Rule = "=================";
 
-class TQuietView : public IActivityView {
+// Counts the keep-alives; OnKeepAlive sees each as it happens.
+class TQuietView : public IActivityView, public IResultsView {
 public:
     void SetCurrentActivity(const std::string&) override {}
-    void AddResultLine(const std::string&) override {}
+    void KeepAlive() override {
+        ++KeepAlives;
+        if (OnKeepAlive) OnKeepAlive();
+    }
+    void ClearResults() override {}
+    void AddResultLines(const std::vector<std::string>&) override {}
+    void ShowLogPage() override {}
+
+    int KeepAlives = 0;
+    std::function<void()> OnKeepAlive;
 };
 
 TLines SplitCrLf(const std::string& bytes) {
@@ -105,7 +116,7 @@ protected:
     fs::path FToolFile;
     TInstallation FInstallation;
     TQuietView FView;
-    TActivity FActivity{FView};
+    TActivity FActivity{FView, FView};
     TPackageExporter FExporter{FInstallation, FActivity};
     fs::path FOldWorkingFolder;
 };
@@ -163,12 +174,105 @@ TEST_F(PackageExportTest, LogHoldsCommandLineAndToolOutputLineForLine) {
     }
 }
 
+// The window is kept alive while the tool runs, not before it starts or after it ended.
+TEST_F(PackageExportTest, KeepsTheWindowAliveWhileTheToolRuns) {
+    TEnvOverride sleep("UCC_STANDIN_SLEEP_MS", "300");
+    const std::string destination = FDir.File("Out");
+    const std::string commandLine = ComposeExportCommandLine(FInstallation.FGameFolder, "Pkg.u", "Class", destination);
+    std::vector<TLines> logAtKeepAlive;
+    FView.OnKeepAlive = [&] { logAtKeepAlive.push_back(LogLines()); };
+
+    EXPECT_TRUE(FExporter.ExportPackage("Pkg.u", "Class", destination));
+
+    ASSERT_FALSE(logAtKeepAlive.empty()) << "the step waited for the tool without keeping the window alive";
+    for (const TLines& log : logAtKeepAlive) EXPECT_EQ(log, TLines({"", "Command Line:", "  " + commandLine}));
+    EXPECT_EQ(LogLines(), ExpectedLog(commandLine, StandinExportLines("Class", "uc", destination, 3)));
+    ExpectNothingLeft();
+}
+
 TEST_F(PackageExportTest, MissingToolIsReportedInTheLog) {
     fs::remove(FToolFile);
     EXPECT_FALSE(FExporter.ExportPackage("Pkg.u", "Sound", "out"));
     const std::string commandLine = ComposeExportCommandLine(FInstallation.FGameFolder, "Pkg.u", "Sound", "out");
     EXPECT_EQ(LogLines(), TLines({"", "Command Line:", "  " + commandLine,
                                   "- Error occured: Unable to execute the process.  Win32 error code: 2"}));
+    ExpectNothingLeft();
+}
+
+// What runs for the logged <game>/System/ucc on each way the game is laid
+// out, with a game folder whose name has a blank and, beside it, a program
+// named by the part before that blank.
+TEST_F(PackageExportTest, ToolRunsFromEachLayoutUnderItsLoggedName) {
+    TROVASK_LINUX_ONLY("the layouts are the game's Linux ones, the tools shell scripts");
+    const std::string ran = FDir.File("ran.txt");
+    // A tool file: notes which file ran, then is the stand-in.
+    const auto writeTool = [&](const fs::path& file, const std::string& name) {
+        fs::create_directories(file.parent_path());
+        WriteFileBytes(file.string(), "#!/bin/sh\necho '" + name + "' >> '" + ran + "'\nexec '" +
+                                          std::string(TROVASK_STANDIN) + "' \"$@\"\n");
+        fs::permissions(file, fs::perms::owner_all);
+    };
+    writeTool(FDir.Path() / "Unreal", "the program before the blank");
+
+    const std::string ucc = "System/ucc", amd64 = "System64/ucc-bin-amd64",
+                      arm64 = "SystemARM64/ucc-bin-arm64", uccBin = "System/ucc-bin";
+    enum TKind { Tool, PlainFile, Folder };
+    struct TFile {
+        std::string Name;
+        TKind Kind;
+    };
+    struct TCase {
+        const char* What;
+        TMachine Machine;
+        std::vector<TFile> Files;
+        std::string Runs;
+    };
+    const TCase cases[] = {
+        {"the user's own System/ucc", TMachine::X86_64, {{ucc, Tool}}, ucc},
+        {"current patch, x86-64", TMachine::X86_64, {{amd64, Tool}}, amd64},
+        {"current patch, ARM64", TMachine::Arm64, {{arm64, Tool}}, arm64},
+        {"current patch, 32-bit x86", TMachine::Other, {{uccBin, Tool}}, uccBin},
+        {"older port with a ucc script", TMachine::Other, {{ucc, Tool}, {uccBin, Tool}}, ucc},
+        {"System/ucc first of all", TMachine::X86_64, {{ucc, Tool}, {amd64, Tool}, {uccBin, Tool}}, ucc},
+        {"native x86-64 before ucc-bin", TMachine::X86_64, {{amd64, Tool}, {arm64, Tool}, {uccBin, Tool}}, amd64},
+        {"native ARM64 before ucc-bin", TMachine::Arm64, {{amd64, Tool}, {arm64, Tool}, {uccBin, Tool}}, arm64},
+        {"ARM64 tool on x86-64", TMachine::X86_64, {{arm64, Tool}, {uccBin, Tool}}, uccBin},
+        {"x86-64 tool on ARM64", TMachine::Arm64, {{amd64, Tool}, {uccBin, Tool}}, uccBin},
+        {"System/ucc not executable", TMachine::X86_64, {{ucc, PlainFile}, {amd64, Tool}}, amd64},
+        {"System/ucc a folder", TMachine::Arm64, {{ucc, Folder}, {uccBin, Tool}}, uccBin},
+    };
+    int layout = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        const fs::path game = FDir.Path() / ("Unreal Tournament " + std::to_string(++layout));
+        for (const TFile& file : c.Files) {
+            const fs::path path = game / file.Name;
+            fs::create_directories(path.parent_path());
+            if (file.Kind == Tool) writeTool(path, file.Name);
+            if (file.Kind == PlainFile) WriteFileBytes(path.string(), "#!/bin/sh\n");
+            if (file.Kind == Folder) fs::create_directory(path);
+        }
+        FInstallation.FGameFolder = game.string();
+        FActivity.OpenLog(LogName());
+        fs::remove(ran);
+
+        TPackageExporter exporter(FInstallation, FActivity, c.Machine);
+        EXPECT_TRUE(exporter.ExportPackage("Pkg.u", "Class", "out"));
+        EXPECT_EQ(ReadFileBytes(ran), c.Runs + "\n");
+        EXPECT_EQ(LogLines(), ExpectedLog(ComposeExportCommandLine(game.string(), "Pkg.u", "Class", "out"),
+                                          StandinExportLines("Class", "uc", "out", 3)));
+        ExpectNothingLeft();
+    }
+}
+
+TEST_F(PackageExportTest, ToolWithoutExecutePermissionIsReportedInTheLog) {
+    fs::remove(ToolPath());
+    WriteFileBytes(ToolPath(), "#!/bin/sh\n");
+    EXPECT_FALSE(FExporter.ExportPackage("Pkg.u", "Class", "out"));
+    const std::string commandLine = ComposeExportCommandLine(FInstallation.FGameFolder, "Pkg.u", "Class", "out");
+    EXPECT_EQ(LogLines(), TLines({"", "Command Line:", "  " + commandLine,
+                                  "- Error occured: Unable to execute the process.  Win32 error code: " +
+                                      std::to_string(FailureCode(TFailure::NotAProgram))}));
     ExpectNothingLeft();
 }
 

@@ -21,7 +21,7 @@ struct TListFixture : ::testing::Test {
     TMemoryPackageList list;
     TFakeCommandsView view;
     TFakeRunView activityView;
-    TActivity activity{activityView};
+    TActivity activity{activityView, activityView};
     TInstallation installation{"", "", "C:" + D + "Packages"};
     TPackageListCommands commands{list, view, activity, installation};
 

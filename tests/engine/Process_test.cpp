@@ -362,58 +362,27 @@ TEST_F(ProcessTest, ChildStartsInTheCurrentDirectoryOrTheCallersFolder) {
     }
 }
 
-// The program is found as Windows finds it from the command line: unquoted
-// paths with blanks by trying longer prefixes, quoted paths as they are.
+// The program is found as Windows finds it from the command line: an unquoted
+// path with blanks by trying longer prefixes, of which a folder is no program.
 TEST_F(ProcessTest, ProgramIsFoundFromTheCommandLine) {
     const fs::path game = FDir.Path() / "my game" / "System";
     fs::create_directories(game);
-    fs::create_directories(FDir.Path() / "my"); // a shorter prefix that is a folder, not a program
     InstallStandin(game / "ucc");
-    const std::string program = (game / "ucc").string();
-    for (const std::string& commandLine : {program, Quoted(program)}) {
-        SCOPED_TRACE(commandLine);
-        TProcess process;
-        UseStandin(process, {}, commandLine);
-        process.Execute();
-        ASSERT_TRUE(process.WaitFor(PROCESS_INFINITE));
-        EXPECT_EQ(process.GetExitCode(), 0u);
-        EXPECT_EQ(Report().Args, BatchExportWords);
-        fs::remove(ReportFile());
-    }
+    const std::string tool = (game / "ucc").string();
+    ExpectTheStandinRunsFrom(tool);
+    fs::create_directory(FDir.Path() / "my"); // what the first blank-ended prefix names
+    ExpectTheStandinRunsFrom(tool);
+    ExpectTheStandinRunsFrom(Quoted(tool));
 }
 
-// The game's Linux tools are named "<name>-bin": that name is tried after "<name>".
-TEST_F(ProcessTest, BinNameIsFoundAfterTheExactName) {
-    TROVASK_LINUX_ONLY("the \"-bin\" ending is the Linux search's; Windows adds \".exe\" to every name");
+// A prefix is a program only when it is an executable regular file.
+TEST_F(ProcessTest, APrefixThatIsAFileButNoProgramIsPassedOver) {
+    TROVASK_LINUX_ONLY("the execute permission is Linux's; Windows (Wine) starts a named file it finds");
     const fs::path game = FDir.Path() / "my game" / "System";
     fs::create_directories(game);
-    const std::string prefix = (game / "ucc").string();
-    struct TCase {
-        const char* Name;
-        const char* File;        // the stand-in's name in the game folder
-        bool DecoyBin;           // also a "ucc-bin" that is no program
-        std::string CommandLine; // without the batch export arguments
-    };
-    const TCase cases[] = {
-        {"unquoted, -bin name", "ucc-bin", false, prefix},
-        {"quoted, -bin name", "ucc-bin", false, Quoted(prefix)},
-        {"exact name before -bin", "ucc", true, prefix},
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        fs::remove(game / "ucc");
-        fs::remove(game / "ucc-bin");
-        InstallStandin(game / c.File);
-        if (c.DecoyBin) WriteFileBytes((game / "ucc-bin").string(), "not run");
-
-        TProcess process;
-        UseStandin(process, {}, c.CommandLine);
-        process.Execute();
-        ASSERT_TRUE(process.WaitFor(PROCESS_INFINITE));
-        EXPECT_EQ(process.GetExitCode(), 0u);
-        EXPECT_EQ(Report().Args, BatchExportWords);
-        fs::remove(ReportFile());
-    }
+    InstallStandin(game / "ucc");
+    WriteFileBytes((FDir.Path() / "my").string(), "#!/bin/sh\nexit 9\n");
+    ExpectTheStandinRunsFrom((game / "ucc").string());
 }
 
 TEST_F(ProcessTest, ArgumentsFollowTheWindowsQuotingRules) {
@@ -456,12 +425,16 @@ TEST_F(ProcessTest, RelativeProgramIsFoundFromTheCallersFolderNotTheChilds) {
 }
 
 TEST_F(ProcessTest, BareNameIsLookedForAlongThePath) {
+    // An earlier folder's namesake that is no program is passed over.
+    fs::create_directory(FDir.Path() / "early");
+    WriteFileBytes((FDir.Path() / "early" / "ucc").string(), "not a program");
     fs::create_directory(FDir.Path() / "bin");
-    InstallStandin(FDir.Path() / "bin" / (std::string("ucc") + SearchedNameEnding));
+    InstallStandin(FDir.Path() / "bin" / "ucc");
     TProcess process;
     UseStandin(process, {}, "ucc");
     {
-        TEnvOverride path("PATH", FDir.File("nonexistent") + PathListSeparator + (FDir.Path() / "bin").string());
+        TEnvOverride path("PATH", FDir.File("nonexistent") + PathListSeparator + FDir.File("early") + PathListSeparator +
+                                      FDir.File("bin"));
         process.Execute();
     }
     ASSERT_TRUE(process.WaitFor(PROCESS_INFINITE));

@@ -17,8 +17,9 @@ struct TRun {
     std::string Output;  // standard output and error
 };
 
-// Runs the installer script with bash, from an argument vector.
-TRun RunInstaller(const std::vector<std::string>& arguments) {
+// Runs the installer script with bash, from an argument vector, in the given
+// working folder (empty: this program's).
+TRun RunInstaller(const std::vector<std::string>& arguments, const std::string& workingFolder = "") {
     const std::string script = std::string(TROVASK_SOURCE_DIR) + "/scripts/trovask-install-registry";
     std::vector<std::string> words = {"bash", script};
     words.insert(words.end(), arguments.begin(), arguments.end());
@@ -30,6 +31,7 @@ TRun RunInstaller(const std::vector<std::string>& arguments) {
     if (pipe2(pipeEnds, O_CLOEXEC) != 0) return {};
     const pid_t pid = fork();
     if (pid == 0) {
+        if (!workingFolder.empty() && chdir(workingFolder.c_str()) != 0) _exit(126);
         dup2(pipeEnds[1], 1);
         dup2(pipeEnds[1], 2);
         execvp("bash", argv.data());
@@ -59,8 +61,12 @@ protected:
     TEnvOverride FDataEnv{"XDG_DATA_HOME", std::nullopt};
     TEnvOverride FRegset{"TROVASK_REGSET", TROVASK_REGSET};
 
-    std::string MakeGame(const std::string& folder) {
-        std::filesystem::create_directories(folder + "/System");
+    // A game folder with the game's Linux tool at tool (relative to it).
+    static std::string MakeGame(const std::string& folder, const std::string& tool = "System/ucc-bin") {
+        const std::string path = folder + "/" + tool;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        WriteFileBytes(path, "#!/bin/sh\n");
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
         return folder;
     }
     std::string Expected(const std::string& game) const {
@@ -111,6 +117,81 @@ TEST_F(InstallRegistryTest, KeepsAHandEditedStoreAndSaysWhenTheGameIsMissing) {
     EXPECT_EQ(ReadFileBytes(FStore),
               "REGEDIT4\r\n; mine\r\n[HKEY_LOCAL_MACHINE\\Software\\Ostrelund\\Trovask]\r\n"
               "\"PackageLocation\"=\"/pkgs\"\r\n\"InstalledPath\"=\"" + FData + "/trovask/\"\r\n");
+}
+
+using TArguments = std::vector<std::string>;
+
+const char* const LinuxTools[] = {"System/ucc", "System64/ucc-bin-amd64", "SystemARM64/ucc-bin-arm64",
+                                  "System/ucc-bin"};
+
+TEST_F(InstallRegistryTest, FindsEveryLayoutGivenOrInTheUsualPlace) {
+    for (const std::string tool : LinuxTools) {
+        for (const bool given : {true, false}) {
+            SCOPED_TRACE(tool + (given ? " with --game" : " in the usual place"));
+            std::filesystem::remove_all(FHome);
+            std::filesystem::remove_all(FDir.File("ut"));
+            const std::string game = MakeGame(given ? FDir.File("ut") : FData + "/OldUnreal/UnrealTournament", tool);
+            const TRun run = RunInstaller(given ? TArguments{"--game", game} : TArguments{});
+            EXPECT_EQ(run.ExitCode, 0) << run.Output;
+            EXPECT_EQ(run.Output.find("Warning"), std::string::npos) << run.Output;
+            EXPECT_EQ(ReadFileBytes(FStore), Expected(game));
+        }
+    }
+}
+
+TEST_F(InstallRegistryTest, WindowsOnlyFolderIsReportedAndNothingWritten) {
+    const std::string steam = FHome + "/.steam/steam/steamapps/common/Unreal Tournament";
+    struct TCase {
+        const char* What;
+        std::string Game;  // given with --game; empty: found in a usual place
+        std::string Tool;  // relative to the game folder
+    };
+    const TCase cases[] = {
+        {"given", FDir.File("ut"), "System/UCC.exe"},
+        {"given, lower case", FDir.File("ut"), "system/ucc.exe"},
+        {"usual place", "", "System/Ucc.EXE"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::filesystem::remove_all(FHome);
+        std::filesystem::remove_all(FDir.File("ut"));
+        const std::string game = c.Game.empty() ? steam : c.Game;
+        // A Windows copy also has a Linux-looking folder, but no Linux tool in it.
+        std::filesystem::create_directories(game + "/System64");
+        std::filesystem::create_directories(std::filesystem::path(game + "/" + c.Tool).parent_path());
+        WriteFileBytes(game + "/" + c.Tool, "MZ");
+        const TRun run = RunInstaller(c.Game.empty() ? TArguments{} : TArguments{"--game", game});
+        EXPECT_NE(run.ExitCode, 0) << run.Output;
+        EXPECT_NE(run.Output.find(game + " holds only the game's Windows tool, " + game + "/" + c.Tool),
+                  std::string::npos) << run.Output;
+        EXPECT_NE(run.Output.find("Install the game's current Linux patch"), std::string::npos) << run.Output;
+        EXPECT_FALSE(std::filesystem::exists(FStore));
+        EXPECT_FALSE(std::filesystem::exists(FData + "/trovask"));
+    }
+}
+
+TEST_F(InstallRegistryTest, MissingGivenFolderIsNamed) {
+    const TRun run = RunInstaller({"--game", "/nonexistent/ut"});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_NE(run.Output.find("No such folder: /nonexistent/ut\n"), std::string::npos) << run.Output;
+    EXPECT_FALSE(std::filesystem::exists(FStore));
+}
+
+TEST_F(InstallRegistryTest, RelativeGameFolderIsReadWithoutCdPath) {
+    const std::string game = MakeGame(FDir.File("Unreal Tournament"));
+    TEnvOverride cdPath("CDPATH", FDir.Path().string());
+    const TRun run = RunInstaller({"--game", "Unreal Tournament"}, FDir.Path().string());
+    EXPECT_EQ(run.ExitCode, 0) << run.Output;
+    EXPECT_EQ(ReadFileBytes(FStore), Expected(game));
+}
+
+TEST_F(InstallRegistryTest, RelativeXdgDataHomeIsIgnored) {
+    const std::string game = MakeGame(FDir.File("ut"));
+    TEnvOverride dataHome("XDG_DATA_HOME", "data");
+    const TRun run = RunInstaller({"--game", game}, FDir.Path().string());
+    EXPECT_EQ(run.ExitCode, 0) << run.Output;
+    EXPECT_EQ(ReadFileBytes(FStore), Expected(game));
+    EXPECT_FALSE(std::filesystem::exists(FDir.File("data")));
 }
 
 }  // namespace

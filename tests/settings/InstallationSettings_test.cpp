@@ -16,13 +16,16 @@
 
 namespace {
 
-class TRecordingView : public ISettingsView {
+class TRecordingView : public ISettingsView, public IResultsView {
 public:
     std::vector<std::string> Lines;
     bool LogPage = false;
     bool OpenPackageEnabled = false;
 
-    void AddResultLine(const std::string& line) override { Lines.push_back(line); }
+    void ClearResults() override { Lines.clear(); }
+    void AddResultLines(const std::vector<std::string>& lines) override {
+        Lines.insert(Lines.end(), lines.begin(), lines.end());
+    }
     void ShowLogPage() override { LogPage = true; }
     void EnableOpenPackage() override { OpenPackageEnabled = true; }
 };
@@ -114,7 +117,7 @@ TEST_F(InstallationSettingsTest, LoadsAndWritesBackAsTheStoreSays) {
         TRecordingView view;
         TInstallationSettings settings;
 
-        settings.OnCreate(installation, view);
+        settings.OnCreate(installation, view, view);
         EXPECT_EQ(installation.FInstalledPath, scenario.Loaded.FInstalledPath);
         EXPECT_EQ(installation.FGameFolder, scenario.Loaded.FGameFolder);
         EXPECT_EQ(installation.FPackageLocation, scenario.Loaded.FPackageLocation);
@@ -148,7 +151,7 @@ TEST_F(InstallationSettingsTest, AReadOnlyStoreLoadsAndStoresNothingAtExit) {
     TRecordingView view;
     TInstallationSettings settings;
 
-    settings.OnCreate(installation, view);
+    settings.OnCreate(installation, view, view);
     EXPECT_TRUE(view.OpenPackageEnabled);
     EXPECT_EQ(installation.FPackageLocation, GameSystem);
     settings.OnDestroy(installation);
@@ -162,7 +165,7 @@ TEST_F(InstallationSettingsTest, ExitStoresNothingWhenTheValueWentMeanwhile) {
     TInstallation installation;
     TRecordingView view;
     TInstallationSettings settings;
-    settings.OnCreate(installation, view);
+    settings.OnCreate(installation, view, view);
     ASSERT_TRUE(view.OpenPackageEnabled);
 
     const std::vector<TTestKey> withoutValue = Keys(Quoted("/opt/t/"), Missing, Quoted(Game));
@@ -177,7 +180,7 @@ void ExpectOneResultLine(const std::string& line) {
     TInstallation installation;
     TRecordingView view;
     TInstallationSettings settings;
-    settings.OnCreate(installation, view);
+    settings.OnCreate(installation, view, view);
     EXPECT_EQ(view.Lines, std::vector<std::string>{line});
     EXPECT_TRUE(view.LogPage);
     EXPECT_FALSE(view.OpenPackageEnabled);
@@ -203,7 +206,7 @@ TEST_F(InstallationSettingsTest, ARelativeStoreNameKeepsNamingTheStoreLoaded) {
     TInstallationSettings settings;
 
     std::filesystem::current_path(dir.File("A"));
-    settings.OnCreate(installation, view);
+    settings.OnCreate(installation, view, view);
     std::filesystem::current_path(dir.File("B"));
     installation.FPackageLocation = "/chosen";
     settings.OnDestroy(installation);
@@ -236,7 +239,7 @@ TEST_F(InstallationSettingsTest, AStoreNobodyElseChangesIsReadOncePerSession) {
     TInstallationSettings settings;
 
     const std::uint64_t before = BytesReadSoFar();
-    settings.OnCreate(installation, view);
+    settings.OnCreate(installation, view, view);
     settings.OnDestroy(installation); // writes the default package location back
     const std::uint64_t read = BytesReadSoFar() - before;
 

@@ -6,15 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/ResultsView.h"
 #include "settings/InstallationSettings.h"
 #include "tests/support/TestRegistry.h"
 
 namespace {
 
-class TRecordingView : public ISettingsView {
+class TRecordingView : public ISettingsView, public IResultsView {
 public:
     std::vector<std::string> Lines;
-    void AddResultLine(const std::string& line) override { Lines.push_back(line); }
+    void ClearResults() override { Lines.clear(); }
+    void AddResultLines(const std::vector<std::string>& lines) override {
+        Lines.insert(Lines.end(), lines.begin(), lines.end());
+    }
     void ShowLogPage() override {}
     void EnableOpenPackage() override {}
 };
@@ -36,7 +40,7 @@ TSession StartAndExit() {
     TSession session;
     TRecordingView view;
     TInstallationSettings settings;
-    settings.OnCreate(session.Installation, view);
+    settings.OnCreate(session.Installation, view, view);
     settings.OnDestroy(session.Installation);
     session.Lines = view.Lines;
     return session;

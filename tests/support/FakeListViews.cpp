@@ -35,9 +35,17 @@ void TFakeRunView::SetCurrentActivity(const std::string& caption) {
     Record("label=" + caption);
 }
 
-void TFakeRunView::AddResultLine(const std::string& line) {
-    FResults.push_back(line);
-    Record("memo+" + line);
+void TFakeRunView::KeepAlive() {
+    ++FKeepAlives;
+    if (OnKeepAlive) OnKeepAlive();
+}
+
+void TFakeRunView::AddResultLines(const std::vector<std::string>& lines) {
+    ++FResultFills;
+    for (const std::string& line : lines) {
+        FResults.push_back(line);
+        Record("memo+" + line);
+    }
 }
 
 void TFakeRunView::ClearResults() {
@@ -68,6 +76,11 @@ void TFakeRunView::SetProgressStep(int step) {
 void TFakeRunView::SetProgressPosition(int position) {
     FProgressPosition = position;
     Record("position=" + std::to_string(position));
+}
+
+void TFakeRunView::StepProgress() {
+    FProgressPosition += FProgressStep;
+    Record("position=" + std::to_string(FProgressPosition));
 }
 
 void TFakeRunView::SetLogFileName(const std::string& name) {

@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/ActivityView.h"
+#include "engine/ExportRun.h"
 #include "engine/PackageListView.h"
+#include "engine/ResultsView.h"
 #include "engine/RunView.h"
 
 // The main window's switches, scope boxes and file dialog as the list commands see them.
@@ -35,8 +38,8 @@ public:
     void ClickExportSelected();
 };
 
-// The run's controls, keeping their state and an ordered record of every change.
-class TFakeRunView : public IRunView {
+// The controls a run sets and reads, keeping their state and an ordered record of every change.
+class TFakeRunView : public IRunView, public IActivityView, public IResultsView, public IExportScopeView {
 public:
     std::string FCurrentActivity;
     std::vector<std::string> FResults;
@@ -51,12 +54,20 @@ public:
     std::string FSavedCursor;
     std::string FCaption = "Trovask";
     bool FExportSelected = false;
+    int FResultFills = 0;   // calls that added lines to the memo
+    int FRowChangesShown = 0;
+    int FKeepAlives = 0;
+    std::function<void()> OnKeepAlive;
     // Every change as "what=value", in order; OnChange sees each as it happens.
     std::vector<std::string> FChanges;
     std::function<void(const std::string&)> OnChange;
 
+    // The views, as the run sees them.
+    TRunWindow Window() { return {*this, *this, *this, *this}; }
+
     void SetCurrentActivity(const std::string& caption) override;
-    void AddResultLine(const std::string& line) override;
+    void KeepAlive() override;
+    void AddResultLines(const std::vector<std::string>& lines) override;
     void ClearResults() override;
     void SetActivityCaption(const std::string& caption) override;
     int ProgressMax() const override { return FProgressMax; }
@@ -64,10 +75,15 @@ public:
     void SetProgressMin(int min) override;
     void SetProgressStep(int step) override;
     void SetProgressPosition(int position) override;
+    void StepProgress() override;
     void SetLogFileName(const std::string& name) override;
     void ShowLogPage() override;
     std::string Caption() const override { return FCaption; }
+    void ShowRowChanges() override { ++FRowChangesShown; }
+    bool ExportAllChecked() const override { return !FExportSelected; }
     bool ExportSelectedChecked() const override { return FExportSelected; }
+    void SetExportAllChecked(bool checked) override { FExportSelected = !checked; }
+    void SetExportSelectedChecked(bool checked) override { FExportSelected = checked; }
     void SaveCursor() override;
     void SetAppStartCursor() override;
     void RestoreCursor() override;

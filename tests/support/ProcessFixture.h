@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,17 @@ protected:
         FBlock += '\0';
         process.SetEnvironment(FBlock.c_str()); // c_str adds the block's final NUL
         process.SetCommandLine(program + BatchExportArgs);
+    }
+
+    // Starts the stand-in from this command line and expects it to have run as the batch export.
+    void ExpectTheStandinRunsFrom(const std::string& commandLine) {
+        TProcess process;
+        UseStandin(process, {}, commandLine);
+        process.Execute();
+        ASSERT_TRUE(process.WaitFor(PROCESS_INFINITE));
+        EXPECT_EQ(process.GetExitCode(), 0u);
+        EXPECT_EQ(Report().Args, BatchExportWords);
+        std::filesystem::remove(ReportFile());
     }
 
     std::string ReportFile() const { return FDir.File("report.txt"); }

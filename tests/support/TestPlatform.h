@@ -31,10 +31,6 @@ void UnsetEnvironmentValue(const std::string& name);
 // a symbolic link there on Linux, a copy named program + ".exe" on Windows.
 // Returns the file made.
 std::filesystem::path InstallStandin(const std::filesystem::path& program);
-// An ending the program search tries after a bare name itself: "-bin" (the
-// game's Linux tools) on Linux; none on Windows, whose search adds ".exe" to
-// every name (and InstallStandin installs with it).
-extern const char* const SearchedNameEnding;
 // The separator of folders in PATH.
 extern const char PathListSeparator;
 

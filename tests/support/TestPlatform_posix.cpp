@@ -11,7 +11,6 @@
 #include <fstream>
 
 const bool RunsOnLinux = true;
-const char* const SearchedNameEnding = "-bin";
 const char PathListSeparator = ':';
 const char* const UnsetStandardHandle = "/dev/null";
 

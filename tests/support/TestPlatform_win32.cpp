@@ -9,7 +9,6 @@
 #include <cstdlib>
 
 const bool RunsOnLinux = false;
-const char* const SearchedNameEnding = "";
 const char PathListSeparator = ';';
 const char* const UnsetStandardHandle = "none";
 

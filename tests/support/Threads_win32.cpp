@@ -24,7 +24,8 @@ const void* StartAddress(DWORD threadId) {
 
 // The main thread and the threads the program started through the C runtime,
 // as std::thread starts them. Left out are the system's workers (thread pools,
-// COM) and GoogleTest's own watcher threads, which stay once started.
+// COM) and GoogleTest's own watcher threads, which stay once started. A thread
+// that has not begun to run shows no start routine yet; it is counted.
 int ThreadCount() {
     MODULEINFO runtime{};
     GetModuleInformation(GetCurrentProcess(), GetModuleHandleA("msvcrt.dll"), &runtime, sizeof runtime);
@@ -37,7 +38,7 @@ int ThreadCount() {
     for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
         if (entry.th32OwnerProcessID != GetCurrentProcessId()) continue;
         const auto* start = static_cast<const char*>(StartAddress(entry.th32ThreadID));
-        if (start >= base && start < base + runtime.SizeOfImage) ++count;
+        if (!start || (start >= base && start < base + runtime.SizeOfImage)) ++count;
     }
     CloseHandle(snapshot);
     return count;

@@ -8,6 +8,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTabBar>
 
 #include <algorithm>
@@ -18,6 +20,8 @@
 #include "tests/support/GameSandbox.h"
 #include "tests/support/GuiTestMain.h"
 #include "tests/support/MainWindowDriver.h"
+#include "ui/About.h"
+#include "ui/OpenFolder.h"
 
 namespace {
 
@@ -92,6 +96,53 @@ TEST_F(MainWindowLayoutTest, ControlsStandWhereTheLayoutPutsThem) {
         }
         EXPECT_EQ(widget->isEnabled(), c.Enabled);
     }
+}
+
+// The style draws each group box so that its controls stand inside its frame,
+// clear of its caption, where the layout puts them.
+TEST_F(MainWindowLayoutTest, GroupBoxFramesHoldTheirControls) {
+    ShowAndActivate(FWindow);
+    const auto boxes = FWindow.findChildren<QGroupBox*>();
+    ASSERT_EQ(boxes.size(), 3);
+    for (const QGroupBox* box : boxes) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        QStyleOptionGroupBox option;
+        option.initFrom(box);
+        option.text = box->title();
+        option.lineWidth = 1;
+        option.textAlignment = box->alignment();
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        const QStyle* style = box->style();
+        const QRect contents = style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, box);
+        const QRect caption = style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+        EXPECT_FALSE(caption.isEmpty());
+        for (const QWidget* child : box->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            EXPECT_TRUE(contents.contains(child->geometry()))
+                << child->objectName().toStdString() << " outside the frame's contents";
+            EXPECT_FALSE(caption.intersects(child->geometry())) << child->objectName().toStdString();
+        }
+    }
+}
+
+// Labels show their text as it is, markup and all.
+TEST_F(MainWindowLayoutTest, LabelsShowPlainText) {
+    TfrmOpenFolder folderChooser;
+    TfrmAbout aboutBox;
+    for (const QWidget* window : {static_cast<QWidget*>(&FWindow), static_cast<QWidget*>(&folderChooser),
+                                  static_cast<QWidget*>(&aboutBox)}) {
+        for (const QLabel* label : window->findChildren<QLabel*>()) {
+            if (!label->pixmap().isNull()) continue;
+            EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+        }
+    }
+    // Drawn as a plain-text label of the same font draws it, not as markup.
+    const QString markup = QStringLiteral("a < b > c <b>W</b>");
+    FWindow.SetCurrentActivity(StdText(markup));
+    QLabel plain;
+    plain.setFont(FWindow.lblCurrentActivity->font());
+    plain.setTextFormat(Qt::PlainText);
+    plain.setText(markup);
+    EXPECT_EQ(FWindow.lblCurrentActivity->sizeHint(), plain.sizeHint());
 }
 
 TEST_F(MainWindowLayoutTest, WindowHasAFixedClientAreaAndNoMaximiseBox) {

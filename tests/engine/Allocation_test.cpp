@@ -1,0 +1,160 @@
+// The engine against its memory: what finding a program costs on a long
+// command line, and what a failed allocation becomes. This program counts, and
+// on demand refuses, every allocation made through operator new.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "engine/Activity.h"
+#include "engine/ActivityLog.h"
+#include "engine/Installation.h"
+#include "engine/PackageExport.h"
+#include "engine/Platform.h"
+#include "engine/Process.h"
+#include "engine/ResultsView.h"
+#include "tests/support/EnvOverride.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestPlatform.h"
+
+namespace {
+
+std::atomic<std::size_t> GAllocated{0};             // bytes asked for since the last reset
+std::atomic<std::size_t> GRefuseFrom{SIZE_MAX};     // requests of at least this many bytes fail
+
+void* Allocate(std::size_t size) {
+    if (size >= GRefuseFrom.load()) throw std::bad_alloc();
+    GAllocated += size;
+    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+    throw std::bad_alloc();
+}
+
+void* AllocateOrNull(std::size_t size) noexcept {
+    try {
+        return Allocate(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+// Refuses big requests for one scope.
+class TRefuseBigAllocations {
+public:
+    explicit TRefuseBigAllocations(std::size_t from) { GRefuseFrom = from; }
+    ~TRefuseBigAllocations() { GRefuseFrom = SIZE_MAX; }
+};
+
+} // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return AllocateOrNull(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return AllocateOrNull(size); }
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
+
+namespace {
+
+const std::string NoProgram = "Unable to execute the process.  Win32 error code: 2";
+
+// Bytes allocated while starting a process from a command line of blanks,
+// which names no program, so that every blank-joined prefix is tried.
+std::size_t BytesToLookUpBlanks(std::size_t length) {
+    TProcess process;
+    process.SetCommandLine(std::string(length, ' '));
+    GAllocated = 0;
+    try {
+        process.Execute();
+        ADD_FAILURE() << "a line of blanks started a program";
+    } catch (const EProcessError& failure) {
+        EXPECT_EQ(failure.Message(), NoProgram);
+    }
+    return GAllocated;
+}
+
+TEST(ProgramLookup, CostGrowsLinearlyWithTheCommandLine) {
+    constexpr long long Length = 10000;
+    const long long shorter = static_cast<long long>(BytesToLookUpBlanks(Length));
+    const long long longer = static_cast<long long>(BytesToLookUpBlanks(2 * Length));
+    // What the added characters cost: a few bytes each, not a copy of the line each.
+    EXPECT_LT(longer - shorter, 100 * Length) << shorter << " bytes, then " << longer;
+}
+
+TEST(ProgramLookup, LackOfMemoryIsAFailedStart) {
+    TROVASK_LINUX_ONLY("the program lookup that reads the command line is Linux's; Windows hands it to CreateProcessA");
+    TProcess process;
+    process.SetCommandLine("/bin/true " + std::string(50000, 'x'));
+    TRefuseBigAllocations refuse(40000);
+    try {
+        process.Execute();
+        ADD_FAILURE() << "started without the memory to read its command line";
+    } catch (const EProcessError& failure) {
+        EXPECT_EQ(failure.Message(), "Unable to execute the process.  Win32 error code: 12");
+    } catch (const std::bad_alloc&) {
+        ADD_FAILURE() << "std::bad_alloc escaped";
+    }
+}
+
+// Refuses big allocations from the moment the export step reports a chosen line.
+class TRefusingView : public IActivityView, public IResultsView {
+public:
+    TRefusingView(std::string trigger, std::size_t from) : FTrigger(std::move(trigger)), FFrom(from) {}
+    void SetCurrentActivity(const std::string& text) override {
+        if (text == FTrigger) FRefuse = std::make_unique<TRefuseBigAllocations>(FFrom);
+    }
+    void KeepAlive() override {}
+    void ClearResults() override {}
+    void AddResultLines(const std::vector<std::string>&) override {}
+    void ShowLogPage() override {}
+    void StopRefusing() { FRefuse.reset(); }
+
+private:
+    std::string FTrigger;
+    std::size_t FFrom;
+    std::unique_ptr<TRefuseBigAllocations> FRefuse;
+};
+
+TEST(ExportStep, LackOfMemoryWhileReadingTheOutputIsReportedInTheLog) {
+    TTempDir dir;
+    namespace fs = std::filesystem;
+    fs::create_directories(dir.Path() / "Game" / "System");
+    fs::create_directories(dir.Path() / "Installed");
+    InstallStandin(dir.Path() / "Game" / "System" / "ucc");
+    TInstallation installation;
+    installation.FGameFolder = dir.File("Game");
+    installation.FInstalledPath = dir.File("Installed") + PathDelim;
+    // The stand-in prints the destination in every object line, so each is longer than allowed.
+    const std::string destination = dir.File(std::string(200, 'd')) + PathDelim + std::string(200, 'e');
+    TRefusingView view("ucc output:", 300);
+    TActivity activity(view, view);
+    activity.OpenLog(dir.File("run.log"));
+    TPackageExporter exporter(installation, activity);
+
+    bool exported = true;
+    bool escaped = false;
+    try {
+        exported = exporter.ExportPackage("Pkg.u", "Class", destination);
+    } catch (const std::bad_alloc&) {
+        escaped = true;
+    }
+    view.StopRefusing();
+    EXPECT_FALSE(escaped) << "std::bad_alloc escaped the export step";
+    EXPECT_FALSE(exported);
+    activity.CloseLog();
+    const std::string log = ReadFileBytes(dir.File("run.log"));
+    EXPECT_NE(log.find("ucc output:\r\n=================\r\n- Error occured: Out of memory\r\n"), std::string::npos)
+        << log;
+    EXPECT_TRUE(fs::is_empty(dir.Path() / "Installed"));
+}
+
+} // namespace
