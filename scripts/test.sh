@@ -34,6 +34,7 @@ windows_stage() {
   local wine wineserver
   wine=$(sed -n 's/^TROVASK_WINE:FILEPATH=//p' "$dir/CMakeCache.txt")
   wineserver="$(dirname "$wine")/wineserver"
+  mkdir -p "$WINEPREFIX" # the server needs the prefix's folder; wineboot fills it
   "$wineserver" -p </dev/null >/dev/null 2>&1
   trap "'$wineserver' -k </dev/null >/dev/null 2>&1 || true" EXIT
   "$wine" wineboot -i </dev/null >/dev/null 2>&1
