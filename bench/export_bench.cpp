@@ -106,9 +106,11 @@ void SpawnFloor(TSetup& setup, int packages) {
     for (int i = 0; i < packages; ++i) {
         SpawnIntoFile(setup.toolFile.string(),
                       {"batchexport", "Pkg" + std::to_string(i) + ".u", "Class", "uc", destination}, captureName);
-        TTextReader reader(captureName, '\0');
-        for (std::string line; reader.ReadLine(line);) {
-        }
+        {
+            TTextReader reader(captureName, '\0');
+            for (std::string line; reader.ReadLine(line);) {
+            }
+        } // closed before the removal, which Windows refuses for an open file
         std::filesystem::remove(captureName);
     }
 }
