@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test twice: a normal build, then an AddressSanitizer +
 # UndefinedBehaviorSanitizer build; then the engine and settings suites once
-# more, cross-built for Windows with MinGW-w64 and run under Wine. Installs what
-# is missing first.
+# more, cross-built for Windows with MinGW-w64 and run under Wine; then builds,
+# installs and tries the Debian package. Installs what is missing first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
