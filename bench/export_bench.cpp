@@ -5,12 +5,6 @@
 //      open-append-close cycles of a log file.
 // Each figure is the best of a few rounds, since the machine is shared; the
 // processor time (this program and its children) is printed beside the wall time.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -27,9 +21,9 @@
 #include "engine/PackageExport.h"
 #include "engine/Platform.h"
 #include "engine/TextFile.h"
+#include "bench/floors/ExportFloors.h"
 #include "tests/support/TempDir.h"
-
-extern char** environ;
+#include "tests/support/TestPlatform.h"
 
 namespace {
 
@@ -55,23 +49,12 @@ struct TTimes {
     double cpu = 1e300;
 };
 
-double CpuSeconds() {
-    double total = 0;
-    for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
-        rusage usage{};
-        getrusage(who, &usage);
-        total += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                 static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    }
-    return total;
-}
-
 void Measure(const std::function<void()>& run, TTimes& best) {
-    const double cpuStart = CpuSeconds();
+    const double cpuStart = ProcessorSeconds();
     const auto start = std::chrono::steady_clock::now();
     run();
     best.wall = std::min(best.wall, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    best.cpu = std::min(best.cpu, CpuSeconds() - cpuStart);
+    best.cpu = std::min(best.cpu, ProcessorSeconds() - cpuStart);
 }
 
 // The best times of each of the two, measured in turns so that a burst of load
@@ -86,19 +69,20 @@ std::pair<TTimes, TTimes> BestOfTurns(const std::function<void()>& measured, con
 }
 
 void SetObjectLines(int totalLines) {
-    setenv("UCC_STANDIN_LINES", std::to_string(totalLines - StandinExtraLines).c_str(), 1);
+    SetEnvironmentValue("UCC_STANDIN_LINES", std::to_string(totalLines - StandinExtraLines));
 }
 
 struct TSetup {
     TTempDir dir;
     TInstallation installation;
     std::string tool;
+    std::filesystem::path toolFile; // what runs for tool
 
     TSetup() {
         std::filesystem::create_directories(dir.Path() / "Game" / "System");
         std::filesystem::create_directories(dir.Path() / "Installed");
         tool = dir.File("Game") + PathDelim + "System" + PathDelim + "ucc";
-        std::filesystem::create_symlink(TROVASK_STANDIN, tool);
+        toolFile = InstallStandin(tool);
         installation.FGameFolder = dir.File("Game");
         installation.FInstalledPath = dir.File("Installed") + PathDelim;
     }
@@ -120,36 +104,22 @@ void SpawnFloor(TSetup& setup, int packages) {
     const std::string captureName = setup.dir.File("floor.out");
     const std::string destination = setup.dir.File("Out");
     for (int i = 0; i < packages; ++i) {
-        const std::string package = "Pkg" + std::to_string(i) + ".u";
-        std::vector<const char*> argv = {setup.tool.c_str(), "batchexport", package.c_str(), "Class", "uc",
-                                         destination.c_str(), nullptr};
-        const int fd = open(captureName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fd, 1);
-        posix_spawn_file_actions_adddup2(&actions, fd, 2);
-        pid_t pid;
-        if (posix_spawn(&pid, setup.tool.c_str(), &actions, nullptr, const_cast<char**>(argv.data()), environ) != 0)
-            std::abort();
-        posix_spawn_file_actions_destroy(&actions);
-        close(fd);
-        waitpid(pid, nullptr, 0);
-        TTextReader reader(captureName, '\0');
-        for (std::string line; reader.ReadLine(line);) {
-        }
-        unlink(captureName.c_str());
+        SpawnIntoFile(setup.toolFile.string(),
+                      {"batchexport", "Pkg" + std::to_string(i) + ".u", "Class", "uc", destination}, captureName);
+        {
+            TTextReader reader(captureName, '\0');
+            for (std::string line; reader.ReadLine(line);) {
+            }
+        } // closed before the removal, which Windows refuses for an open file
+        std::filesystem::remove(captureName);
     }
 }
 
 void AppendCyclesFloor(TSetup& setup, int lines) {
     const std::string name = setup.dir.File("floor.log");
     const std::string line = "Exported Class Object123456 to " + setup.dir.File("Out") + "/Object123456.uc\r\n";
-    for (int i = 0; i < lines; ++i) {
-        const int fd = open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-        if (fd < 0 || write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) std::abort();
-        close(fd);
-    }
-    unlink(name.c_str());
+    for (int i = 0; i < lines; ++i) AppendOnce(name, line);
+    std::filesystem::remove(name);
 }
 
 void Report(const char* what, const TTimes& measured, const TTimes& floor, double target) {

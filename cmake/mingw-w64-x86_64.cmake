@@ -8,3 +8,13 @@ set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+
+# Static: the programs (the ucc stand-in too) start without the MinGW runtime
+# DLLs on the search path, as the tool starts its child with no PATH given.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+
+# The programs run here under Wine (Debian: wine64), which CTest uses to run the suites.
+find_program(TROVASK_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
+if(TROVASK_WINE AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${TROVASK_WINE})
+endif()

@@ -16,7 +16,7 @@ bool TCaptureFile::Make(const std::string& folder) {
 }
 
 bool TCaptureFile::Open() {
-    SECURITY_ATTRIBUTES inheritable = {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    SECURITY_ATTRIBUTES inheritable = {sizeof(SECURITY_ATTRIBUTES), nullptr, ~BOOL(0)};
     const HANDLE handle = CreateFileA(FFileName.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable,
                                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return false;

@@ -27,12 +27,12 @@ TProcess::~TProcess() {
 
 void TProcess::SetStdOutput(THandle handle) {
     FStartupInfo.hStdOutput = handle;
-    FStartupInfo.dwFlags |= STARTF_USESTDHANDLES;
+    FStartupInfo.dwFlags |= PROCESS_STARTF_USESTDHANDLES;
 }
 
 void TProcess::SetStdError(THandle handle) {
     FStartupInfo.hStdError = handle;
-    FStartupInfo.dwFlags |= STARTF_USESTDHANDLES;
+    FStartupInfo.dwFlags |= PROCESS_STARTF_USESTDHANDLES;
 }
 
 void TProcess::Execute() {

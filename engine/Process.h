@@ -21,9 +21,12 @@ public:
     using EProcessError::EProcessError;
 };
 
-constexpr std::uint32_t INFINITE = 0xFFFFFFFFu;
-constexpr std::uint32_t STILL_ACTIVE = 259;
-constexpr std::uint32_t STARTF_USESTDHANDLES = 0x00000100u;
+// Win32's values for waits, exit codes and startup flags, under Win32's names
+// with a prefix: <windows.h> defines the plain names as macros, and this header
+// must also compile after it.
+constexpr std::uint32_t PROCESS_INFINITE = 0xFFFFFFFFu;
+constexpr std::uint32_t PROCESS_STILL_ACTIVE = 259;
+constexpr std::uint32_t PROCESS_STARTF_USESTDHANDLES = 0x00000100u;
 
 // The startup information handed to the platform's process creation.
 struct TStartupInfo {

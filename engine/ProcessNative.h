@@ -30,12 +30,12 @@ struct TCreateProcessArgs {
 bool NativeCreateProcess(const TCreateProcessArgs& args, TProcessInformation& info,
                          TProcessNativePtr& native, std::uint32_t& error);
 
-// Waits up to timeout milliseconds (INFINITE: without limit) for the child to
+// Waits up to timeout milliseconds (PROCESS_INFINITE: without limit) for the child to
 // end. False only when the time ran out; a failed wait counts as an end.
 bool NativeWaitForProcess(const TProcessInformation& info, TProcessNative* native,
                           std::uint32_t timeout);
 
-// The child's exit code, STILL_ACTIVE while it runs. On failure returns false
+// The child's exit code, PROCESS_STILL_ACTIVE while it runs. On failure returns false
 // and sets error to the platform's error code.
 bool NativeGetExitCodeProcess(const TProcessInformation& info, TProcessNative* native,
                               std::uint32_t& exitCode, std::uint32_t& error);

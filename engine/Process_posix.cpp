@@ -242,7 +242,7 @@ int Spawn(const TLaunch& launch, const TCreateProcessArgs& args, pid_t& pid) {
 
     int error = 0;
     if (args.CurrentDirectory) error = posix_spawn_file_actions_addchdir_np(&actions, args.CurrentDirectory);
-    if (!error && (args.StartupInfo.dwFlags & STARTF_USESTDHANDLES))
+    if (!error && (args.StartupInfo.dwFlags & PROCESS_STARTF_USESTDHANDLES))
         error = AddStandardHandles(actions, args.StartupInfo, moved);
     if (!error && !args.InheritHandles) error = posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     if (!error) error = ResetSignals(attributes);
@@ -420,7 +420,7 @@ bool NativeWaitForProcess(const TProcessInformation& info, TProcessNative*, std:
     pollfd ended{static_cast<int>(info.hProcess), POLLIN, 0};
     for (;;) {
         int wait = -1;
-        if (timeout != INFINITE) {
+        if (timeout != PROCESS_INFINITE) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - TClock::now()).count();
             wait = static_cast<int>(std::clamp<decltype(left)>(left, 0, INT_MAX));
         }
@@ -437,7 +437,7 @@ bool NativeGetExitCodeProcess(const TProcessInformation& info, TProcessNative* n
         error = static_cast<std::uint32_t>(collectError);
         return false;
     }
-    exitCode = native->Collected ? native->ExitCode : STILL_ACTIVE;
+    exitCode = native->Collected ? native->ExitCode : PROCESS_STILL_ACTIVE;
     return true;
 }
 

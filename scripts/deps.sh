@@ -3,7 +3,9 @@
 # Usage: scripts/deps.sh [extra-package ...]
 set -euo pipefail
 packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev qt6-base-dev-tools libgl-dev "$@")
+          qt6-base-dev qt6-base-dev-tools libgl-dev
+          g++-mingw-w64-x86-64-posix wine64  # the Windows build and its run under Wine
+          "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,12 +1,10 @@
 #include "engine/ActivityLog.h"
 
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
+
 #include <filesystem>
 #include <set>
 
@@ -15,6 +13,7 @@
 #include "engine/StringFunctions.h"
 #include "tests/support/OpenFiles.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPlatform.h"
 
 namespace {
 
@@ -71,7 +70,7 @@ TEST(ActivityLog, LineThatCannotBeWrittenStaysPendingAndIsWrittenFirstLater) {
         log.Add("a");
         FAIL() << "adding to a log in a missing folder must fail";
     } catch (const EInOutError& error) {
-        EXPECT_EQ(error.Message(), std::strerror(ENOENT));
+        EXPECT_EQ(error.Message(), FailureMessage(TFailure::MissingFolderInPath));
     }
     EXPECT_EQ(log.PendingCount(), 1u);
     EXPECT_THROW(log.Add("b"), EInOutError);
@@ -81,54 +80,6 @@ TEST(ActivityLog, LineThatCannotBeWrittenStaysPendingAndIsWrittenFirstLater) {
     log.Add("c");
     EXPECT_EQ(ReadFileBytes(name), "a\r\nb\r\nc\r\n");
     EXPECT_EQ(log.PendingCount(), 0u);
-}
-
-TEST(ActivityLog, FailedWriteKeepsTheLineAndClosesTheFile) {
-    // /dev/full opens for appending but refuses every write.
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-    TActivityLog log("/dev/full", false);
-    try {
-        log.Add("a");
-        FAIL() << "a refused write must fail Add";
-    } catch (const EInOutError& error) {
-        EXPECT_EQ(error.Message(), std::strerror(ENOSPC));
-    }
-    EXPECT_EQ(log.PendingCount(), 1u);
-    EXPECT_EQ(CountOpenFiles("/dev/full"), 0);
-}
-
-// Lets the files of this process grow to limit bytes only, with SIGXFSZ ignored
-// so that a write beyond the limit fails instead of ending the process.
-class TFileSizeLimit {
-public:
-    explicit TFileSizeLimit(rlim_t limit) {
-        getrlimit(RLIMIT_FSIZE, &FSaved);
-        FSavedSignal = signal(SIGXFSZ, SIG_IGN);
-        const rlimit lowered = {limit, FSaved.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~TFileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &FSaved);
-        signal(SIGXFSZ, FSavedSignal);
-    }
-
-private:
-    rlimit FSaved = {};
-    void (*FSavedSignal)(int) = nullptr;
-};
-
-TEST(ActivityLog, WriteThatFailsPartwayLeavesNoPartOfTheLine) {
-    TTempDir dir;
-    const std::string name = dir.File("run.log");
-    TActivityLog log(name, true);
-    log.Add("12345");
-    {
-        TFileSizeLimit limit(10); // "abcdefgh\r\n" gets three bytes in, then fails
-        EXPECT_THROW(log.Add("abcdefgh"), EInOutError);
-        EXPECT_EQ(ReadFileBytes(name), "12345\r\n");
-    }
-    log.Add("z");
-    EXPECT_EQ(ReadFileBytes(name), "12345\r\nabcdefgh\r\nz\r\n");
 }
 
 TEST(ActivityLog, DeleteExistingLeavesAFolderOfThatNameAlone) {

@@ -1,17 +1,13 @@
 #include "engine/Activity.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
 #include <vector>
 
 #include "engine/Exception.h"
 #include "engine/Platform.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPlatform.h"
 
 namespace {
 
@@ -99,26 +95,26 @@ TEST_F(ActivityTest, WriteLogToScreenCopiesTheLogIntoTheMemo) {
 TEST_F(ActivityTest, WriteLogToScreenReportsFailuresInTheMemoAlone) {
     const std::string held = FDir.File("held.log");
     WriteFileBytes(held, "a\r\n");
-    const int writer = open(held.c_str(), O_WRONLY | O_CLOEXEC); // as a tool still running would
-    ASSERT_GE(writer, 0);
+    const THandle writer = OpenForChild(held, false); // as a tool still running would
+    ASSERT_NE(writer, NullHandle);
     struct TCase {
         std::string name;
-        int error;
+        TFailure failure;
     };
     const TCase cases[] = {
-        {FDir.File("missing.log"), ENOENT},
-        {FDir.Path().string(), EISDIR}, // a folder opens, but its first read fails
-        {held, EAGAIN},
+        {FDir.File("missing.log"), TFailure::MissingFile},
+        {FDir.Path().string(), TFailure::FolderReadAsFile},
+        {held, TFailure::HeldByWriter},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         FView.Memo.clear();
         FView.Fills = 0;
         FActivity.WriteLogToScreen(c.name);
-        EXPECT_EQ(FView.Memo, TLines({std::string("WriteLogToScreen: ") + std::strerror(c.error)}));
+        EXPECT_EQ(FView.Memo, TLines({"WriteLogToScreen: " + FailureMessage(c.failure)}));
         EXPECT_EQ(FView.Fills, 1);
     }
-    close(writer);
+    CloseForChild(writer);
 }
 
 TEST_F(ActivityTest, LogReadsBackAsWritten) {

@@ -21,6 +21,7 @@
 #include "engine/ResultsView.h"
 #include "tests/support/EnvOverride.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPlatform.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ TEST(ProgramLookup, CostGrowsLinearlyWithTheCommandLine) {
 }
 
 TEST(ProgramLookup, LackOfMemoryIsAFailedStart) {
+    TROVASK_LINUX_ONLY("the program lookup that reads the command line is Linux's; Windows hands it to CreateProcessA");
     TProcess process;
     process.SetCommandLine("/bin/true " + std::string(50000, 'x'));
     TRefuseBigAllocations refuse(40000);
@@ -127,7 +129,7 @@ TEST(ExportStep, LackOfMemoryWhileReadingTheOutputIsReportedInTheLog) {
     namespace fs = std::filesystem;
     fs::create_directories(dir.Path() / "Game" / "System");
     fs::create_directories(dir.Path() / "Installed");
-    fs::create_symlink(TROVASK_STANDIN, dir.Path() / "Game" / "System" / "ucc");
+    InstallStandin(dir.Path() / "Game" / "System" / "ucc");
     TInstallation installation;
     installation.FGameFolder = dir.File("Game");
     installation.FInstalledPath = dir.File("Installed") + PathDelim;

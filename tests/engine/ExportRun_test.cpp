@@ -18,6 +18,7 @@
 #include "tests/support/FakeListViews.h"
 #include "tests/support/MemoryPackageList.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPlatform.h"
 #include "tests/support/Threads.h"
 
 namespace {
@@ -352,10 +353,11 @@ struct TStandinRun : TRunFixture {
     TPackageExporter realExporter{installation, activity};
     TExportRun realRun{view.Window(), list, activity, installation, realExporter};
     const std::string game = installation.FGameFolder;
+    std::filesystem::path toolFile;
 
     TStandinRun() {
         std::filesystem::create_directories(game + D + "System");
-        std::filesystem::create_symlink(TROVASK_STANDIN, game + D + "System" + D + "ucc");
+        toolFile = InstallStandin(game + D + "System" + D + "ucc");
     }
     void RunReal() { ASSERT_NO_THROW(realRun.btnExportClick()); }
     TLines Log() const { return SplitCrLf(ReadFileBytes(view.FLogFileName)); }
@@ -407,7 +409,7 @@ TEST_F(TStandinRun, SecondRunKeepsTheStoredDestinationAndShowsOnlyItsOwnLog) {
 }
 
 TEST_F(TStandinRun, AMissingToolFailsEachPackageButNotTheRun) {
-    std::filesystem::remove(game + D + "System" + D + "ucc");
+    std::filesystem::remove(toolFile);
     AddRows(2);
     RunReal();
     EXPECT_EQ(CommandLines().size(), 2u);

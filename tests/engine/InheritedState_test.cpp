@@ -46,7 +46,7 @@ protected:
         FProcess.SetCommandLine(std::string("\"") + TROVASK_STANDIN + "\" batchexport Pkg.u Class uc out");
         FProcess.SetInheritHandles(true);
         FProcess.Execute();
-        FProcess.WaitFor(INFINITE);
+        FProcess.WaitFor(PROCESS_INFINITE);
         return FProcess;
     }
 

@@ -1,13 +1,13 @@
 #include "engine/PackageExport.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <thread>
 #include <vector>
 
 #include "engine/Activity.h"
@@ -18,6 +18,7 @@
 #include "tests/support/OpenFiles.h"
 #include "tests/support/StandinReport.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPlatform.h"
 
 namespace fs = std::filesystem;
 
@@ -73,7 +74,7 @@ protected:
         fs::create_directories(FDir.Path() / "Game" / "System");
         fs::create_directories(FDir.Path() / "Installed");
         fs::create_directories(FDir.Path() / "Work");
-        fs::create_symlink(TROVASK_STANDIN, ToolPath());
+        FToolFile = InstallStandin(ToolPath());
         FInstallation.FGameFolder = FDir.File("Game");
         FInstallation.FInstalledPath = FDir.File("Installed") + PathDelim;
         FActivity.OpenLog(LogName());
@@ -93,17 +94,26 @@ protected:
         return lines;
     }
 
+    // An export whose capture file cannot be read back: the log ends with the failure.
+    void ExpectCaptureReadFailureLogged() {
+        EXPECT_FALSE(FExporter.ExportPackage("Pkg.u", "Class", "out"));
+        const TLines lines = LogLines();
+        ASSERT_EQ(lines.size(), 6u);
+        EXPECT_EQ(TLines(lines.begin() + 3, lines.begin() + 5), TLines({"ucc output:", Rule}));
+        const std::string prefix = "- Error occured: Cannot open file " + FInstallation.FInstalledPath + "IB";
+        EXPECT_EQ(lines[5].rfind(prefix, 0), 0u) << lines[5];
+    }
+
     // No capture file, no descriptor on one, no child left, running or not.
     void ExpectNothingLeft() const {
         for (const auto& entry : fs::directory_iterator(FDir.Path() / "Installed"))
             ADD_FAILURE() << "left behind: " << entry.path();
         EXPECT_EQ(CountOpenFiles((FDir.Path() / "Installed").string()), 0);
-        errno = 0;
-        EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << "a child process is left";
-        EXPECT_EQ(errno, ECHILD);
+        EXPECT_FALSE(ChildProcessLeft());
     }
 
     TTempDir FDir;
+    fs::path FToolFile;
     TInstallation FInstallation;
     TQuietView FView;
     TActivity FActivity{FView, FView};
@@ -181,7 +191,7 @@ TEST_F(PackageExportTest, KeepsTheWindowAliveWhileTheToolRuns) {
 }
 
 TEST_F(PackageExportTest, MissingToolIsReportedInTheLog) {
-    fs::remove(ToolPath());
+    fs::remove(FToolFile);
     EXPECT_FALSE(FExporter.ExportPackage("Pkg.u", "Sound", "out"));
     const std::string commandLine = ComposeExportCommandLine(FInstallation.FGameFolder, "Pkg.u", "Sound", "out");
     EXPECT_EQ(LogLines(), TLines({"", "Command Line:", "  " + commandLine,
@@ -193,6 +203,7 @@ TEST_F(PackageExportTest, MissingToolIsReportedInTheLog) {
 // out, with a game folder whose name has a blank and, beside it, a program
 // named by the part before that blank.
 TEST_F(PackageExportTest, ToolRunsFromEachLayoutUnderItsLoggedName) {
+    TROVASK_LINUX_ONLY("the layouts are the game's Linux ones, the tools shell scripts");
     const std::string ran = FDir.File("ran.txt");
     // A tool file: notes which file ran, then is the stand-in.
     const auto writeTool = [&](const fs::path& file, const std::string& name) {
@@ -260,25 +271,35 @@ TEST_F(PackageExportTest, ToolWithoutExecutePermissionIsReportedInTheLog) {
     EXPECT_FALSE(FExporter.ExportPackage("Pkg.u", "Class", "out"));
     const std::string commandLine = ComposeExportCommandLine(FInstallation.FGameFolder, "Pkg.u", "Class", "out");
     EXPECT_EQ(LogLines(), TLines({"", "Command Line:", "  " + commandLine,
-                                  "- Error occured: Unable to execute the process.  Win32 error code: 13"}));
+                                  "- Error occured: Unable to execute the process.  Win32 error code: " +
+                                      std::to_string(FailureCode(TFailure::NotAProgram))}));
     ExpectNothingLeft();
 }
 
 TEST_F(PackageExportTest, CaptureFileThatCannotBeReadIsReportedInTheLog) {
+    TROVASK_LINUX_ONLY("Windows can delete neither a capture file that the tool still writes nor one a writer holds");
     for (const char* cause : {"UCC_STANDIN_REMOVE_OUTPUT=1", "UCC_STANDIN_LINGER_MS=3000"}) {
         SCOPED_TRACE(cause);
         const std::string setting(cause);
         const std::size_t equals = setting.find('=');
         TEnvOverride environment(setting.substr(0, equals), setting.substr(equals + 1));
         FActivity.OpenLog(LogName());
-        EXPECT_FALSE(FExporter.ExportPackage("Pkg.u", "Class", "out"));
-        const TLines lines = LogLines();
-        ASSERT_EQ(lines.size(), 6u);
-        EXPECT_EQ(TLines(lines.begin() + 3, lines.begin() + 5), TLines({"ucc output:", Rule}));
-        const std::string prefix = "- Error occured: Cannot open file " + FInstallation.FInstalledPath + "IB";
-        EXPECT_EQ(lines[5].rfind(prefix, 0), 0u) << lines[5];
+        ExpectCaptureReadFailureLogged();
         ExpectNothingLeft();
     }
+}
+
+// Windows' counterpart of the lingering writer above: the read, which denies
+// other writers, fails while that writer still holds the file.
+TEST_F(PackageExportTest, CaptureFileStillWrittenAtReadingIsReportedInTheLog) {
+    TROVASK_WINDOWS_ONLY("the Linux case is part of the test above");
+    TEnvOverride linger("UCC_STANDIN_LINGER_MS", "2000");
+    ExpectCaptureReadFailureLogged();
+    EXPECT_FALSE(ChildProcessLeft()) << "the tool itself has ended";
+    // The writer, not a child of this process, ends on its own.
+    for (int i = 0; i < 1000 && CountOpenFiles(FInstallation.FInstalledPath) > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(CountOpenFiles(FInstallation.FInstalledPath), 0);
 }
 
 TEST_F(PackageExportTest, UnusableInstalledPathLogsNothing) {

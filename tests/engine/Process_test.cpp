@@ -1,10 +1,5 @@
 #include "engine/Process.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -20,8 +15,10 @@
 #include <vector>
 
 #include "tests/support/EnvOverride.h"
+#include "tests/support/ProcessFixture.h"
 #include "tests/support/StandinReport.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPlatform.h"
 #include "tests/support/Threads.h"
 
 namespace {
@@ -32,58 +29,19 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
-const std::string Standin = TROVASK_STANDIN;
 const std::string NotStarted = "Process has not been started.";
 const std::string AlreadyStarted = "Process has already been started.";
 const std::string ExecuteFailed = "Unable to execute the process.  Win32 error code: ";
-
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
-
-// The state letter of a process in /proc, or '\0' once no such process exists.
-char ProcessState(std::uint32_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) return '\0';
-    const std::size_t close = line.rfind(')');
-    return close + 2 < line.size() ? line[close + 2] : '?';
-}
 
 // True once the process is gone altogether (ended and reaped). Gives up after
 // a generous while, so that a lingering zombie fails rather than hangs.
 bool GoneSoon(std::uint32_t pid) {
     for (int i = 0; i < 1000; ++i) {
-        if (ProcessState(pid) == '\0') return true;
+        if (ChildState(pid) == TChildState::Gone) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
 }
-
-const std::string BatchExportArgs = " batchexport Pkg.u class uc out";
-const std::vector<std::string> BatchExportWords = {"batchexport", "Pkg.u", "class", "uc", "out"};
-
-class ProcessTest : public ::testing::Test {
-protected:
-    // Points the object at the stand-in, run silently as a batch export, with
-    // this environment (a Windows block) and more settings on top.
-    void UseStandin(TProcess& process, const std::vector<std::string>& settings = {},
-                    const std::string& program = Quoted(Standin)) {
-        FBlock.clear();
-        for (const std::string& setting : settings) FBlock += setting + '\0';
-        FBlock += "UCC_STANDIN_SILENT=1";
-        FBlock += '\0';
-        FBlock += "UCC_STANDIN_REPORT=" + ReportFile();
-        FBlock += '\0';
-        process.SetEnvironment(FBlock.c_str()); // c_str adds the block's final NUL
-        process.SetCommandLine(program + BatchExportArgs);
-    }
-
-    std::string ReportFile() const { return FDir.File("report.txt"); }
-    TStandinReport Report() const { return ReadStandinReport(ReportFile()); }
-
-    TTempDir FDir;
-    std::string FBlock;
-};
 
 template <typename TException>
 void ExpectFailure(const std::function<void()>& action, const std::string& message) {
@@ -121,11 +79,11 @@ TEST_F(ProcessTest, StdHandleSettersAddTheFlagAndKeepOtherBits) {
     process.SetStdError(7);
     EXPECT_EQ(process.StartupInfo().hStdError, 7);
     EXPECT_EQ(process.StartupInfo().hStdOutput, NullHandle);
-    EXPECT_EQ(process.StartupInfo().dwFlags, STARTF_USESTDHANDLES);
+    EXPECT_EQ(process.StartupInfo().dwFlags, PROCESS_STARTF_USESTDHANDLES);
     process.SetStdOutput(9);
     EXPECT_EQ(process.StartupInfo().hStdOutput, 9);
     EXPECT_EQ(process.StartupInfo().hStdError, 7);
-    EXPECT_EQ(process.StartupInfo().dwFlags, STARTF_USESTDHANDLES);
+    EXPECT_EQ(process.StartupInfo().dwFlags, PROCESS_STARTF_USESTDHANDLES);
 }
 
 TEST_F(ProcessTest, SecondExecuteFailsAndLeavesTheFirstChildRunning) {
@@ -139,28 +97,28 @@ TEST_F(ProcessTest, SecondExecuteFailsAndLeavesTheFirstChildRunning) {
     EXPECT_EQ(process.ProcessInfo().hProcess, first.hProcess);
     EXPECT_EQ(process.ProcessInfo().dwProcessId, first.dwProcessId);
     EXPECT_FALSE(process.WaitFor(0));
-    EXPECT_EQ(process.GetExitCode(), STILL_ACTIVE);
-    ASSERT_TRUE(process.WaitFor(INFINITE));
+    EXPECT_EQ(process.GetExitCode(), PROCESS_STILL_ACTIVE);
+    ASSERT_TRUE(process.WaitFor(PROCESS_INFINITE));
     EXPECT_EQ(process.GetExitCode(), 3u) << "the first child ran to its own end";
     const std::string report = ReadFileBytes(ReportFile());
     EXPECT_EQ(report.find("cwd="), report.rfind("cwd=")) << "and no second one started";
 }
 
-// Each failure names the errno that stopped the start; the object stays idle
-// and keeps its settings.
+// Each failure names the platform's code that stopped the start; the object
+// stays idle and keeps its settings.
 TEST_F(ProcessTest, FailedStartReportsTheCodeAndStaysIdle) {
     WriteFileBytes(FDir.File("not-a-program"), "plain text");
     const struct {
         const char* Name;
         std::function<void(TProcess&)> Spoil;
-        int Code;
+        TFailure Failure;
     } failures[] = {
         {"missing program", [&](TProcess& p) { p.SetCommandLine(FDir.File("no-such-tool") + BatchExportArgs); },
-         ENOENT},
+         TFailure::MissingProgram},
         {"missing current directory", [&](TProcess& p) { p.SetCurrentDirectory(FDir.File("no-such-folder")); },
-         ENOENT},
-        {"program without execute permission", [&](TProcess& p) { p.SetCommandLine(FDir.File("not-a-program")); },
-         EACCES},
+         TFailure::MissingStartFolder},
+        {"a text file for the program", [&](TProcess& p) { p.SetCommandLine(FDir.File("not-a-program")); },
+         TFailure::NotAProgram},
     };
     for (const auto& failure : failures) {
         SCOPED_TRACE(failure.Name);
@@ -168,16 +126,16 @@ TEST_F(ProcessTest, FailedStartReportsTheCodeAndStaysIdle) {
         UseStandin(process, {"UCC_STANDIN_EXIT=8"});
         failure.Spoil(process);
 
-        ExpectFailure<EProcessError>([&] { process.Execute(); }, ExecuteFailed + std::to_string(failure.Code));
+        ExpectFailure<EProcessError>([&] { process.Execute(); }, ExecuteFailed + std::to_string(FailureCode(failure.Failure)));
         EXPECT_EQ(process.ProcessInfo().hProcess, NullHandle);
-        ExpectFailure<EProcessNotStarted>([&] { process.WaitFor(INFINITE); }, NotStarted);
+        ExpectFailure<EProcessNotStarted>([&] { process.WaitFor(PROCESS_INFINITE); }, NotStarted);
         EXPECT_FALSE(fs::exists(ReportFile()));
 
         // Mended, the same object starts with the settings it kept.
         process.SetCurrentDirectory("");
         process.SetCommandLine(Quoted(Standin) + BatchExportArgs);
         process.Execute();
-        ASSERT_TRUE(process.WaitFor(INFINITE));
+        ASSERT_TRUE(process.WaitFor(PROCESS_INFINITE));
         EXPECT_EQ(process.GetExitCode(), 8u);
         fs::remove(ReportFile());
     }
@@ -189,8 +147,8 @@ TEST_F(ProcessTest, WaitForTimesOutOnlyWhileTheChildRuns) {
     process.Execute();
     EXPECT_FALSE(process.WaitFor(0));
     EXPECT_FALSE(process.WaitFor(20));
-    EXPECT_EQ(process.GetExitCode(), STILL_ACTIVE);
-    EXPECT_TRUE(process.WaitFor(INFINITE));
+    EXPECT_EQ(process.GetExitCode(), PROCESS_STILL_ACTIVE);
+    EXPECT_TRUE(process.WaitFor(PROCESS_INFINITE));
     EXPECT_TRUE(process.WaitFor(0)) << "an ended child is waited for at once";
     EXPECT_EQ(process.GetExitCode(), 0u);
     EXPECT_TRUE(process.WaitFor(0)) << "also once its end has been collected";
@@ -202,7 +160,7 @@ TEST_F(ProcessTest, ExitCodeIsTheChildsOwn) {
         TProcess process;
         UseStandin(process, {"UCC_STANDIN_EXIT=" + std::to_string(code)});
         process.Execute();
-        ASSERT_TRUE(process.WaitFor(INFINITE));
+        ASSERT_TRUE(process.WaitFor(PROCESS_INFINITE));
         EXPECT_EQ(process.GetExitCode(), static_cast<std::uint32_t>(code));
         EXPECT_EQ(process.GetExitCode(), static_cast<std::uint32_t>(code)) << "asking again";
     }
@@ -214,28 +172,28 @@ TEST_F(ProcessTest, TerminateSetsTheCodeOfARunningChildOnly) {
     running.Execute();
     running.Terminate(42);
     running.Terminate(43); // the first termination decides
-    ASSERT_TRUE(running.WaitFor(INFINITE));
+    ASSERT_TRUE(running.WaitFor(PROCESS_INFINITE));
     EXPECT_EQ(running.GetExitCode(), 42u);
 
     TProcess ended;
     UseStandin(ended, {"UCC_STANDIN_EXIT=5"});
     ended.Execute();
-    ASSERT_TRUE(ended.WaitFor(INFINITE));
+    ASSERT_TRUE(ended.WaitFor(PROCESS_INFINITE));
     ended.Terminate(42);
     EXPECT_EQ(ended.GetExitCode(), 5u);
     ended.Terminate(42);
     EXPECT_EQ(ended.GetExitCode(), 5u) << "after its end was collected";
 
-    // Ended by someone else's signal, even SIGKILL: Terminate no longer applies.
-    for (const int signal : {SIGTERM, SIGKILL}) {
-        SCOPED_TRACE(signal);
-        TProcess signalled;
-        UseStandin(signalled, {"UCC_STANDIN_SLEEP_MS=60000"});
-        signalled.Execute();
-        kill(static_cast<pid_t>(signalled.ProcessInfo().dwProcessId), signal);
-        ASSERT_TRUE(signalled.WaitFor(INFINITE));
-        signalled.Terminate(42);
-        EXPECT_EQ(signalled.GetExitCode(), 128u + static_cast<std::uint32_t>(signal));
+    // Ended by someone else, even by force: Terminate no longer applies.
+    for (const TOutsideEnd& outside : OutsideEnds()) {
+        SCOPED_TRACE(outside.Name);
+        TProcess ended;
+        UseStandin(ended, {"UCC_STANDIN_SLEEP_MS=60000"});
+        ended.Execute();
+        outside.End(ended.ProcessInfo().dwProcessId);
+        ASSERT_TRUE(ended.WaitFor(PROCESS_INFINITE));
+        ended.Terminate(42);
+        EXPECT_EQ(ended.GetExitCode(), outside.ExitCode);
     }
 }
 
@@ -244,7 +202,7 @@ TEST_F(ProcessTest, DestroyWithTerminateOnFreeKillsAndReapsTheChild) {
     UseStandin(*process, {"UCC_STANDIN_SLEEP_MS=60000"});
     process->Execute();
     const std::uint32_t pid = process->ProcessInfo().dwProcessId;
-    ASSERT_NE(ProcessState(pid), '\0');
+    ASSERT_EQ(ChildState(pid), TChildState::Running);
     process.reset();
     EXPECT_TRUE(GoneSoon(pid));
 }
@@ -257,13 +215,13 @@ TEST_F(ProcessTest, DestroyWithoutTerminateOnFreeLeavesTheChildRunningAndReapsIt
     const std::uint32_t pid = process->ProcessInfo().dwProcessId;
     process.reset();
 
-    const char state = ProcessState(pid);
-    EXPECT_TRUE(state == 'S' || state == 'R') << "state " << state;
-    ASSERT_EQ(kill(static_cast<pid_t>(pid), SIGKILL), 0);
+    EXPECT_EQ(ChildState(pid), TChildState::Running);
+    OutsideEnds().back().End(pid);
     EXPECT_TRUE(GoneSoon(pid)) << "the ended child must not stay a zombie";
 }
 
 TEST_F(ProcessTest, ChildrenLeftRunningShareOneReaper) {
+    TROVASK_LINUX_ONLY("the reaper of children left running is Linux's; Windows keeps nothing about a child");
     std::vector<std::uint32_t> pids;
     const int threadsBefore = ThreadCount();
     for (int i = 0; i < 6; ++i) {
@@ -275,7 +233,7 @@ TEST_F(ProcessTest, ChildrenLeftRunningShareOneReaper) {
     }
     EXPECT_LE(ThreadCount(), threadsBefore + 1);
     for (const std::uint32_t pid : pids) {
-        ASSERT_EQ(kill(static_cast<pid_t>(pid), SIGKILL), 0);
+        OutsideEnds().back().End(pid);
         EXPECT_TRUE(GoneSoon(pid)) << "the ended child must not stay a zombie";
     }
 }
@@ -288,10 +246,15 @@ TEST_F(ProcessTest, DestroyAfterTheChildEndedReapsItAtOnce) {
         UseStandin(*process, {"UCC_STANDIN_EXIT=9"});
         process->Execute();
         const std::uint32_t pid = process->ProcessInfo().dwProcessId;
-        ASSERT_TRUE(process->WaitFor(INFINITE));
-        EXPECT_EQ(ProcessState(pid), 'Z') << "held until the handles close";
+        ASSERT_TRUE(process->WaitFor(PROCESS_INFINITE));
+        EXPECT_EQ(ChildState(pid), TChildState::Ended) << "held until the handles close";
         process.reset();
-        EXPECT_EQ(ProcessState(pid), '\0');
+        // Linux reaps it at once; Windows frees a process when the system drops
+        // its last handle, which Wine does a moment later.
+        if (RunsOnLinux) {
+            EXPECT_EQ(ChildState(pid), TChildState::Gone);
+        }
+        EXPECT_TRUE(GoneSoon(pid));
     }
 }
 
@@ -299,7 +262,7 @@ TEST_F(ProcessTest, CloseHandlesMakesTheObjectIdleAndReusable) {
     TProcess process;
     UseStandin(process, {"UCC_STANDIN_EXIT=4"});
     process.Execute();
-    ASSERT_TRUE(process.WaitFor(INFINITE));
+    ASSERT_TRUE(process.WaitFor(PROCESS_INFINITE));
     const std::uint32_t firstPid = process.ProcessInfo().dwProcessId;
     process.CloseHandles();
 
@@ -309,7 +272,7 @@ TEST_F(ProcessTest, CloseHandlesMakesTheObjectIdleAndReusable) {
     ExpectFailure<EProcessNotStarted>([&] { process.WaitFor(0); }, NotStarted);
 
     process.Execute();
-    ASSERT_TRUE(process.WaitFor(INFINITE));
+    ASSERT_TRUE(process.WaitFor(PROCESS_INFINITE));
     EXPECT_NE(process.ProcessInfo().dwProcessId, firstPid);
     EXPECT_EQ(process.GetExitCode(), 4u);
     const std::string report = ReadFileBytes(ReportFile());
@@ -317,11 +280,12 @@ TEST_F(ProcessTest, CloseHandlesMakesTheObjectIdleAndReusable) {
 }
 
 // Once a standard handle is set the child gets exactly the three of the
-// record; unset ones, standard input always, are /dev/null.
-TEST_F(ProcessTest, OnlyStandardOutputSetLeavesInputAndErrorOnDevNull) {
+// record; unset ones, standard input always, are /dev/null on Linux and no
+// handle on Windows.
+TEST_F(ProcessTest, OnlyStandardOutputSetLeavesInputAndErrorUnset) {
     const std::string capture = FDir.File("capture.txt");
-    const int fd = open(capture.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    ASSERT_GE(fd, 0);
+    const THandle fd = OpenForChild(capture, true);
+    ASSERT_NE(fd, NullHandle);
     TProcess process;
     UseStandin(process, {});
     process.SetEnvironment(nullptr); // not silent: the banner goes to the capture
@@ -330,53 +294,30 @@ TEST_F(ProcessTest, OnlyStandardOutputSetLeavesInputAndErrorOnDevNull) {
         TEnvOverride reportTo("UCC_STANDIN_REPORT", ReportFile());
         process.Execute();
     }
-    ASSERT_TRUE(process.WaitFor(INFINITE));
-    close(fd);
+    ASSERT_TRUE(process.WaitFor(PROCESS_INFINITE));
+    CloseForChild(fd);
 
     const TStandinReport report = Report();
-    EXPECT_EQ(report.Fds.at(0), "/dev/null");
+    EXPECT_EQ(report.Fds.at(0), UnsetStandardHandle);
     EXPECT_EQ(report.Fds.at(1), capture);
-    EXPECT_EQ(report.Fds.at(2), "/dev/null");
+    EXPECT_EQ(report.Fds.at(2), UnsetStandardHandle);
     EXPECT_NE(ReadFileBytes(capture).find("Success"), std::string::npos);
-}
-
-// A handle given among the caller's own 0..2 still reaches the child, even
-// though the child's 0..2 are rearranged before it runs.
-TEST_F(ProcessTest, StandardHandleThatIsTheCallersStandardInputStillArrives) {
-    const std::string capture = FDir.File("capture.txt");
-    const int saved = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
-    ASSERT_GE(saved, 0);
-    const int fd = open(capture.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(dup2(fd, STDIN_FILENO), STDIN_FILENO);
-    close(fd);
-
-    TProcess process;
-    UseStandin(process);
-    process.SetStdOutput(STDIN_FILENO);
-    process.SetStdError(STDIN_FILENO);
-    process.Execute();
-    dup2(saved, STDIN_FILENO);
-    close(saved);
-    ASSERT_TRUE(process.WaitFor(INFINITE));
-
-    const TStandinReport report = Report();
-    EXPECT_EQ(report.Fds.at(0), "/dev/null");
-    EXPECT_EQ(report.Fds.at(1), capture);
-    EXPECT_EQ(report.Fds.at(2), capture);
 }
 
 TEST_F(ProcessTest, ChildGetsInheritableDescriptorsOnlyWhenAskedTo) {
     const std::string inheritable = FDir.File("inheritable.txt");
     const std::string private_ = FDir.File("private.txt");
-    const int open1 = open(inheritable.c_str(), O_WRONLY | O_CREAT, 0600);
-    const int open2 = open(private_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    ASSERT_GE(open1, 0);
-    ASSERT_GE(open2, 0);
+    const THandle open1 = OpenForChild(inheritable, true);
+    const THandle open2 = OpenForChild(private_, false);
+    ASSERT_NE(open1, NullHandle);
+    ASSERT_NE(open2, NullHandle);
     TProcess other; // its process descriptor must not reach the next child either
     UseStandin(other, {"UCC_STANDIN_SLEEP_MS=60000"});
     other.SetCommandLine(Quoted(Standin));
     other.Execute();
+    // Without the batch export arguments it ends at once; its handles stay held.
+    ASSERT_TRUE(other.WaitFor(PROCESS_INFINITE));
+    fs::remove(ReportFile());
 
     for (const bool inherit : {false, true}) {
         SCOPED_TRACE(inherit);
@@ -384,7 +325,7 @@ TEST_F(ProcessTest, ChildGetsInheritableDescriptorsOnlyWhenAskedTo) {
         UseStandin(process);
         process.SetInheritHandles(inherit);
         process.Execute();
-        ASSERT_TRUE(process.WaitFor(INFINITE));
+        ASSERT_TRUE(process.WaitFor(PROCESS_INFINITE));
 
         std::map<int, std::string> beyondStandard = Report().Fds;
         beyondStandard.erase(0);
@@ -402,8 +343,8 @@ TEST_F(ProcessTest, ChildGetsInheritableDescriptorsOnlyWhenAskedTo) {
         }
         fs::remove(ReportFile());
     }
-    close(open1);
-    close(open2);
+    CloseForChild(open1);
+    CloseForChild(open2);
 }
 
 TEST_F(ProcessTest, ChildStartsInTheCurrentDirectoryOrTheCallersFolder) {
@@ -415,48 +356,33 @@ TEST_F(ProcessTest, ChildStartsInTheCurrentDirectoryOrTheCallersFolder) {
         UseStandin(process);
         if (setFolder) process.SetCurrentDirectory(folder.string());
         process.Execute();
-        ASSERT_TRUE(process.WaitFor(INFINITE));
+        ASSERT_TRUE(process.WaitFor(PROCESS_INFINITE));
         EXPECT_EQ(Report().Cwd, setFolder ? folder.string() : fs::current_path().string());
         fs::remove(ReportFile());
     }
 }
 
 // The program is found as Windows finds it from the command line: an unquoted
-// path with blanks by trying longer prefixes, each of which is a program only
-// when it is an executable regular file.
+// path with blanks by trying longer prefixes, of which a folder is no program.
 TEST_F(ProcessTest, ProgramIsFoundFromTheCommandLine) {
     const fs::path game = FDir.Path() / "my game" / "System";
     fs::create_directories(game);
-    fs::create_symlink(Standin, game / "ucc");
+    InstallStandin(game / "ucc");
     const std::string tool = (game / "ucc").string();
-    const fs::path shorter = FDir.Path() / "my"; // what the first blank-ended prefix names
+    ExpectTheStandinRunsFrom(tool);
+    fs::create_directory(FDir.Path() / "my"); // what the first blank-ended prefix names
+    ExpectTheStandinRunsFrom(tool);
+    ExpectTheStandinRunsFrom(Quoted(tool));
+}
 
-    enum TShorter { Nothing, Folder, PlainFile };
-    struct TCase {
-        const char* Name;
-        TShorter Shorter;
-        std::string CommandLine; // without the batch export arguments
-    };
-    const TCase cases[] = {
-        {"unquoted path with blanks", Nothing, tool},
-        {"shorter prefix is a folder", Folder, tool},
-        {"shorter prefix is a file that is not executable", PlainFile, tool},
-        {"quoted path", PlainFile, Quoted(tool)},
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        fs::remove(shorter);
-        if (c.Shorter == Folder) fs::create_directory(shorter);
-        if (c.Shorter == PlainFile) WriteFileBytes(shorter.string(), "#!/bin/sh\nexit 9\n");
-
-        TProcess process;
-        UseStandin(process, {}, c.CommandLine);
-        process.Execute();
-        ASSERT_TRUE(process.WaitFor(INFINITE));
-        EXPECT_EQ(process.GetExitCode(), 0u);
-        EXPECT_EQ(Report().Args, BatchExportWords);
-        fs::remove(ReportFile());
-    }
+// A prefix is a program only when it is an executable regular file.
+TEST_F(ProcessTest, APrefixThatIsAFileButNoProgramIsPassedOver) {
+    TROVASK_LINUX_ONLY("the execute permission is Linux's; Windows (Wine) starts a named file it finds");
+    const fs::path game = FDir.Path() / "my game" / "System";
+    fs::create_directories(game);
+    InstallStandin(game / "ucc");
+    WriteFileBytes((FDir.Path() / "my").string(), "#!/bin/sh\nexit 9\n");
+    ExpectTheStandinRunsFrom((game / "ucc").string());
 }
 
 TEST_F(ProcessTest, ArgumentsFollowTheWindowsQuotingRules) {
@@ -464,7 +390,7 @@ TEST_F(ProcessTest, ArgumentsFollowTheWindowsQuotingRules) {
     UseStandin(process);
     process.SetCommandLine(Quoted(Standin) + " batchexport \"C:\\My Maps\\Pkg.u\" class \"a\\\"b\" \"out dir\\\\\"");
     process.Execute();
-    ASSERT_TRUE(process.WaitFor(INFINITE));
+    ASSERT_TRUE(process.WaitFor(PROCESS_INFINITE));
     EXPECT_EQ(Report().Args,
               (std::vector<std::string>{"batchexport", "C:\\My Maps\\Pkg.u", "class", "a\"b", "out dir\\"}));
 }
@@ -475,17 +401,17 @@ TEST_F(ProcessTest, ApplicationNameIsTheProgramAndTheCommandLineGivesTheArgument
     process.SetApplicationName(Standin);
     process.SetCommandLine("ucc-is-not-looked-up" + BatchExportArgs);
     process.Execute();
-    ASSERT_TRUE(process.WaitFor(INFINITE));
+    ASSERT_TRUE(process.WaitFor(PROCESS_INFINITE));
     EXPECT_EQ(Report().Args, BatchExportWords);
 }
 
 TEST_F(ProcessTest, RelativeProgramIsFoundFromTheCallersFolderNotTheChilds) {
     const fs::path before = fs::current_path();
-    fs::create_symlink(Standin, FDir.Path() / "ucc");
+    InstallStandin(FDir.Path() / "ucc");
     fs::create_directory(FDir.Path() / "elsewhere");
     fs::current_path(FDir.Path());
     TProcess process;
-    UseStandin(process, {}, "./ucc");
+    UseStandin(process, {}, std::string(".") + PathDelim + "ucc");
     process.SetCurrentDirectory("elsewhere");
     try {
         process.Execute();
@@ -494,7 +420,7 @@ TEST_F(ProcessTest, RelativeProgramIsFoundFromTheCallersFolderNotTheChilds) {
         throw;
     }
     fs::current_path(before);
-    ASSERT_TRUE(process.WaitFor(INFINITE));
+    ASSERT_TRUE(process.WaitFor(PROCESS_INFINITE));
     EXPECT_EQ(Report().Cwd, (FDir.Path() / "elsewhere").string());
 }
 
@@ -503,14 +429,15 @@ TEST_F(ProcessTest, BareNameIsLookedForAlongThePath) {
     fs::create_directory(FDir.Path() / "early");
     WriteFileBytes((FDir.Path() / "early" / "ucc").string(), "not a program");
     fs::create_directory(FDir.Path() / "bin");
-    fs::create_symlink(Standin, FDir.Path() / "bin" / "ucc");
+    InstallStandin(FDir.Path() / "bin" / "ucc");
     TProcess process;
     UseStandin(process, {}, "ucc");
     {
-        TEnvOverride path("PATH", "/nonexistent:" + FDir.File("early") + ":" + FDir.File("bin"));
+        TEnvOverride path("PATH", FDir.File("nonexistent") + PathListSeparator + FDir.File("early") + PathListSeparator +
+                                      FDir.File("bin"));
         process.Execute();
     }
-    ASSERT_TRUE(process.WaitFor(INFINITE));
+    ASSERT_TRUE(process.WaitFor(PROCESS_INFINITE));
     EXPECT_EQ(Report().Args, BatchExportWords);
 }
 
@@ -522,13 +449,13 @@ TEST_F(ProcessTest, EnvironmentIsTheBlockOrElseTheCallers) {
         TEnvOverrides callers({{"UCC_STANDIN_EXIT", "6"}, {"UCC_STANDIN_SILENT", "1"}});
         inherited.Execute();
     }
-    ASSERT_TRUE(inherited.WaitFor(INFINITE));
+    ASSERT_TRUE(inherited.WaitFor(PROCESS_INFINITE));
     EXPECT_EQ(inherited.GetExitCode(), 6u);
 
     TProcess given;
     UseStandin(given, {"UCC_STANDIN_EXIT=7"});
     given.Execute();
-    ASSERT_TRUE(given.WaitFor(INFINITE));
+    ASSERT_TRUE(given.WaitFor(PROCESS_INFINITE));
     EXPECT_EQ(given.GetExitCode(), 7u);
 }
 

@@ -1,19 +1,18 @@
 #include "settings/InstallationSettings.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/Platform.h"
 #include "tests/support/EnvOverride.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPlatform.h"
+#include "tests/support/TestRegistry.h"
 
 namespace {
 
@@ -36,25 +35,34 @@ const std::string GameSystem = Game + PathDelim + "System";
 const std::string Missing = "<missing>";
 const std::string NoKey = "<no key>";
 
-// A store file; each value given as its data text ("\"...\"" or dword:...),
+// The two keys; each value given as its data text ("\"...\"" or dword:...),
 // Missing to leave it out, NoKey (on InstalledPath or Folder) to leave out its key.
-std::string StoreFile(const std::string& installedPath, const std::string& packageLocation,
-                      const std::string& folder) {
-    std::string text = "Windows Registry Editor Version 5.00\n\n; Trovask\n";
+std::vector<TTestKey> Keys(const std::string& installedPath, const std::string& packageLocation,
+                           const std::string& folder) {
+    std::vector<TTestKey> keys;
     if (installedPath != NoKey) {
-        text += "[HKEY_LOCAL_MACHINE\\Software\\Ostrelund\\Trovask]\n";
-        if (installedPath != Missing) text += "\"InstalledPath\"=" + installedPath + "\n";
-        if (packageLocation != Missing) text += "\"PackageLocation\"=" + packageLocation + "\n";
-        text += "\n";
+        TTestKey product{HKEY_LOCAL_MACHINE, "Software\\Ostrelund\\Trovask", {}};
+        if (installedPath != Missing) product.Values.push_back({"InstalledPath", installedPath});
+        if (packageLocation != Missing) product.Values.push_back({"PackageLocation", packageLocation});
+        keys.push_back(product);
     }
     if (folder != NoKey) {
-        text += "[HKEY_LOCAL_MACHINE\\Software\\Unreal Technology\\Installed Apps\\UnrealTournament]\n";
-        if (folder != Missing) text += "\"Folder\"=" + folder + "\n";
+        TTestKey game{HKEY_LOCAL_MACHINE, "Software\\Unreal Technology\\Installed Apps\\UnrealTournament", {}};
+        if (folder != Missing) game.Values.push_back({"Folder", folder});
+        keys.push_back(game);
     }
-    return text;
+    return keys;
 }
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+// A text value's data as a .reg file writes it: quoted, backslashes and quotes escaped.
+std::string Quoted(const std::string& text) {
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '\\' || c == '"') quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
 
 const std::string NoProduct = "OnCreate: No Software\\Ostrelund\\Trovask\\ available in registry.";
 const std::string NoGame =
@@ -96,17 +104,15 @@ const TScenario Scenarios[] = {
 
 class InstallationSettingsTest : public ::testing::Test {
 protected:
-    TTempDir FDir;
-    std::string FFile = FDir.File("registry.reg");
-    TEnvOverride FStore{"TROVASK_REGISTRY", FFile};
+    TTestRegistry FRegistry;
 };
 
 TEST_F(InstallationSettingsTest, LoadsAndWritesBackAsTheStoreSays) {
     for (const TScenario& scenario : Scenarios) {
         SCOPED_TRACE(scenario.Name);
-        const std::string original =
-            StoreFile(scenario.InstalledPath, scenario.PackageLocation, scenario.Folder);
-        WriteFileBytes(FFile, original);
+        FRegistry.Write(Keys(scenario.InstalledPath, scenario.PackageLocation, scenario.Folder));
+        const std::string original = FRegistry.Contents();
+        ASSERT_EQ(original, FRegistry.Expected(Keys(scenario.InstalledPath, scenario.PackageLocation, scenario.Folder)));
         TInstallation installation;
         TRecordingView view;
         TInstallationSettings settings;
@@ -126,19 +132,21 @@ TEST_F(InstallationSettingsTest, LoadsAndWritesBackAsTheStoreSays) {
 
         settings.OnDestroy(installation);
         EXPECT_FALSE(settings.Registry());
-        EXPECT_EQ(ReadFileBytes(FFile),
+        EXPECT_EQ(FRegistry.Contents(),
                   scenario.StoredAtExit.empty()
                       ? original
-                      : StoreFile(scenario.InstalledPath, scenario.StoredAtExit, scenario.Folder));
+                      : FRegistry.Expected(Keys(scenario.InstalledPath, scenario.StoredAtExit, scenario.Folder)));
     }
 }
 
 // Readable but not writable, even for the superuser: the store's mode has no
 // write bit.
 TEST_F(InstallationSettingsTest, AReadOnlyStoreLoadsAndStoresNothingAtExit) {
-    const std::string original = StoreFile(Quoted("/opt/t/"), Quoted(""), Quoted(Game));
-    WriteFileBytes(FFile, original);
-    chmod(FFile.c_str(), 0444);
+    TROVASK_LINUX_ONLY("a store the user may read but not write is a file mode; Wine keeps no rights on registry keys");
+    FRegistry.Write(Keys(Quoted("/opt/t/"), Quoted(""), Quoted(Game)));
+    const std::string original = FRegistry.Contents();
+    namespace fs = std::filesystem;
+    fs::permissions(FRegistry.StoreFile(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     TInstallation installation;
     TRecordingView view;
     TInstallationSettings settings;
@@ -149,31 +157,47 @@ TEST_F(InstallationSettingsTest, AReadOnlyStoreLoadsAndStoresNothingAtExit) {
     settings.OnDestroy(installation);
     EXPECT_FALSE(settings.Registry());
     EXPECT_TRUE(view.Lines.empty());
-    EXPECT_EQ(ReadFileBytes(FFile), original);
+    EXPECT_EQ(FRegistry.Contents(), original);
 }
 
 TEST_F(InstallationSettingsTest, ExitStoresNothingWhenTheValueWentMeanwhile) {
-    WriteFileBytes(FFile, StoreFile(Quoted("/opt/t/"), Quoted(""), Quoted(Game)));
+    FRegistry.Write(Keys(Quoted("/opt/t/"), Quoted(""), Quoted(Game)));
     TInstallation installation;
     TRecordingView view;
     TInstallationSettings settings;
     settings.OnCreate(installation, view, view);
     ASSERT_TRUE(view.OpenPackageEnabled);
 
-    const std::string withoutValue = StoreFile(Quoted("/opt/t/"), Missing, Quoted(Game));
-    WriteFileBytes(FFile, withoutValue);
+    const std::vector<TTestKey> withoutValue = Keys(Quoted("/opt/t/"), Missing, Quoted(Game));
+    FRegistry.Write(withoutValue);
     settings.OnDestroy(installation);
     EXPECT_FALSE(settings.Registry());
-    EXPECT_EQ(ReadFileBytes(FFile), withoutValue);
+    EXPECT_EQ(FRegistry.Contents(), FRegistry.Expected(withoutValue));
+}
+
+// Loads from the registry as it is and expects the one result line of a failed load.
+void ExpectOneResultLine(const std::string& line) {
+    TInstallation installation;
+    TRecordingView view;
+    TInstallationSettings settings;
+    settings.OnCreate(installation, view, view);
+    EXPECT_EQ(view.Lines, std::vector<std::string>{line});
+    EXPECT_TRUE(view.LogPage);
+    EXPECT_FALSE(view.OpenPackageEnabled);
+    settings.OnDestroy(installation);
+    EXPECT_FALSE(settings.Registry());
 }
 
 // The file dialog and the folder chooser move the current folder between the
 // load and the write-back.
 TEST_F(InstallationSettingsTest, ARelativeStoreNameKeepsNamingTheStoreLoaded) {
-    const std::string original = StoreFile(Quoted("/opt/t/"), Quoted("/pkgs"), Quoted(Game));
+    TROVASK_LINUX_ONLY("the store file's name is Linux's; the Windows registry has none");
+    FRegistry.Write(Keys(Quoted("/opt/t/"), Quoted("/pkgs"), Quoted(Game)));
+    const std::string original = FRegistry.Contents();
+    TTempDir dir;
     for (const char* folder : {"A", "B"}) {
-        std::filesystem::create_directory(FDir.File(folder));
-        WriteFileBytes(FDir.File(folder) + "/store.reg", original);
+        std::filesystem::create_directory(dir.File(folder));
+        WriteFileBytes(dir.File(folder) + PathDelim + "store.reg", original);
     }
     TEnvOverride relative("TROVASK_REGISTRY", "store.reg");
     const std::filesystem::path started = std::filesystem::current_path();
@@ -181,16 +205,17 @@ TEST_F(InstallationSettingsTest, ARelativeStoreNameKeepsNamingTheStoreLoaded) {
     TRecordingView view;
     TInstallationSettings settings;
 
-    std::filesystem::current_path(FDir.File("A"));
+    std::filesystem::current_path(dir.File("A"));
     settings.OnCreate(installation, view, view);
-    std::filesystem::current_path(FDir.File("B"));
+    std::filesystem::current_path(dir.File("B"));
     installation.FPackageLocation = "/chosen";
     settings.OnDestroy(installation);
     std::filesystem::current_path(started);
 
     EXPECT_TRUE(view.OpenPackageEnabled);
-    EXPECT_EQ(ReadFileBytes(FDir.File("A") + "/store.reg"), StoreFile(Quoted("/opt/t/"), Quoted("/chosen"), Quoted(Game)));
-    EXPECT_EQ(ReadFileBytes(FDir.File("B") + "/store.reg"), original);
+    EXPECT_EQ(ReadFileBytes(dir.File("A") + PathDelim + "store.reg"),
+              FRegistry.Expected(Keys(Quoted("/opt/t/"), Quoted("/chosen"), Quoted(Game))));
+    EXPECT_EQ(ReadFileBytes(dir.File("B") + PathDelim + "store.reg"), original);
 }
 
 // Bytes this process has read from files so far.
@@ -204,9 +229,11 @@ std::uint64_t BytesReadSoFar() {
 }
 
 TEST_F(InstallationSettingsTest, AStoreNobodyElseChangesIsReadOncePerSession) {
-    std::string text = StoreFile(Quoted("/opt/t/"), Quoted(""), Quoted(Game));
+    TROVASK_LINUX_ONLY("a store file read once is Linux's; the count of bytes read is /proc's");
+    FRegistry.Write(Keys(Quoted("/opt/t/"), Quoted(""), Quoted(Game)));
+    std::string text = FRegistry.Contents();
     for (int line = 0; line < 4000; ++line) text += "; other programs' keys would stand here\n";
-    WriteFileBytes(FFile, text);
+    WriteFileBytes(FRegistry.StoreFile(), text);
     TInstallation installation;
     TRecordingView view;
     TInstallationSettings settings;
@@ -222,35 +249,20 @@ TEST_F(InstallationSettingsTest, AStoreNobodyElseChangesIsReadOncePerSession) {
     const std::string emptyLocation = "\"PackageLocation\"=\"\"";
     std::string expected = text;
     expected.replace(expected.find(emptyLocation), emptyLocation.size(), "\"PackageLocation\"=" + Quoted(GameSystem));
-    EXPECT_EQ(ReadFileBytes(FFile), expected);
+    EXPECT_EQ(ReadFileBytes(FRegistry.StoreFile()), expected);
 }
 
-TEST_F(InstallationSettingsTest, AnUnusableStoreBecomesOneResultLine) {
-    struct TCase {
-        const char* Name;
-        std::optional<std::string> Bytes;
-        std::string Line;
-    };
-    const TCase cases[] = {
-        {"no store file", std::nullopt, NoProduct},
-        {"malformed store", std::string("REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software]\n\"x\"=\"\n"),
-         "OnCreate: Malformed registry file '" + FFile + "', line 3: unterminated string"},
-    };
-    for (const TCase& test : cases) {
-        SCOPED_TRACE(test.Name);
-        std::remove(FFile.c_str());
-        if (test.Bytes) WriteFileBytes(FFile, *test.Bytes);
-        TInstallation installation;
-        TRecordingView view;
-        TInstallationSettings settings;
-        settings.OnCreate(installation, view, view);
-        EXPECT_EQ(view.Lines, std::vector<std::string>{test.Line});
-        EXPECT_TRUE(view.LogPage);
-        EXPECT_FALSE(view.OpenPackageEnabled);
-        settings.OnDestroy(installation);
-        EXPECT_FALSE(settings.Registry());
-        EXPECT_EQ(std::filesystem::exists(FFile), test.Bytes.has_value());
-    }
+TEST_F(InstallationSettingsTest, AnEmptyRegistryBecomesOneResultLine) {
+    ExpectOneResultLine(NoProduct);
+    EXPECT_FALSE(std::filesystem::exists(FRegistry.StoreFile())) << "nothing is created";
+}
+
+TEST_F(InstallationSettingsTest, AMalformedStoreFileBecomesOneResultLine) {
+    TROVASK_LINUX_ONLY("the .reg store file is the Linux registry");
+    const std::string bytes = "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software]\n\"x\"=\"\n";
+    WriteFileBytes(FRegistry.StoreFile(), bytes);
+    ExpectOneResultLine("OnCreate: Malformed registry file '" + FRegistry.StoreFile() + "', line 3: unterminated string");
+    EXPECT_EQ(ReadFileBytes(FRegistry.StoreFile()), bytes);
 }
 
 }  // namespace

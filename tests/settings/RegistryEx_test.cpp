@@ -6,8 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "tests/support/EnvOverride.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/TestRegistry.h"
 
 namespace {
 
@@ -26,24 +25,17 @@ public:
     MOCK_METHOD(long, CloseKey, (TRegKey), (override));
 };
 
-// A store file with a two-level tree, reached through TROVASK_REGISTRY as the
-// program reaches it.
+// A two-level tree in the registry the program reaches.
 class RegistryExFileTest : public ::testing::Test {
 protected:
-    TTempDir FDir;
-    std::string FFile = FDir.File("registry.reg");
-    TEnvOverride FStore{"TROVASK_REGISTRY", FFile};
+    TTestRegistry FRegistry;
 
     void SetUp() override {
-        WriteFileBytes(FFile,
-                       "REGEDIT4\n\n"
-                       "[HKEY_LOCAL_MACHINE\\Software\\Ostrelund]\n"
-                       "\"Level\"=\"maker\"\n\n"
-                       "[HKEY_LOCAL_MACHINE\\Software\\Ostrelund\\Trovask]\n"
-                       "\"Level\"=\"product\"\n"
-                       "\"Count\"=dword:00000001\n\n"
-                       "[HKEY_CURRENT_USER\\Software]\n"
-                       "\"Level\"=\"user\"\n");
+        FRegistry.Write({{HKEY_LOCAL_MACHINE, "Software\\Ostrelund", {{"Level", "\"maker\""}}},
+                         {HKEY_LOCAL_MACHINE,
+                          "Software\\Ostrelund\\Trovask",
+                          {{"Level", "\"product\""}, {"Count", "dword:00000001"}}},
+                         {HKEY_CURRENT_USER, "Software", {{"Level", "\"user\""}}}});
     }
 };
 
@@ -87,7 +79,7 @@ TEST_F(RegistryExFileTest, AbsoluteAndRelativePathsWhileAKeyIsOpen) {
 }
 
 TEST_F(RegistryExFileTest, AnEmptyPathWithCanCreateReopensTheBaseKeyAndCreatesNothing) {
-    const std::string before = ReadFileBytes(FFile);
+    const std::string before = FRegistry.Contents();
     TRegistryEx registry;
     registry.SetRootKey(HKEY_LOCAL_MACHINE);
     ASSERT_TRUE(registry.OpenKeyWithAccess("Software\\Ostrelund\\Trovask", false));
@@ -97,7 +89,7 @@ TEST_F(RegistryExFileTest, AnEmptyPathWithCanCreateReopensTheBaseKeyAndCreatesNo
     registry.CloseKey();
     ASSERT_TRUE(registry.OpenKey("", true));
     EXPECT_EQ(registry.CurrentPath(), "");
-    EXPECT_EQ(ReadFileBytes(FFile), before);
+    EXPECT_EQ(FRegistry.Contents(), before);
 }
 
 TEST_F(RegistryExFileTest, ReadsWritesAndTellsValuesApart) {

@@ -10,20 +10,22 @@
 //   UCC_STANDIN_WRITE_FILES=1  write one file per object into the destination folder
 //   UCC_STANDIN_EXIT=N         exit code (default 0)
 //   UCC_STANDIN_SLEEP_MS=N     run this long before exiting
-//   UCC_STANDIN_REPORT=FILE    append the working folder, arguments and open descriptors to FILE
+//   UCC_STANDIN_REPORT=FILE    append the working folder, arguments and open handles to FILE
 //   UCC_STANDIN_REMOVE_OUTPUT=1  delete the file its standard output goes to before exiting
-//   UCC_STANDIN_LINGER_MS=N    leave a background process that holds the output N ms longer
-#include <dirent.h>
-#include <unistd.h>
+//   UCC_STANDIN_LINGER_MS=N    leave a background process that holds the output N ms longer;
+//                              it runs as "ucc linger N"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "StandinPlatform.h"
 
 namespace {
 
@@ -38,22 +40,14 @@ long EnvNumber(const char* name, long fallback) {
 }
 
 void Report(const std::string& file, int argc, char** argv) {
-    std::ofstream out(file, std::ios::app);
-    char cwd[4096] = {};
-    out << "cwd=" << (getcwd(cwd, sizeof cwd) ? cwd : "?") << "\n";
+    std::ofstream out(file, std::ios::app | std::ios::binary);
+    std::error_code error;
+    const std::filesystem::path cwd = std::filesystem::current_path(error);
+    out << "cwd=" << (error ? "?" : cwd.string()) << "\n";
     out << "argc=" << argc - 1 << "\n";
     for (int i = 1; i < argc; ++i) out << "arg=" << argv[i] << "\n";
-    if (DIR* dir = opendir("/proc/self/fd")) {
-        const int own = dirfd(dir);
-        while (dirent* entry = readdir(dir)) {
-            if (entry->d_name[0] == '.' || std::atoi(entry->d_name) == own) continue;
-            char target[4096] = {};
-            const std::string link = std::string("/proc/self/fd/") + entry->d_name;
-            const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
-            out << "fd=" << entry->d_name << " " << (n > 0 ? target : "?") << "\n";
-        }
-        closedir(dir);
-    }
+    out.flush();
+    for (const auto& [handle, target] : OpenHandles()) out << "fd=" << handle << " " << target << "\n";
 }
 
 class TPrinter {
@@ -74,9 +68,20 @@ private:
     long FCount = 0;
 };
 
+// The background process of UCC_STANDIN_LINGER_MS: holds the output, then writes a late line.
+void Linger(long ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    std::puts("late line from a background process");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    UseBinaryStreams();
+    if (argc == 3 && std::strcmp(argv[1], "linger") == 0) {
+        Linger(std::strtol(argv[2], nullptr, 10));
+        return 0;
+    }
     if (!Env("UCC_STANDIN_REPORT").empty()) Report(Env("UCC_STANDIN_REPORT"), argc, argv);
 
     const std::string eolName = Env("UCC_STANDIN_EOL", "crlf");
@@ -116,17 +121,9 @@ int main(int argc, char** argv) {
     if (!silent) print.Line("Success - 0 error(s), 0 warning(s)");
     std::fflush(stdout);
 
-    if (Env("UCC_STANDIN_REMOVE_OUTPUT") == "1") {
-        char target[4096] = {};
-        if (readlink("/proc/self/fd/1", target, sizeof target - 1) > 0) unlink(target);
-    }
-
+    if (Env("UCC_STANDIN_REMOVE_OUTPUT") == "1") RemoveOwnOutput();
     const long lingerMs = EnvNumber("UCC_STANDIN_LINGER_MS", 0);
-    if (lingerMs > 0 && fork() == 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(lingerMs));
-        std::puts("late line from a background process");
-        return 0;
-    }
+    if (lingerMs > 0) StartLingering(argv[0], lingerMs);
 
     const long sleepMs = EnvNumber("UCC_STANDIN_SLEEP_MS", 0);
     if (sleepMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs));

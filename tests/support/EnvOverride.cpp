@@ -2,18 +2,20 @@
 
 #include <cstdlib>
 
+#include "tests/support/TestPlatform.h"
+
 TEnvOverride::TEnvOverride(std::string name, const std::optional<std::string>& value)
     : FName(std::move(name)) {
     if (const char* saved = std::getenv(FName.c_str())) FSaved = saved;
     if (value)
-        setenv(FName.c_str(), value->c_str(), 1);
+        SetEnvironmentValue(FName, *value);
     else
-        unsetenv(FName.c_str());
+        UnsetEnvironmentValue(FName);
 }
 
 TEnvOverride::~TEnvOverride() {
     if (FSaved)
-        setenv(FName.c_str(), FSaved->c_str(), 1);
+        SetEnvironmentValue(FName, *FSaved);
     else
-        unsetenv(FName.c_str());
+        UnsetEnvironmentValue(FName);
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/Platform.h"
+#include "tests/support/TestPlatform.h"
 
 namespace fs = std::filesystem;
 
@@ -10,7 +11,7 @@ TGameSandbox::TGameSandbox(const std::string& gameFolderName) : FGameFolderName(
     fs::create_directories(FDir.Path() / FGameFolderName / "System");
     fs::create_directories(FDir.Path() / "Installed");
     fs::create_directories(FDir.Path() / "Packages");
-    fs::create_symlink(TROVASK_STANDIN, FDir.Path() / FGameFolderName / "System" / "ucc");
+    InstallStandin(FDir.Path() / FGameFolderName / "System" / "ucc");
     FStoreOverride = std::make_unique<TEnvOverride>("TROVASK_REGISTRY", StoreFile());
 }
 

@@ -1,12 +1,15 @@
 // The entry point of the engine and settings test binaries: the same start as
 // the program's own, so that a launcher's signal settings and descriptors do
-// not change what the tests see.
+// not change what the tests see; standard output passes bytes unchanged, so
+// that the test listing CTest reads has the same line ends on every platform.
 #include <gtest/gtest.h>
 
 #include "engine/InheritedState.h"
+#include "tests/support/TestPlatform.h"
 
 int main(int argc, char** argv) {
     ResetInheritedState();
+    UseBinaryStandardOutput();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

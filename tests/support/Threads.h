@@ -1,6 +1,7 @@
 #pragma once
 
-// The threads of this process (Linux: /proc/self/task).
+// The threads of this process (Linux: /proc/self/task; Windows: the main thread
+// and those started as std::thread starts them, not the system's workers).
 int ThreadCount();
 
 // The same, once it has come down to at most count, or after a generous

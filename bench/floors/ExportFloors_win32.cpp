@@ -1,0 +1,60 @@
+#include "ExportFloors.h"
+
+#include <windows.h>
+
+#include <cstdlib>
+
+namespace {
+
+// Every child process, the export step's included, joins this program's job,
+// whose accounting keeps the processor time of those that ended.
+HANDLE ProgramJob() {
+    static const HANDLE job = [] {
+        const HANDLE made = CreateJobObjectA(nullptr, nullptr);
+        if (!made || !AssignProcessToJobObject(made, GetCurrentProcess())) std::abort();
+        return made;
+    }();
+    return job;
+}
+
+} // namespace
+
+double ProcessorSeconds() {
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
+    if (!QueryInformationJobObject(ProgramJob(), JobObjectBasicAccountingInformation, &accounting,
+                                   sizeof accounting, nullptr))
+        std::abort();
+    return static_cast<double>(accounting.TotalUserTime.QuadPart + accounting.TotalKernelTime.QuadPart) / 1e7;
+}
+
+void SpawnIntoFile(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::string& outputName) {
+    SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
+    const HANDLE output = CreateFileA(outputName.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable,
+                                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (output == INVALID_HANDLE_VALUE) std::abort();
+    std::string commandLine = "\"" + program + "\"";
+    for (const std::string& argument : arguments) commandLine += " \"" + argument + "\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = output;
+    startup.hStdError = output;
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &started))
+        std::abort();
+    CloseHandle(output);
+    WaitForSingleObject(started.hProcess, INFINITE);
+    CloseHandle(started.hThread);
+    CloseHandle(started.hProcess);
+}
+
+void AppendOnce(const std::string& name, const std::string& bytes) {
+    const HANDLE file = CreateFileA(name.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    if (file == INVALID_HANDLE_VALUE || !WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+        written != bytes.size())
+        std::abort();
+    CloseHandle(file);
+}

@@ -1,0 +1,45 @@
+#include "tests/support/Threads.h"
+
+#include <windows.h>
+#include <psapi.h>
+#include <tlhelp32.h>
+
+namespace {
+
+// Where a thread began: the start routine the system was given.
+const void* StartAddress(DWORD threadId) {
+    using TQuery = LONG(WINAPI*)(HANDLE, int, PVOID, ULONG, PULONG);
+    static const auto query = reinterpret_cast<TQuery>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationThread")));
+    constexpr int ThreadQuerySetWin32StartAddress = 9;
+    void* start = nullptr;
+    const HANDLE thread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, threadId);
+    if (!thread) return nullptr;
+    if (query) query(thread, ThreadQuerySetWin32StartAddress, &start, sizeof start, nullptr);
+    CloseHandle(thread);
+    return start;
+}
+
+} // namespace
+
+// The main thread and the threads the program started through the C runtime,
+// as std::thread starts them. Left out are the system's workers (thread pools,
+// COM) and GoogleTest's own watcher threads, which stay once started. A thread
+// that has not begun to run shows no start routine yet; it is counted.
+int ThreadCount() {
+    MODULEINFO runtime{};
+    GetModuleInformation(GetCurrentProcess(), GetModuleHandleA("msvcrt.dll"), &runtime, sizeof runtime);
+    const auto* base = static_cast<const char*>(runtime.lpBaseOfDll);
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return -1;
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    int count = 1;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+        if (entry.th32OwnerProcessID != GetCurrentProcessId()) continue;
+        const auto* start = static_cast<const char*>(StartAddress(entry.th32ThreadID));
+        if (!start || (start >= base && start < base + runtime.SizeOfImage)) ++count;
+    }
+    CloseHandle(snapshot);
+    return count;
+}
