@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev qt6-base-dev-tools libgl-dev
           g++-mingw-w64-x86-64-posix wine64  # the Windows build and its run under Wine
+          ccache dpkg-dev file               # reused compilations; the Debian package's dependencies
           "$@")
 missing=()
 for p in "${packages[@]}"; do

@@ -7,9 +7,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 jobs=$(nproc)
+# ccache lets a later run reuse what an earlier one compiled, from any clone of the tree.
+launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+export CCACHE_BASEDIR="$PWD"
 run_suite() {
   local dir=$1; shift
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
   (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300)
 }
@@ -28,7 +31,7 @@ run_suite build/asan -DTROVASK_SANITIZE=ON -DTROVASK_BUILD_BENCH=OFF
 windows_stage() {
   local dir=build/windows
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-        -DTROVASK_BUILD_UI=OFF >/dev/null
+        -DTROVASK_BUILD_UI=OFF "${launcher[@]}" >/dev/null
   cmake --build "$dir" -j "$jobs"
   export WINEPREFIX="$PWD/$dir/wine" WINEDEBUG=-all
   local wine wineserver
@@ -50,8 +53,6 @@ debian_package_stage() (
   set -euo pipefail
   release=build/release
   as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
-  launcher=()
-  if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
   cmake -S . -B "$release" -DCMAKE_BUILD_TYPE=Release -DTROVASK_BUILD_TESTS=OFF -DTROVASK_BUILD_BENCH=OFF \
     "${launcher[@]}" >/dev/null
   cmake --build "$release" -j "$jobs"
