@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "engine/Activity.h"
-#include "engine/ActivityLog.h"
 #include "engine/ActivityView.h"
 #include "engine/Installation.h"
 #include "engine/MessageThread.h"

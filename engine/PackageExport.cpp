@@ -10,7 +10,6 @@
 #include "engine/CaptureFile.h"
 #include "engine/Exception.h"
 #include "engine/Installation.h"
-#include "engine/Platform.h"
 #include "engine/Process.h"
 #include "engine/TextFile.h"
 
