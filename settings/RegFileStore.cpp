@@ -44,13 +44,18 @@ long TRegFileStore::Load(const TRegFile*& file) {
         FParsed.reset();
         return result;
     }
-    if (!FParsed || now != FParsedVersion) {
-        std::string bytes;
-        FParsed.reset();
-        if (const long result = ReadStoreFile(FFileName, bytes, FParsedVersion)) return result;
-        FParsed = TRegFile::Parse(bytes, FFileName);
-    }
+    const auto readFile = [&](std::string& bytes) { return ReadStoreFile(FFileName, bytes, FParsedVersion); };
+    if (const long result = Reparse(now, readFile)) return result;
     file = &*FParsed;
+    return ERROR_SUCCESS;
+}
+
+long TRegFileStore::Reparse(const TStoreFileVersion& version, const std::function<long(std::string& bytes)>& read) {
+    if (FParsed && version == FParsedVersion) return ERROR_SUCCESS;
+    FParsed.reset();
+    std::string bytes;
+    if (const long result = read(bytes)) return result;
+    FParsed = TRegFile::Parse(bytes, FFileName);
     return ERROR_SUCCESS;
 }
 
@@ -61,11 +66,9 @@ long TRegFileStore::Change(const TEdit& edit) {
         [&](ILockedStoreFile& current, std::optional<std::string>& bytes) {
             if (!current.Exists()) {
                 FParsed.reset();
-            } else if (!FParsed || current.Version() != FParsedVersion) {
-                std::string read;
-                FParsed.reset();
-                if (const long readResult = current.Read(read)) return readResult;
-                FParsed = TRegFile::Parse(read, FFileName);
+            } else if (const long readResult =
+                           Reparse(current.Version(), [&](std::string& read) { return current.Read(read); })) {
+                return readResult;
             }
             bool changed = false;
             if (const long edited = edit(FParsed, changed)) return edited;

@@ -41,6 +41,8 @@ private:
     const TOpenKey* FindKey(TRegKey key) const;
     // The file as it is now, parsed again only when it changed since.
     long Load(const TRegFile*& file);
+    // Parses the file again, its bytes from read, unless what is held is this version.
+    long Reparse(const TStoreFileVersion& version, const std::function<long(std::string& bytes)>& read);
     // Applies edit to the file under the writers' lock and stores the result.
     long Change(const TEdit& edit);
     long CreateKey(TRegKey root, const std::string& path);
