@@ -171,10 +171,6 @@ long PutInPlace(const std::string& fileName, const std::string& bytes, const str
     return result;
 }
 
-}  // namespace
-
-namespace {
-
 std::string Absolute(const std::string& name) {
     if (name.front() == '/') return name;
     std::vector<char> folder(4096);
