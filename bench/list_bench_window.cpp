@@ -14,8 +14,8 @@
 #include "engine/PackageList.h"
 #include "engine/Platform.h"
 #include "tests/support/TempDir.h"
-#include "ui/PackageTree.h"
-#include "ui/main.h"
+#include "ui/PackageTableModel.h"
+#include "ui/MainWindow.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ struct TWindowScenario {
     TTempDir dir;
     TInstallation installation{dir.WithDelim(), dir.File("Game"), dir.WithDelim()};
     TfrmTrovask window;
-    IPackageList& list = dynamic_cast<TPackageTree&>(*window.lvPackages->model());
+    IPackageList& list = dynamic_cast<TPackageTableModel&>(*window.lvPackages->model());
     TActivity activity{window, window};
     TPackageListCommands commands{list, window, activity, installation};
     TArgumentRecorder exporter;

@@ -13,7 +13,7 @@
 #include "engine/Platform.h"
 #include "engine/ResultsView.h"
 #include "engine/RunView.h"
-#include "engine/StringFunctions.h"
+#include "engine/Guid.h"
 
 namespace {
 const std::string ActivityCaption = "Current Activity";

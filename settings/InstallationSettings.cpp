@@ -1,6 +1,7 @@
 #include "settings/InstallationSettings.h"
 
 #include "engine/Platform.h"
+#include "settings/GameConstants.h"
 #include "settings/TrovaskConstants.h"
 
 namespace {

@@ -8,9 +8,4 @@ inline constexpr char TrovaskRegistryKey[] = "Software\\Ostrelund\\Trovask\\";
 inline constexpr char InstalledPathValue[] = "InstalledPath";
 inline constexpr char PackageLocationValue[] = "PackageLocation";
 
-// The game's key, written by the game's installer.
-inline constexpr char GameRegistryKey[] = "Software\\Unreal Technology\\Installed Apps\\UnrealTournament\\";
-inline constexpr char GameFolderValue[] = "Folder";
-
 inline constexpr char TrovaskWebPage[] = "https://trovask.example.org/";
-inline constexpr char TrovaskVersionText[] = "Version 1.0.0";

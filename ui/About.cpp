@@ -70,7 +70,7 @@ TfrmAbout::TfrmAbout(QWidget* parent) : TModalForm(parent), FOpenUrl(&QDesktopSe
 }
 
 void TfrmAbout::frmAboutOnCreate() {
-    SetAutoSizedText(lblVersion, QtText(TrovaskVersionText));
+    SetAutoSizedText(lblVersion, QtText("Version " TROVASK_VERSION));
     SetAutoSizedText(lblCopyright, QtText(ZelkCopyright));
     SetAutoSizedText(frmURL, QtText(TrovaskWebPage));
     SetAutoSizedText(frmZelkURL, QtText(ZelkWebSite));

@@ -1,13 +1,11 @@
 #include "ui/DefaultHandling.h"
 
-#include <QApplication>
 #include <QMessageBox>
 
 #include <exception>
 
+#include "ui/ApplicationTitle.h"
 #include "ui/QtText.h"
-
-void SetApplicationTitle() { QApplication::setApplicationName(QString::fromLatin1(ApplicationTitle)); }
 
 void RunHandler(QWidget* window, const std::function<void()>& handler) {
     try {

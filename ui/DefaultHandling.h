@@ -4,12 +4,6 @@
 
 class QWidget;
 
-// The application's title: its name for the window system (not its display
-// name, which the window system would add to every window's title) and the
-// caption of the default failure box.
-inline constexpr char ApplicationTitle[] = "Trovask";
-void SetApplicationTitle();
-
 // Runs one event handler. A failure that escapes it is shown as the window
 // system would show it (a critical message box with the failure's message,
 // titled "Trovask") and goes no further, so no exception leaves a Qt slot.

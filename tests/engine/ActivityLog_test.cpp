@@ -10,7 +10,7 @@
 
 #include "engine/Exception.h"
 #include "engine/Platform.h"
-#include "engine/StringFunctions.h"
+#include "engine/Guid.h"
 #include "tests/support/OpenFiles.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPlatform.h"

@@ -9,7 +9,7 @@
 
 #include <ostream>
 
-#include "ui/DefaultHandling.h"
+#include "ui/ApplicationTitle.h"
 
 // Failure messages show Qt texts as text.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "ui/QtText.h"
-#include "ui/main.h"
+#include "ui/MainWindow.h"
 
 // The memo's lines: each line the program adds ends in a line break.
 inline std::vector<std::string> MemoLines(const TfrmTrovask& window) {

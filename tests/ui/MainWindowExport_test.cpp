@@ -1,6 +1,6 @@
 // "Export" in the main window with the stand-in for the game's tool: what the
 // run leaves on the window, in the log file and in the game's folder.
-#include "ui/main.h"
+#include "ui/MainWindow.h"
 
 #include <QProgressBar>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 // The main window as it stands at start-up: every control's place, caption and
 // state, the menus, the focus order, and what a failed or successful load of
 // the installation settings leaves on it.
-#include "ui/main.h"
+#include "ui/MainWindow.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 // What a run shows on the main window: each caption is on the screen as the
 // run goes, what the user does meanwhile waits for its end, the log file's
 // name stays on its page, and the memo's fill leaves the user's undo alone.
-#include "ui/main.h"
+#include "ui/MainWindow.h"
 
 #include <QCloseEvent>
 #include <QLabel>

@@ -2,7 +2,7 @@
 // dialog, the list's pop-up menu and the Del key on selected rows, the scope
 // boxes, "Export To" through the real folder chooser, the About box, "E&xit"
 // and the close box, and a failure escaping a command.
-#include "ui/main.h"
+#include "ui/MainWindow.h"
 
 #include <QDir>
 #include <QHelpEvent>

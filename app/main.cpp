@@ -5,10 +5,10 @@
 
 #include "engine/InheritedState.h"
 #include "ui/About.h"
-#include "ui/DefaultHandling.h"
+#include "ui/ApplicationTitle.h"
 #include "ui/OpenFolder.h"
+#include "ui/MainWindow.h"
 #include "ui/Resources.h"
-#include "ui/main.h"
 
 int main(int argc, char** argv) {
     ResetInheritedState();

@@ -23,13 +23,13 @@ class QItemSelection;
 // EndUpdate, all at once at the end: deleted rows then leave in one layout
 // change that keeps the others' selection, and changed cells are repainted
 // as one block.
-class TPackageTree : public QAbstractTableModel, public IPackageList {
+class TPackageTableModel : public QAbstractTableModel, public IPackageList {
     Q_OBJECT
 public:
     class TRow;
 
-    TPackageTree();
-    ~TPackageTree() override;
+    TPackageTableModel();
+    ~TPackageTableModel() override;
 
     // Becomes the view's model and follows the user's selection in it.
     void ShowIn(QAbstractItemView& view);
@@ -86,9 +86,9 @@ private:
 };
 
 // One row: caption Package (column 0), sub-items Export Type and Export To.
-class TPackageTree::TRow : public IPackageRow {
+class TPackageTableModel::TRow : public IPackageRow {
 public:
-    TRow(TPackageTree& list, int slot) : FList(list), FSlot(slot) {}
+    TRow(TPackageTableModel& list, int slot) : FList(list), FSlot(slot) {}
 
     int Index() const override;
     bool IsSelected() const override;
@@ -99,10 +99,10 @@ public:
     void AddSubItem(const std::string& text) override { SetText(1 + FSubItemCount++, text); }
 
 private:
-    friend class TPackageTree;
+    friend class TPackageTableModel;
     void SetText(int column, const std::string& text);
 
-    TPackageTree& FList;
+    TPackageTableModel& FList;
     int FSlot;
     std::array<std::string, 3> FTexts;
     int FSubItemCount = 0;

@@ -1,4 +1,4 @@
-#include "ui/PackageTree.h"
+#include "ui/PackageTableModel.h"
 
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
@@ -13,28 +13,28 @@ const char* const ColumnCaptions[] = {"Package", "Export Type", "Export To"};
 constexpr int ColumnCount = 3;
 } // namespace
 
-int TPackageTree::TRow::Index() const { return FList.IndexOf(FSlot); }
+int TPackageTableModel::TRow::Index() const { return FList.IndexOf(FSlot); }
 
-bool TPackageTree::TRow::IsSelected() const { return FList.FStates[static_cast<std::size_t>(FSlot)].Selected; }
+bool TPackageTableModel::TRow::IsSelected() const { return FList.FStates[static_cast<std::size_t>(FSlot)].Selected; }
 
-void TPackageTree::TRow::SetText(int column, const std::string& text) {
+void TPackageTableModel::TRow::SetText(int column, const std::string& text) {
     FTexts.at(column) = text;
     FList.CellChanged(FSlot, column);
 }
 
-TPackageTree::TPackageTree() = default;
+TPackageTableModel::TPackageTableModel() = default;
 
-TPackageTree::~TPackageTree() = default;
+TPackageTableModel::~TPackageTableModel() = default;
 
-void TPackageTree::ShowIn(QAbstractItemView& view) {
+void TPackageTableModel::ShowIn(QAbstractItemView& view) {
     FView = &view;
     view.setModel(this);
-    connect(view.selectionModel(), &QItemSelectionModel::selectionChanged, this, &TPackageTree::FollowSelection);
+    connect(view.selectionModel(), &QItemSelectionModel::selectionChanged, this, &TPackageTableModel::FollowSelection);
 }
 
-int TPackageTree::Count() const { return static_cast<int>(FSlots.size() - FDeletedSlots.size()); }
+int TPackageTableModel::Count() const { return static_cast<int>(FSlots.size() - FDeletedSlots.size()); }
 
-IPackageRow& TPackageTree::Add() {
+IPackageRow& TPackageTableModel::Add() {
     FSlots.push_back(std::make_unique<TRow>(*this, static_cast<int>(FSlots.size())));
     FStates.emplace_back();
     TRow& row = *FSlots.back();
@@ -42,12 +42,12 @@ IPackageRow& TPackageTree::Add() {
     return row;
 }
 
-IPackageRow& TPackageTree::Item(int index) {
+IPackageRow& TPackageTableModel::Item(int index) {
     if (index < 0 || index >= Count()) throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
     return *FSlots[SlotOf(index)];
 }
 
-void TPackageTree::Delete(int index) {
+void TPackageTableModel::Delete(int index) {
     const int slot = static_cast<TRow&>(Item(index)).FSlot;
     TSlotState& state = FStates[static_cast<std::size_t>(slot)];
     if (state.Selected) --FSelCount;
@@ -57,31 +57,31 @@ void TPackageTree::Delete(int index) {
     ShowChanges();
 }
 
-int TPackageTree::SelCount() const { return FSelCount; }
+int TPackageTableModel::SelCount() const { return FSelCount; }
 
-IPackageRow* TPackageTree::Selected() { return const_cast<TRow*>(FirstFrom(0, true)); }
+IPackageRow* TPackageTableModel::Selected() { return const_cast<TRow*>(FirstFrom(0, true)); }
 
-IPackageRow* TPackageTree::GetNextItem(const IPackageRow& start, bool selectedOnly) {
+IPackageRow* TPackageTableModel::GetNextItem(const IPackageRow& start, bool selectedOnly) {
     return const_cast<TRow*>(FirstFrom(static_cast<const TRow&>(start).FSlot + 1, selectedOnly));
 }
 
-const TPackageTree::TRow* TPackageTree::FirstFrom(int slot, bool selectedOnly) const {
+const TPackageTableModel::TRow* TPackageTableModel::FirstFrom(int slot, bool selectedOnly) const {
     for (auto i = static_cast<std::size_t>(slot); i < FStates.size(); ++i) {
         if (!FStates[i].Deleted && (!selectedOnly || FStates[i].Selected)) return FSlots[i].get();
     }
     return nullptr;
 }
 
-void TPackageTree::BeginUpdate() { ++FUpdateDepth; }
+void TPackageTableModel::BeginUpdate() { ++FUpdateDepth; }
 
-void TPackageTree::EndUpdate() {
+void TPackageTableModel::EndUpdate() {
     if (FUpdateDepth > 0) --FUpdateDepth;
     ShowChanges();
 }
 
 // A walk deletes top to bottom, so the row asked about nearly always stands
 // after every deleted slot: that case costs no search.
-int TPackageTree::IndexOf(int slot) const {
+int TPackageTableModel::IndexOf(int slot) const {
     if (FDeletedSlots.empty() || FDeletedSlots.back() < slot) return slot - static_cast<int>(FDeletedSlots.size());
     const auto deletedBefore = std::lower_bound(FDeletedSlots.begin(), FDeletedSlots.end(), slot) - FDeletedSlots.begin();
     return slot - static_cast<int>(deletedBefore);
@@ -90,7 +90,7 @@ int TPackageTree::IndexOf(int slot) const {
 // The slot of the live row with this index: the index plus the deleted slots
 // before it, which are those with at most `index` live slots before them. The
 // deleted slot j (counting from 0) has FDeletedSlots[j] - j live slots before it.
-int TPackageTree::SlotOf(int index) const {
+int TPackageTableModel::SlotOf(int index) const {
     const auto deleted = static_cast<int>(FDeletedSlots.size());
     if (deleted == 0 || FDeletedSlots.back() - (deleted - 1) <= index) return index + deleted;
     std::size_t low = 0, high = FDeletedSlots.size();
@@ -104,13 +104,13 @@ int TPackageTree::SlotOf(int index) const {
     return index + static_cast<int>(low);
 }
 
-void TPackageTree::FollowSelection(const QItemSelection& selected, const QItemSelection& deselected) {
+void TPackageTableModel::FollowSelection(const QItemSelection& selected, const QItemSelection& deselected) {
     if (!FFollowingSelection) return;
     MarkSelected(deselected, false);
     MarkSelected(selected, true);
 }
 
-void TPackageTree::MarkSelected(const QItemSelection& ranges, bool selected) {
+void TPackageTableModel::MarkSelected(const QItemSelection& ranges, bool selected) {
     for (const QItemSelectionRange& range : ranges) {
         for (int slot = range.top(); slot <= range.bottom() && slot < FShownRows; ++slot) {
             TSlotState& state = FStates[static_cast<std::size_t>(slot)];
@@ -121,7 +121,7 @@ void TPackageTree::MarkSelected(const QItemSelection& ranges, bool selected) {
     }
 }
 
-void TPackageTree::CellChanged(int slot, int column) {
+void TPackageTableModel::CellChanged(int slot, int column) {
     if (FChangedFirstRow > FChangedLastRow) {
         FChangedFirstRow = FChangedLastRow = slot;
         FChangedFirstColumn = FChangedLastColumn = column;
@@ -136,14 +136,14 @@ void TPackageTree::CellChanged(int slot, int column) {
 
 // In this order, because each step renumbers what the next one sees: cells
 // changed in the rows the view knows, deleted rows gone, added rows shown.
-void TPackageTree::ShowChanges() {
+void TPackageTableModel::ShowChanges() {
     if (FUpdateDepth > 0) return;
     ShowChangedCells();
     RemoveDeletedSlots();
     ShowAddedRows();
 }
 
-void TPackageTree::ShowChangedCells() {
+void TPackageTableModel::ShowChangedCells() {
     const int lastRow = std::min(FChangedLastRow, FShownRows - 1);
     if (FChangedFirstRow <= lastRow)
         emit dataChanged(index(FChangedFirstRow, FChangedFirstColumn), index(lastRow, FChangedLastColumn));
@@ -157,7 +157,7 @@ void TPackageTree::ShowChangedCells() {
 // that stay. Its selection is dropped before the change and made again after
 // it, in one go, from the rows' own flags: carried through the change, each
 // selected row would be tracked on its own.
-void TPackageTree::RemoveDeletedSlots() {
+void TPackageTableModel::RemoveDeletedSlots() {
     if (FDeletedSlots.empty()) return;
     QItemSelectionModel* selection = FView ? FView->selectionModel() : nullptr;
     const QModelIndex current = selection ? selection->currentIndex() : QModelIndex();
@@ -206,7 +206,7 @@ void TPackageTree::RemoveDeletedSlots() {
     }
 }
 
-QItemSelection TPackageTree::SelectedRows() const {
+QItemSelection TPackageTableModel::SelectedRows() const {
     QItemSelection rows;
     for (int first = 0; first < FShownRows; ++first) {
         if (!FStates[static_cast<std::size_t>(first)].Selected) continue;
@@ -218,7 +218,7 @@ QItemSelection TPackageTree::SelectedRows() const {
     return rows;
 }
 
-void TPackageTree::ShowAddedRows() {
+void TPackageTableModel::ShowAddedRows() {
     const int rows = static_cast<int>(FSlots.size());
     if (rows <= FShownRows) return;
     beginInsertRows({}, FShownRows, rows - 1);
@@ -226,13 +226,13 @@ void TPackageTree::ShowAddedRows() {
     endInsertRows();
 }
 
-int TPackageTree::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : FShownRows; }
+int TPackageTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : FShownRows; }
 
-int TPackageTree::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+int TPackageTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
 
 // Each cell's text is also its tooltip, so that a text cut off at the
 // column's fixed width can still be read whole.
-QVariant TPackageTree::data(const QModelIndex& index, int role) const {
+QVariant TPackageTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= FShownRows || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
         return {};
     const std::string& text = FSlots[static_cast<std::size_t>(index.row())]->FTexts.at(index.column());
@@ -240,7 +240,7 @@ QVariant TPackageTree::data(const QModelIndex& index, int role) const {
     return QtText(text);
 }
 
-QVariant TPackageTree::headerData(int section, Qt::Orientation orientation, int role) const {
+QVariant TPackageTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= ColumnCount) return {};
     return QString::fromLatin1(ColumnCaptions[section]);
 }

@@ -1,7 +1,7 @@
 // The list view's package list: rows keep their texts byte for byte, and
 // deletions made in one update leave the view, its selection and the list's
 // own account of it in agreement.
-#include "ui/PackageTree.h"
+#include "ui/PackageTableModel.h"
 
 #include <QItemSelectionModel>
 
@@ -18,9 +18,9 @@
 namespace {
 
 // A list shown in a view set up as the main window's: whole rows, several at once.
-class PackageTreeTest : public ::testing::Test {
+class PackageTableModelTest : public ::testing::Test {
 protected:
-    PackageTreeTest() {
+    PackageTableModelTest() {
         FView.setSelectionMode(QAbstractItemView::ExtendedSelection);
         FView.setSelectionBehavior(QAbstractItemView::SelectRows);
         FView.setRootIsDecorated(false);
@@ -61,10 +61,10 @@ protected:
     }
 
     TPackageListView FView;
-    TPackageTree FList;
+    TPackageTableModel FList;
 };
 
-TEST_F(PackageTreeTest, RowsKeepTheExactBytesOfTheirTexts) {
+TEST_F(PackageTableModelTest, RowsKeepTheExactBytesOfTheirTexts) {
     const std::string notUtf8 = "/games/j\xF6rg/Alpha/Class";
     IPackageRow& row = FList.Add();
     row.SetCaption("Caf\xE9.u");
@@ -86,9 +86,9 @@ struct TDeleteCase {
 
 void PrintTo(const TDeleteCase& c, std::ostream* out) { *out << c.Name; }
 
-class PackageTreeDeleteTest : public PackageTreeTest, public ::testing::WithParamInterface<TDeleteCase> {};
+class PackageTableModelDeleteTest : public PackageTableModelTest, public ::testing::WithParamInterface<TDeleteCase> {};
 
-TEST_P(PackageTreeDeleteTest, TheViewAndTheListAgreeOnTheRowsThatStayAndTheirSelection) {
+TEST_P(PackageTableModelDeleteTest, TheViewAndTheListAgreeOnTheRowsThatStayAndTheirSelection) {
     const TDeleteCase& c = GetParam();
     AddRows(c.Rows, c.Selected);
     std::vector<std::string> expected;
@@ -121,7 +121,7 @@ TEST_P(PackageTreeDeleteTest, TheViewAndTheListAgreeOnTheRowsThatStayAndTheirSel
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, PackageTreeDeleteTest,
+    Cases, PackageTableModelDeleteTest,
     ::testing::Values(TDeleteCase{"EveryOtherOfTheSelected", 8, {0, 2, 3, 5, 7}, {0, 3, 7}, 0},
                       TDeleteCase{"AllRows", 4, {1, 2}, {0, 1, 2, 3}, 0},
                       TDeleteCase{"FirstAndLastWithRowsAdded", 6, {1, 4, 5}, {0, 5}, 2},
@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TDeleteCase>& info) { return std::string(info.param.Name); });
 
 // Outside an update each change reaches the view at once.
-TEST_F(PackageTreeTest, ChangesOutsideAnUpdateReachTheViewAtOnce) {
+TEST_F(PackageTableModelTest, ChangesOutsideAnUpdateReachTheViewAtOnce) {
     AddRows(3, {0, 2});
     EXPECT_EQ(ViewRows(), std::vector<std::string>({"P0.u*", "P1.u", "P2.u*"}));
     FList.Item(1).SetSubItem(ExportTypeColumn, "Sound");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui_main.h"
+#include "ui_MainWindow.h"
 
 #include <QCursor>
 #include <QMainWindow>
@@ -21,7 +21,7 @@
 #include "settings/InstallationSettings.h"
 #include "settings/SettingsView.h"
 #include "ui/PackageFileDialog.h"
-#include "ui/PackageTree.h"
+#include "ui/PackageTableModel.h"
 
 class QMenu;
 class TfrmAbout;
@@ -116,7 +116,7 @@ private:
     TInstallation FInstallation;
     TInstallationSettings FSettings;
     TActivity FActivity{*this, *this};
-    TPackageTree FPackages;
+    TPackageTableModel FPackages;
     TPackageListCommands FCommands{FPackages, *this, FActivity, FInstallation};
     TPackageExporter FExporter{FInstallation, FActivity};
     TPackageFileDialog dlgOpenPackage{this};

@@ -1,4 +1,4 @@
-#include "engine/StringFunctions.h"
+#include "engine/Guid.h"
 
 #include <sys/random.h>
 

@@ -1,0 +1,5 @@
+#include "ui/ApplicationTitle.h"
+
+#include <QApplication>
+
+void SetApplicationTitle() { QApplication::setApplicationName(QString::fromLatin1(ApplicationTitle)); }
