@@ -4,22 +4,27 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// Reads the program name at the start of the line; returns where the
-// arguments begin (past the blank that ended the name).
-std::size_t ReadProgramName(const std::string& line, std::string& name) {
-    bool inQuotes = false;
-    std::size_t i = 0;
-    for (; i < line.size(); ++i) {
-        const char c = line[i];
-        if (c == '"') {
-            inQuotes = !inQuotes;
-        } else if (!inQuotes && IsBlank(c)) {
-            return i + 1;
-        } else {
-            name += c;
-        }
+// One argument as SplitArguments reads it back: bare when it holds no
+// blank or quote, else in quotes with each quote, and the backslashes before
+// a quote or the closing one, escaped.
+void AppendArgument(std::string& line, const std::string& argument) {
+    if (!argument.empty() && argument.find_first_of(" \t\n\v\"") == std::string::npos) {
+        line += argument;
+        return;
     }
-    return i;
+    line += '"';
+    std::size_t backslashes = 0;
+    for (const char c : argument) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        line.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+        backslashes = 0;
+        line += c;
+    }
+    line.append(2 * backslashes, '\\');
+    line += '"';
 }
 
 } // namespace
@@ -61,29 +66,11 @@ std::vector<std::string> SplitArguments(const std::string& text) {
     }
 }
 
-std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
-    if (commandLine.empty()) return {};
-    std::string program;
-    const std::size_t rest = ReadProgramName(commandLine, program);
-    std::vector<std::string> words{std::move(program)};
-    for (std::string& argument : SplitArguments(commandLine.substr(rest)))
-        words.push_back(std::move(argument));
-    return words;
-}
-
-bool FindProgramCandidate(const std::string& commandLine, const TProgramCandidateAcceptor& accept) {
-    if (!commandLine.empty() && commandLine.front() == '"') {
-        std::string program;
-        const std::size_t rest = ReadProgramName(commandLine, program);
-        return accept(program, rest);
+std::string JoinCommandLine(const std::string& program, const std::vector<std::string>& arguments) {
+    std::string line = '"' + program + '"';
+    for (const std::string& argument : arguments) {
+        line += ' ';
+        AppendArgument(line, argument);
     }
-    // One growing name, so that a line of n characters costs O(n) to walk.
-    std::string program;
-    for (std::size_t i = 0; i < commandLine.size(); ++i) {
-        if (!IsBlank(commandLine[i])) continue;
-        program.append(commandLine, program.size(), i - program.size());
-        if (accept(program, i)) return true;
-    }
-    program.append(commandLine, program.size(), std::string::npos);
-    return accept(program, commandLine.size());
+    return line;
 }

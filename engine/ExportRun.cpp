@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "engine/Activity.h"
+#include "engine/CurrentFolder.h"
 #include "engine/ActivityView.h"
 #include "engine/Installation.h"
 #include "engine/MessageThread.h"
@@ -46,6 +47,8 @@ void TExportRun::btnExportClick() {
 // The companion thread lives exactly as long as this call: it is stopped and
 // joined when the call ends, however it ends.
 void TExportRun::RunGuarded(std::string& logFileName) {
+    // Read once: the tool runs in the folder the program was in when the run began.
+    const std::string workingFolder = CurrentFolder();
     TMessageThread companion;
     FWindow.Run.SetProgressPosition(0);
     FWindow.Run.SetProgressMin(0);
@@ -62,19 +65,19 @@ void TExportRun::RunGuarded(std::string& logFileName) {
     if (FList.Count() == 0)
         FActivity.WriteActivity("No packages have been selected.");
     else
-        ExportRowsInScope();
+        ExportRowsInScope(workingFolder);
 
     FActivity.CloseLog();
     FActivity.WriteLogToScreen(logFileName);
 }
 
-void TExportRun::ExportRowsInScope() {
+void TExportRun::ExportRowsInScope(const std::string& workingFolder) {
     const bool selectedOnly = FWindow.Scope.ExportSelectedChecked();
     FWindow.Run.SetProgressMax(RowsInScope(FList, selectedOnly));
-    WalkRows(FList, selectedOnly, [this](IPackageRow& row) { ExportRow(row); });
+    WalkRows(FList, selectedOnly, [&](IPackageRow& row) { ExportRow(row, workingFolder); });
 }
 
-void TExportRun::ExportRow(IPackageRow& row) {
+void TExportRun::ExportRow(IPackageRow& row, const std::string& workingFolder) {
     const std::string package = row.Caption();
     FWindow.Activity.SetCurrentActivity("Exporting " + package + "...");
     std::string destination = row.SubItem(ExportToColumn);
@@ -83,7 +86,7 @@ void TExportRun::ExportRow(IPackageRow& row) {
         row.SetSubItem(ExportToColumn, destination);
         FWindow.Run.ShowRowChanges();
     }
-    FExporter.ExportPackage(package, row.SubItem(ExportTypeColumn), destination);
+    FExporter.ExportPackage(package, row.SubItem(ExportTypeColumn), destination, workingFolder);
     FWindow.Run.StepProgress();
 }
 

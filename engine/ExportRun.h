@@ -32,8 +32,8 @@ public:
 
 private:
     void RunGuarded(std::string& logFileName);
-    void ExportRowsInScope();
-    void ExportRow(IPackageRow& row);
+    void ExportRowsInScope(const std::string& workingFolder);
+    void ExportRow(IPackageRow& row, const std::string& workingFolder);
     std::string DefaultDestination(const IPackageRow& row);
     void FinishRun();
     void ReportFailure(const std::string& message, const std::string& logFileName);

@@ -11,3 +11,13 @@ TMachine ThisMachine() {
     default: return TMachine::Other;
     }
 }
+
+const std::vector<TToolLayout>& GameToolLayouts() {
+    static const std::vector<TToolLayout> layouts = {{"System", "ucc.exe", std::nullopt}};
+    return layouts;
+}
+
+bool IsRunnableFile(const std::string& name) {
+    const DWORD attributes = GetFileAttributesA(name.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}

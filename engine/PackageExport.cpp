@@ -8,6 +8,7 @@
 
 #include "engine/Activity.h"
 #include "engine/CaptureFile.h"
+#include "engine/CommandLine.h"
 #include "engine/Exception.h"
 #include "engine/Installation.h"
 #include "engine/Process.h"
@@ -39,16 +40,21 @@ std::vector<std::string> ReadCapturedLines(const std::string& fileName) {
     return lines;
 }
 
+// The command line after the tool's name: nothing but the destination is quoted.
+std::string ComposeExportArguments(const std::string& package, const std::string& exportType,
+                                   const std::string& destination) {
+    return "batchexport " + package + " " + exportType + " " + ExtensionFor(exportType) + " \"" + destination + "\"";
+}
+
 } // namespace
 
 std::string ComposeExportCommandLine(const std::string& gameFolder, const std::string& package,
                                      const std::string& exportType, const std::string& destination) {
-    return GameToolName(gameFolder) + " batchexport " + package + " " + exportType + " " +
-           ExtensionFor(exportType) + " \"" + destination + "\"";
+    return GameToolName(gameFolder) + " " + ComposeExportArguments(package, exportType, destination);
 }
 
 bool TPackageExporter::ExportPackage(const std::string& package, const std::string& exportType,
-                                     const std::string& destination) {
+                                     const std::string& destination, const std::string& workingFolder) {
     // Declared in this order so that leaving destroys the process (ending a tool
     // that still runs) before the capture file's handle is closed and the file deleted.
     TCaptureFile capture;
@@ -61,13 +67,16 @@ bool TPackageExporter::ExportPackage(const std::string& package, const std::stri
     FActivity.WriteActivity("  " + commandLine);
 
     TProcess process;
-    process.SetCommandLine(commandLine);
-    process.SetProgramRule(GameToolRule(FInstallation.FGameFolder, FMachine));
-    process.SetTerminateOnFree(true);
-    process.SetStdOutput(capture.Handle());
-    process.SetStdError(capture.Handle());
-    process.SetInheritHandles(true);
     try {
+        // The tool gets the arguments of the logged line as Windows reads
+        // them, on every platform; which file runs for its name is the rule's.
+        process.SetProgram(GameToolProgram(FInstallation.FGameFolder, FMachine));
+        process.SetArguments(SplitArguments(ComposeExportArguments(package, exportType, destination)));
+        process.SetWorkingFolder(workingFolder);
+        process.SetTerminateOnFree(true);
+        process.SetStdOutput(capture.Handle());
+        process.SetStdError(capture.Handle());
+        process.SetInheritHandles(true);
         process.Execute();
         // No time limit, but the window is kept alive between short waits.
         while (!process.WaitFor(KeepAliveSliceMs)) FActivity.KeepAlive();

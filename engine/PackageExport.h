@@ -11,8 +11,9 @@ struct TInstallation;
 class IPackageExporter {
 public:
     virtual ~IPackageExporter() = default;
+    // workingFolder: the folder the tool runs in; empty: this program's current folder.
     virtual bool ExportPackage(const std::string& package, const std::string& exportType,
-                               const std::string& destination) = 0;
+                               const std::string& destination, const std::string& workingFolder) = 0;
 };
 
 // The `ucc batchexport` command line for one package: the game's tool by its
@@ -24,11 +25,11 @@ std::string ComposeExportCommandLine(const std::string& gameFolder, const std::s
 // Runs the game's `ucc batchexport` for one package and copies what it prints into the log.
 class TPackageExporter : public IPackageExporter {
 public:
-    // machine: whose native tool the game's tool may be (see GameToolRule).
+    // machine: whose native tool the game's tool may be (see GameToolLayouts).
     TPackageExporter(const TInstallation& installation, TActivity& activity, TMachine machine = ThisMachine())
         : FInstallation(installation), FActivity(activity), FMachine(machine) {}
-    bool ExportPackage(const std::string& package, const std::string& exportType,
-                       const std::string& destination) override;
+    bool ExportPackage(const std::string& package, const std::string& exportType, const std::string& destination,
+                       const std::string& workingFolder) override;
 
 private:
     const TInstallation& FInstallation;

@@ -10,8 +10,6 @@ namespace {
 // the largest positive 32-bit value, which no ordinary exit gives.
 constexpr std::uint32_t TerminateOnFreeExitCode = 0x7FFFFFFFu;
 
-const char* NullIfEmpty(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
-
 std::string WithErrorCode(const std::string& message, std::uint32_t code) {
     return message + "  Win32 error code: " + std::to_string(code);
 }
@@ -26,57 +24,55 @@ TProcess::~TProcess() {
 }
 
 void TProcess::SetStdOutput(THandle handle) {
-    FStartupInfo.hStdOutput = handle;
-    FStartupInfo.dwFlags |= PROCESS_STARTF_USESTDHANDLES;
+    FStdOutput = handle;
+    FStdHandlesSet = true;
 }
 
 void TProcess::SetStdError(THandle handle) {
-    FStartupInfo.hStdError = handle;
-    FStartupInfo.dwFlags |= PROCESS_STARTF_USESTDHANDLES;
+    FStdError = handle;
+    FStdHandlesSet = true;
 }
 
 void TProcess::Execute() {
-    if (Started()) throw EProcessAlreadyStarted("Process has already been started.");
-
-    const TCreateProcessArgs args{NullIfEmpty(FApplicationName), NullIfEmpty(FCommandLine),
-                                  FProcessAttributes,           FThreadAttributes,
-                                  FInheritHandles,              FCreationFlags,
-                                  FEnvironment,                 NullIfEmpty(FCurrentDirectory),
-                                  FStartupInfo,                 FProgramRule};
-    TProcessInformation info;
-    TProcessNativePtr native;
+    if (FChild) throw EProcessAlreadyStarted("Process has already been started.");
+    const TLaunch launch{FProgram,       FArguments,    FWorkingFolder, FInheritHandles,
+                         FStdHandlesSet, FStdOutput,    FStdError};
     std::uint32_t error = 0;
-    if (!NativeCreateProcess(args, info, native, error))
-        throw EProcessError(WithErrorCode("Unable to execute the process.", error));
-    FProcessInfo = info;
-    FNative = std::move(native);
+    FChild = StartChild(launch, error);
+    if (!FChild) throw EProcessError(WithErrorCode("Unable to execute the process.", error));
 }
 
 bool TProcess::WaitFor(std::uint32_t timeout) {
-    if (!Started()) throw EProcessNotStarted("Process has not been started.");
-    return NativeWaitForProcess(FProcessInfo, FNative.get(), timeout);
+    if (!FChild) throw EProcessNotStarted("Process has not been started.");
+    return WaitForChild(*FChild, timeout);
 }
 
 std::uint32_t TProcess::GetExitCode() {
-    if (!Started()) throw EProcessNotStarted("Process has not been started.");
+    if (!FChild) throw EProcessNotStarted("Process has not been started.");
     std::uint32_t exitCode = 0;
     std::uint32_t error = 0;
-    if (!NativeGetExitCodeProcess(FProcessInfo, FNative.get(), exitCode, error))
+    if (!QueryChildExitCode(*FChild, exitCode, error))
         throw EProcessError(WithErrorCode("Unable to get the process's exit code.", error));
     return exitCode;
 }
 
-void TProcess::Terminate(std::uint32_t exitCode) noexcept {
-    if (Started()) NativeTerminateProcess(FProcessInfo, FNative.get(), exitCode);
+TProcessEnd TProcess::HowItEnded() {
+    if (!FChild) throw EProcessNotStarted("Process has not been started.");
+    TProcessEnd end;
+    std::uint32_t error = 0;
+    if (!QueryChildEnd(*FChild, end, error))
+        throw EProcessError(WithErrorCode("Unable to get the process's exit code.", error));
+    return end;
 }
 
-void TProcess::CloseHandles() noexcept {
-    if (FProcessInfo.hThread != NullHandle) {
-        NativeCloseThreadHandle(FProcessInfo.hThread);
-        FProcessInfo.hThread = NullHandle;
-    }
-    if (FProcessInfo.hProcess != NullHandle) {
-        NativeCloseProcessHandle(FProcessInfo.hProcess, FNative);
-        FProcessInfo.hProcess = NullHandle;
-    }
+void TProcess::Terminate(std::uint32_t exitCode) noexcept {
+    if (FChild) TerminateChild(*FChild, exitCode);
 }
+
+void TProcess::Stop() noexcept {
+    if (FChild) StopChild(*FChild);
+}
+
+void TProcess::CloseHandles() noexcept { FChild.reset(); }
+
+std::uint32_t TProcess::ProcessId() const { return FChild ? ChildId(*FChild) : 0; }

@@ -21,96 +21,81 @@ public:
     using EProcessError::EProcessError;
 };
 
-// Win32's values for waits, exit codes and startup flags, under Win32's names
-// with a prefix: <windows.h> defines the plain names as macros, and this header
-// must also compile after it.
+// Win32's values for waits and exit codes, under Win32's names with a prefix:
+// <windows.h> defines the plain names as macros, and this header must also
+// compile after it.
 constexpr std::uint32_t PROCESS_INFINITE = 0xFFFFFFFFu;
 constexpr std::uint32_t PROCESS_STILL_ACTIVE = 259;
-constexpr std::uint32_t PROCESS_STARTF_USESTDHANDLES = 0x00000100u;
 
-// The startup information handed to the platform's process creation.
-struct TStartupInfo {
-    std::uint32_t cb = 68;
-    std::uint32_t dwFlags = 0;
-    THandle hStdInput = NullHandle;
-    THandle hStdOutput = NullHandle;
-    THandle hStdError = NullHandle;
+// How a child ended, or that it still runs.
+struct TProcessEnd {
+    enum class TKind { Running, Exited, Signalled };
+    TKind Kind = TKind::Running;
+    std::uint32_t ExitCode = 0; // Exited: the code it ended with (on Windows also the code it was ended with)
+    int Signal = 0;             // Signalled (Linux only): the signal that ended it
 };
 
-// Filled when a child starts: its process and thread handles and identifiers.
-struct TProcessInformation {
-    THandle hProcess = NullHandle;
-    THandle hThread = NullHandle;
-    std::uint32_t dwProcessId = 0;
-    std::uint32_t dwThreadId = 0;
+class TChild; // the platform's side of a started child
+struct TChildCloser {
+    void operator()(TChild* child) const noexcept;
 };
 
-// Where a program that the command line names is really found, for a caller
-// that knows more about that program than its name: the name (as the line
-// gives it) stands for the first of Files that is an executable regular file.
-// Used where the platform starts a program file with an argument vector
-// (Linux); Windows process creation finds the program by its own rules.
-struct TProgramRule {
-    std::string Name;               // empty: no rule
-    std::vector<std::string> Files; // in the order they are tried
-};
-
-class TProcessNative; // the platform's extra state about a started child
-struct TProcessNativeDeleter {
-    void operator()(TProcessNative* native) const noexcept;
-};
-
-// Starts one child program from a command line, hands it standard handles,
-// waits for it, reads its exit code and can terminate it.
+// Runs one program with an argument vector in a working folder, with a handle
+// as its standard output and error; waits for it, tells how it ended, and can
+// terminate it or stop it together with everything it started.
 class TProcess {
 public:
     TProcess();
-    virtual ~TProcess();
+    ~TProcess();
     TProcess(const TProcess&) = delete;
     TProcess& operator=(const TProcess&) = delete;
 
-    // Settings, set before Execute; each named as its field without the F.
-    // The attributes are SECURITY_ATTRIBUTES* on Windows and unused on Linux;
-    // the environment is a "name=value\0...\0\0" block, null for the caller's.
+    // Settings, read by Execute and kept for the next one.
     bool TerminateOnFree() const { return FTerminateOnFree; }
     void SetTerminateOnFree(bool value) { FTerminateOnFree = value; }
-    void SetApplicationName(const std::string& value) { FApplicationName = value; }
-    void SetCommandLine(const std::string& value) { FCommandLine = value; }
-    void SetProcessAttributes(const void* value) { FProcessAttributes = value; }
-    void SetThreadAttributes(const void* value) { FThreadAttributes = value; }
+    // Whether the child also gets the handles this program opened inheritable.
     bool InheritHandles() const { return FInheritHandles; }
     void SetInheritHandles(bool value) { FInheritHandles = value; }
-    void SetCreationFlags(std::uint32_t value) { FCreationFlags = value; }
-    const char* Environment() const { return FEnvironment; }
-    void SetEnvironment(const char* value) { FEnvironment = value; }
-    void SetCurrentDirectory(const std::string& value) { FCurrentDirectory = value; }
-    void SetProgramRule(const TProgramRule& value) { FProgramRule = value; }
-
-    const TStartupInfo& StartupInfo() const { return FStartupInfo; }
-    const TProcessInformation& ProcessInfo() const { return FProcessInfo; }
-
+    // The program file. A relative name is taken against this program's
+    // current folder at Execute, not against the working folder.
+    void SetProgram(const std::string& value) { FProgram = value; }
+    // The arguments after the program's own name, each handed over as it is.
+    void SetArguments(const std::vector<std::string>& value) { FArguments = value; }
+    // The folder the child starts in; empty: this program's current folder.
+    void SetWorkingFolder(const std::string& value) { FWorkingFolder = value; }
+    // Once either is set, the child gets exactly three standard streams: the
+    // handles set, and nothing (Linux: /dev/null) for input and an unset one.
     void SetStdOutput(THandle handle);
     void SetStdError(THandle handle);
+
     void Execute();
+    // False only when timeout milliseconds (PROCESS_INFINITE: no limit) ran out.
     bool WaitFor(std::uint32_t timeout);
+    // PROCESS_STILL_ACTIVE while the child runs. On Linux a child ended by a
+    // signal gives 128 plus its number, or the code Terminate was given.
     std::uint32_t GetExitCode();
+    TProcessEnd HowItEnded();
+    // Ends the child alone with exitCode; one that has ended keeps its own code.
     void Terminate(std::uint32_t exitCode) noexcept;
+    // Ends the child and every process it started, and returns once the child
+    // has ended. Linux: SIGTERM to its process group, SIGKILL to what is left
+    // of it after a short grace. Windows: its job ends them all at once with
+    // STATUS_CONTROL_C_EXIT.
+    void Stop() noexcept;
+    // Lets the child go: waits for it and its exit code are no longer
+    // possible, the child itself runs on. The settings stay.
     void CloseHandles() noexcept;
+    // The child's process identifier; 0 when none is held.
+    std::uint32_t ProcessId() const;
 
 private:
-    bool Started() const { return FProcessInfo.hProcess != NullHandle; }
-
     bool FTerminateOnFree = true;
-    TStartupInfo FStartupInfo;
-    TProcessInformation FProcessInfo;
-    std::string FApplicationName;
-    std::string FCommandLine;
-    const void* FProcessAttributes = nullptr;
-    const void* FThreadAttributes = nullptr;
     bool FInheritHandles = false;
-    std::uint32_t FCreationFlags = 0;
-    const char* FEnvironment = nullptr;
-    std::string FCurrentDirectory;
-    TProgramRule FProgramRule;
-    std::unique_ptr<TProcessNative, TProcessNativeDeleter> FNative;
+    std::string FProgram;
+    std::vector<std::string> FArguments;
+    std::string FWorkingFolder;
+    bool FStdHandlesSet = false;
+    THandle FStdOutput = NullHandle;
+    THandle FStdError = NullHandle;
+    std::unique_ptr<TChild, TChildCloser> FChild;
 };

@@ -1,5 +1,5 @@
-// Linux: posix_spawn starts the child (never through a shell) and a process
-// file descriptor stands for the process handle.
+// Linux: posix_spawn starts the child (never through a shell) as the leader
+// of a new process group, and a process file descriptor stands for it.
 #include "engine/ProcessNative.h"
 
 #include <fcntl.h>
@@ -7,7 +7,6 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/eventfd.h>
-#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,31 +15,35 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
-#include <cstdlib>
-#include <cstring>
+#include <filesystem>
 #include <mutex>
-#include <new>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
-#include "engine/CommandLine.h"
 #include "engine/RetryInterrupted.h"
 
 extern char** environ;
 
-// What Linux keeps about a child beyond its process descriptor.
-class TProcessNative {
+// What Linux keeps about a started child. The child stays unreaped until it
+// is let go, so that its pid, which is also its process group's id, names no
+// other process while Stop may still signal that group.
+class TChild {
 public:
-    bool Collected = false;      // reaped; ExitCode holds how it ended
-    std::uint32_t ExitCode = 0;
-    bool Killed = false;         // Terminate sent SIGKILL while it still ran
-    std::uint32_t KillCode = 0;  // the exit code that kill stands for
+    TChild(pid_t pid, int pidfd) : Pid(pid), Pidfd(pidfd) {}
+    const pid_t Pid;
+    const int Pidfd;
+    bool Ended = false; // End tells how
+    siginfo_t End{};
+    bool Killed = false;        // Terminate sent SIGKILL while it still ran
+    std::uint32_t KillCode = 0; // the exit code that kill stands for
 };
 
-void TProcessNativeDeleter::operator()(TProcessNative* native) const noexcept { delete native; }
-
 namespace {
+
+// How long Stop gives the child's group to end after SIGTERM.
+constexpr int StopGraceMs = 2000;
 
 template <typename TAction>
 class TAtScopeExit {
@@ -56,120 +59,7 @@ private:
 
 int PidfdOpen(pid_t pid) { return static_cast<int>(syscall(SYS_pidfd_open, pid, 0)); }
 
-int PidfdKill(THandle pidfd) {
-    return static_cast<int>(syscall(SYS_pidfd_send_signal, static_cast<int>(pidfd), SIGKILL, nullptr, 0));
-}
-
-// ---- Finding the program, as Windows process creation finds it
-
-// A name of PATH_MAX characters or more, or one whose last part is longer
-// than NAME_MAX, names no file. Checked before anything is built from the
-// name, this keeps every try of a long command line's prefixes cheap.
-bool NamesNoFile(const std::string& name) {
-    if (name.size() >= PATH_MAX) return true;
-    const std::size_t slash = name.rfind('/');
-    return name.size() - (slash == std::string::npos ? 0 : slash + 1) > NAME_MAX;
-}
-
-// The child changes folder before it loads the program, so a relative name is
-// fixed against the caller's folder, where the caller meant it.
-std::string AgainstCallersFolder(const std::string& name) {
-    if (name.front() == '/') return name;
-    char folder[PATH_MAX];
-    if (!getcwd(folder, sizeof folder)) return name;
-    return std::string(folder) + '/' + name;
-}
-
-// Looks for programs, noting whether it met a file that it may not run, so
-// that finding nothing can say so (EACCES) rather than report nothing (ENOENT).
-class TProgramLookup {
-public:
-    // The path as the child will load it if it is an executable regular file; empty otherwise.
-    std::string ExecutableAt(const std::string& path) {
-        if (path.empty() || NamesNoFile(path)) return {};
-        std::string absolute = AgainstCallersFolder(path);
-        struct stat status;
-        if (stat(absolute.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return {};
-        if (faccessat(AT_FDCWD, absolute.c_str(), X_OK, AT_EACCESS) != 0) {
-            FMetNonExecutable = true;
-            return {};
-        }
-        return absolute;
-    }
-
-    // A name with a folder part is a path; a bare name is looked for along PATH.
-    std::string FindProgram(const std::string& name) {
-        if (name.empty() || NamesNoFile(name)) return {};
-        if (name.find('/') != std::string::npos) return ExecutableAt(name);
-        const char* searchPath = std::getenv("PATH");
-        const std::string folders = searchPath ? searchPath : "";
-        for (std::size_t start = 0; start <= folders.size();) {
-            const std::size_t end = std::min(folders.find(':', start), folders.size());
-            const std::string folder = folders.substr(start, end - start);
-            if (!folder.empty()) {
-                std::string found = ExecutableAt(folder + '/' + name);
-                if (!found.empty()) return found;
-            }
-            start = end + 1;
-        }
-        return {};
-    }
-
-    std::string FirstExecutable(const std::vector<std::string>& files) {
-        for (const std::string& file : files) {
-            std::string found = ExecutableAt(file);
-            if (!found.empty()) return found;
-        }
-        return {};
-    }
-
-    // The error of a lookup that found nothing.
-    int NothingFound() const { return FMetNonExecutable ? EACCES : ENOENT; }
-
-private:
-    bool FMetNonExecutable = false;
-};
-
-struct TLaunch {
-    std::string Program;
-    std::vector<std::string> Arguments;
-};
-
-void TakeArguments(TLaunch& launch, std::string name, const std::string& line, std::size_t argumentsStart) {
-    launch.Arguments = {std::move(name)};
-    for (std::string& argument : SplitArguments(line.substr(argumentsStart)))
-        launch.Arguments.push_back(std::move(argument));
-}
-
-// The file to run and its argument vector; returns 0, or the errno of finding
-// no program. When the line names the rule's program, the rule alone says
-// which file that is, so that no shorter blank-joined prefix can stand in for
-// it; the child then sees the file that runs as its name.
-int PlanLaunch(const TCreateProcessArgs& args, TLaunch& launch) {
-    const std::string line = args.CommandLine ? args.CommandLine : "";
-    if (args.ApplicationName) {
-        launch.Program = AgainstCallersFolder(args.ApplicationName);
-        launch.Arguments = line.empty() ? std::vector<std::string>{args.ApplicationName} : SplitCommandLine(line);
-        return 0;
-    }
-    TProgramLookup lookup;
-    const TProgramRule& rule = args.ProgramRule;
-    const bool ruled = !rule.Name.empty() &&
-                       FindProgramCandidate(line, [&](const std::string& program, std::size_t argumentsStart) {
-                           if (program != rule.Name) return false;
-                           launch.Program = lookup.FirstExecutable(rule.Files);
-                           TakeArguments(launch, launch.Program, line, argumentsStart);
-                           return true;
-                       });
-    const bool found = ruled ? !launch.Program.empty()
-                             : FindProgramCandidate(line, [&](const std::string& program, std::size_t argumentsStart) {
-                                   launch.Program = lookup.FindProgram(program);
-                                   if (launch.Program.empty()) return false;
-                                   TakeArguments(launch, program, line, argumentsStart);
-                                   return true;
-                               });
-    return found ? 0 : lookup.NothingFound();
-}
+int PidfdKill(int pidfd) { return static_cast<int>(syscall(SYS_pidfd_send_signal, pidfd, SIGKILL, nullptr, 0)); }
 
 // ---- Starting it
 
@@ -180,22 +70,12 @@ std::vector<char*> ArgumentVector(const std::vector<std::string>& arguments) {
     return vector;
 }
 
-// A Windows environment block, "name=value\0...\0\0", as envp.
-std::vector<char*> EnvironmentVector(const char* block) {
-    std::vector<char*> vector;
-    for (const char* entry = block; *entry != '\0'; entry += std::strlen(entry) + 1)
-        vector.push_back(const_cast<char*>(entry));
-    vector.push_back(nullptr);
-    return vector;
-}
-
-// Once a standard handle is set the child gets exactly the three of the
-// record: each set one as given, /dev/null for each unset one. A source among
+// Once a standard handle is set the child gets exactly three: standard input
+// /dev/null, each set one as given, /dev/null for an unset one. A source among
 // 0..2 is first moved above them (close-on-exec), so that no earlier
 // redirection in the child overwrites it.
-int AddStandardHandles(posix_spawn_file_actions_t& actions, const TStartupInfo& startup,
-                       std::vector<int>& moved) {
-    const THandle handles[] = {startup.hStdInput, startup.hStdOutput, startup.hStdError};
+int AddStandardHandles(posix_spawn_file_actions_t& actions, const TLaunch& launch, std::vector<int>& moved) {
+    const THandle handles[] = {NullHandle, launch.StdOutput, launch.StdError};
     for (int target = STDIN_FILENO; target <= STDERR_FILENO; ++target) {
         const THandle handle = handles[target];
         if (handle == NullHandle) {
@@ -216,19 +96,30 @@ int AddStandardHandles(posix_spawn_file_actions_t& actions, const TStartupInfo& 
 }
 
 // A new program starts with no blocked signals and every signal at its
-// default, whatever this program has set up for itself.
-int ResetSignals(posix_spawnattr_t& attributes) {
+// default, whatever this program has set up for itself, and leads a process
+// group of its own, through which Stop reaches whatever it starts.
+int SetUpAttributes(posix_spawnattr_t& attributes) {
     sigset_t none;
     sigset_t all;
     sigemptyset(&none);
     sigfillset(&all);
     if (int error = posix_spawnattr_setsigmask(&attributes, &none)) return error;
     if (int error = posix_spawnattr_setsigdefault(&attributes, &all)) return error;
-    return posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    if (int error = posix_spawnattr_setpgroup(&attributes, 0)) return error;
+    return posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+}
+
+// The program as the child will load it: the child changes folder first, so
+// a relative name is fixed against this program's folder, where it was meant.
+std::string AgainstOwnFolder(const std::string& program) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(program, error);
+    return error ? program : absolute.string();
 }
 
 // Returns 0 or the errno of the failure.
-int Spawn(const TLaunch& launch, const TCreateProcessArgs& args, pid_t& pid) {
+int Spawn(const TLaunch& launch, pid_t& pid) {
+    if (launch.Program.empty()) return ENOENT;
     posix_spawn_file_actions_t actions;
     if (int error = posix_spawn_file_actions_init(&actions)) return error;
     TAtScopeExit freeActions([&actions] { posix_spawn_file_actions_destroy(&actions); });
@@ -241,49 +132,55 @@ int Spawn(const TLaunch& launch, const TCreateProcessArgs& args, pid_t& pid) {
     });
 
     int error = 0;
-    if (args.CurrentDirectory) error = posix_spawn_file_actions_addchdir_np(&actions, args.CurrentDirectory);
-    if (!error && (args.StartupInfo.dwFlags & PROCESS_STARTF_USESTDHANDLES))
-        error = AddStandardHandles(actions, args.StartupInfo, moved);
-    if (!error && !args.InheritHandles) error = posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-    if (!error) error = ResetSignals(attributes);
+    if (!launch.WorkingFolder.empty())
+        error = posix_spawn_file_actions_addchdir_np(&actions, launch.WorkingFolder.c_str());
+    if (!error && launch.StdHandlesSet) error = AddStandardHandles(actions, launch, moved);
+    if (!error && !launch.InheritHandles) error = posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    if (!error) error = SetUpAttributes(attributes);
     if (error) return error;
 
-    const std::vector<char*> argv = ArgumentVector(launch.Arguments);
-    std::vector<char*> envp;
-    if (args.Environment) envp = EnvironmentVector(args.Environment);
-    return posix_spawn(&pid, launch.Program.c_str(), &actions, &attributes, argv.data(),
-                       args.Environment ? envp.data() : environ);
+    std::vector<std::string> arguments{launch.Program};
+    arguments.insert(arguments.end(), launch.Arguments.begin(), launch.Arguments.end());
+    const std::vector<char*> argv = ArgumentVector(arguments);
+    return posix_spawn(&pid, AgainstOwnFolder(launch.Program).c_str(), &actions, &attributes, argv.data(), environ);
 }
 
-// ---- Collecting its end
+// ---- Its end
 
 // Whether the child has ended, without blocking: 1 ended (end filled), 0
 // running, -1 failed (errno). WNOWAIT in flags leaves it unreaped. Waiting on
 // the process descriptor, never on the pid, reaches no other process.
-int QueryEnd(THandle process, siginfo_t& end, int flags) {
+int QueryEnd(int pidfd, siginfo_t& end, int flags) {
     end = siginfo_t();
-    const int pidfd = static_cast<int>(process);
     if (RetryInterrupted([&] { return waitid(P_PIDFD, pidfd, &end, WEXITED | WNOHANG | flags); }) != 0) return -1;
     return end.si_pid != 0 ? 1 : 0;
 }
 
-std::uint32_t ExitCodeOf(const siginfo_t& end, const TProcessNative& native) {
-    if (end.si_code == CLD_EXITED) return static_cast<std::uint32_t>(end.si_status);
-    if (end.si_status == SIGKILL && native.Killed) return native.KillCode;
-    return 128u + static_cast<std::uint32_t>(end.si_status);
+// Notes whether the child has ended, leaving it unreaped; returns 0 or the errno of the failure.
+int Refresh(TChild& child) {
+    if (child.Ended) return 0;
+    const int ended = QueryEnd(child.Pidfd, child.End, WNOWAIT);
+    if (ended < 0) return errno;
+    child.Ended = ended == 1;
+    return 0;
 }
 
-// Reaps the child if it has ended; returns 0 or the errno of the failure.
-int Collect(THandle process, TProcessNative& native) {
-    if (native.Collected) return 0;
-    siginfo_t end;
-    const int ended = QueryEnd(process, end, 0);
-    if (ended < 0) return errno;
-    if (ended == 1) {
-        native.Collected = true;
-        native.ExitCode = ExitCodeOf(end, native);
+// Waits up to ms milliseconds (-1: without limit) for the child's end; true once it has ended.
+bool AwaitEnd(const TChild& child, int ms) {
+    using TClock = std::chrono::steady_clock;
+    const auto deadline = TClock::now() + std::chrono::milliseconds(ms);
+    pollfd ended{child.Pidfd, POLLIN, 0};
+    for (;;) {
+        int wait = -1;
+        if (ms >= 0) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - TClock::now()).count();
+            wait = static_cast<int>(std::clamp<decltype(left)>(left, 0, INT_MAX));
+        }
+        const int ready = poll(&ended, 1, wait);
+        if (ready > 0) return true;
+        if (ready == 0 && wait == 0) return false;
+        if (ready < 0 && errno != EINTR) return true;
     }
-    return 0;
 }
 
 // Reaps the children that nobody holds any more, each when it ends, so that
@@ -375,23 +272,21 @@ private:
 
 } // namespace
 
-bool NativeCreateProcess(const TCreateProcessArgs& args, TProcessInformation& info,
-                         TProcessNativePtr& native, std::uint32_t& error) {
+void TChildCloser::operator()(TChild* child) const noexcept {
+    siginfo_t end;
+    if (Refresh(*child) == 0 && child->Ended && QueryEnd(child->Pidfd, end, 0) == 1) {
+        close(child->Pidfd);
+    } else {
+        TReaper::Instance().Adopt(child->Pidfd);
+    }
+    delete child;
+}
+
+TChildPtr StartChild(const TLaunch& launch, std::uint32_t& error) {
     pid_t pid = 0;
-    try {
-        TLaunch launch;
-        if (const int lookupError = PlanLaunch(args, launch)) {
-            error = static_cast<std::uint32_t>(lookupError);
-            return false;
-        }
-        if (const int spawnError = Spawn(launch, args, pid)) {
-            error = static_cast<std::uint32_t>(spawnError);
-            return false;
-        }
-    } catch (const std::bad_alloc&) {
-        // Reading the command line takes memory; lacking it, the start fails as the platform's would.
-        error = ENOMEM;
-        return false;
+    if (const int spawnError = Spawn(launch, pid)) {
+        error = static_cast<std::uint32_t>(spawnError);
+        return nullptr;
     }
     const int pidfd = PidfdOpen(pid);
     if (pidfd < 0) {
@@ -400,66 +295,70 @@ bool NativeCreateProcess(const TCreateProcessArgs& args, TProcessInformation& in
         // ESRCH: the child has already been reaped, and its pid may be another
         // process's by now. Otherwise it is still ours to end and reap.
         if (openError != ESRCH) {
-            kill(pid, SIGKILL);
+            kill(-pid, SIGKILL);
             siginfo_t end;
             RetryInterrupted([&] { return waitid(P_PID, pid, &end, WEXITED); });
         }
+        return nullptr;
+    }
+    return TChildPtr(new TChild(pid, pidfd));
+}
+
+bool WaitForChild(TChild& child, std::uint32_t timeout) {
+    return AwaitEnd(child, timeout == PROCESS_INFINITE ? -1 : static_cast<int>(std::min<std::uint32_t>(timeout, INT_MAX)));
+}
+
+bool QueryChildExitCode(TChild& child, std::uint32_t& exitCode, std::uint32_t& error) {
+    if (const int refreshError = Refresh(child)) {
+        error = static_cast<std::uint32_t>(refreshError);
         return false;
     }
-    native.reset(new TProcessNative());
-    info.hProcess = pidfd;
-    info.hThread = NullHandle; // Linux has no separate handle for the main thread
-    info.dwProcessId = static_cast<std::uint32_t>(pid);
-    info.dwThreadId = static_cast<std::uint32_t>(pid);
-    return true;
-}
-
-bool NativeWaitForProcess(const TProcessInformation& info, TProcessNative*, std::uint32_t timeout) {
-    using TClock = std::chrono::steady_clock;
-    const auto deadline = TClock::now() + std::chrono::milliseconds(timeout);
-    pollfd ended{static_cast<int>(info.hProcess), POLLIN, 0};
-    for (;;) {
-        int wait = -1;
-        if (timeout != PROCESS_INFINITE) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - TClock::now()).count();
-            wait = static_cast<int>(std::clamp<decltype(left)>(left, 0, INT_MAX));
-        }
-        const int ready = poll(&ended, 1, wait);
-        if (ready > 0) return true;
-        if (ready == 0 && wait == 0) return false;
-        if (ready < 0 && errno != EINTR) return true;
-    }
-}
-
-bool NativeGetExitCodeProcess(const TProcessInformation& info, TProcessNative* native, std::uint32_t& exitCode,
-                              std::uint32_t& error) {
-    if (const int collectError = Collect(info.hProcess, *native)) {
-        error = static_cast<std::uint32_t>(collectError);
-        return false;
-    }
-    exitCode = native->Collected ? native->ExitCode : PROCESS_STILL_ACTIVE;
-    return true;
-}
-
-void NativeTerminateProcess(const TProcessInformation& info, TProcessNative* native,
-                            std::uint32_t exitCode) noexcept {
-    // Only the kill that ends a running child sets its code.
-    if (native->Collected || native->Killed) return;
-    siginfo_t end;
-    if (QueryEnd(info.hProcess, end, WNOWAIT) != 0) return;
-    if (PidfdKill(info.hProcess) == 0) {
-        native->Killed = true;
-        native->KillCode = exitCode;
-    }
-}
-
-void NativeCloseThreadHandle(THandle thread) noexcept { close(static_cast<int>(thread)); }
-
-void NativeCloseProcessHandle(THandle process, TProcessNativePtr& native) noexcept {
-    if (Collect(process, *native) != 0 || !native->Collected) {
-        TReaper::Instance().Adopt(static_cast<int>(process));
+    if (!child.Ended) {
+        exitCode = PROCESS_STILL_ACTIVE;
+    } else if (child.End.si_code == CLD_EXITED) {
+        exitCode = static_cast<std::uint32_t>(child.End.si_status);
+    } else if (child.End.si_status == SIGKILL && child.Killed) {
+        exitCode = child.KillCode;
     } else {
-        close(static_cast<int>(process));
+        exitCode = 128u + static_cast<std::uint32_t>(child.End.si_status);
     }
-    native.reset();
+    return true;
 }
+
+bool QueryChildEnd(TChild& child, TProcessEnd& end, std::uint32_t& error) {
+    if (const int refreshError = Refresh(child)) {
+        error = static_cast<std::uint32_t>(refreshError);
+        return false;
+    }
+    end = TProcessEnd();
+    if (!child.Ended) return true;
+    if (child.End.si_code == CLD_EXITED) {
+        end.Kind = TProcessEnd::TKind::Exited;
+        end.ExitCode = static_cast<std::uint32_t>(child.End.si_status);
+    } else {
+        end.Kind = TProcessEnd::TKind::Signalled;
+        end.Signal = child.End.si_status;
+    }
+    return true;
+}
+
+void TerminateChild(TChild& child, std::uint32_t exitCode) noexcept {
+    // Only the kill that ends a running child sets its code.
+    if (Refresh(child) != 0 || child.Ended || child.Killed) return;
+    if (PidfdKill(child.Pidfd) == 0) {
+        child.Killed = true;
+        child.KillCode = exitCode;
+    }
+}
+
+// The group is signalled even when the child has ended, since what it started
+// may still run; the unreaped child keeps the group's id from being reused.
+void StopChild(TChild& child) noexcept {
+    kill(-child.Pid, SIGTERM);
+    AwaitEnd(child, StopGraceMs);
+    kill(-child.Pid, SIGKILL);
+    PidfdKill(child.Pidfd); // should the child have left its group
+    AwaitEnd(child, -1);
+}
+
+std::uint32_t ChildId(const TChild& child) { return static_cast<std::uint32_t>(child.Pid); }

@@ -1,64 +1,93 @@
-// Windows: the Win32 process calls, one for one.
+// Windows: CreateProcessA and the Win32 process calls. The child runs in a
+// job object of its own, so that Stop reaches every process it starts.
 #include "engine/ProcessNative.h"
 
 #include <windows.h>
 
-#include <cstring>
 #include <vector>
 
-// Windows keeps everything about a child in its handles.
-class TProcessNative {};
+#include "engine/CommandLine.h"
 
-void TProcessNativeDeleter::operator()(TProcessNative* native) const noexcept { delete native; }
+// What Windows keeps about a started child: its handles.
+class TChild {
+public:
+    HANDLE Process = nullptr;
+    DWORD Id = 0;
+    HANDLE Job = nullptr; // null when the child could not be put into a job
+};
 
 namespace {
 
-HANDLE AsHandle(THandle handle) { return reinterpret_cast<HANDLE>(handle); }
-THandle FromHandle(HANDLE handle) { return reinterpret_cast<THandle>(handle); }
+// The exit code of processes that Stop ends: what a console program ended
+// by Ctrl+C reports.
+constexpr UINT StoppedExitCode = 0xC000013Au;
+// How long Stop waits for the child to be gone.
+constexpr DWORD StopWaitMs = 2000;
 
-LPSECURITY_ATTRIBUTES AsSecurityAttributes(const void* attributes) {
-    return static_cast<LPSECURITY_ATTRIBUTES>(const_cast<void*>(attributes));
+HANDLE AsHandle(THandle handle) { return reinterpret_cast<HANDLE>(handle); }
+
+const char* NullIfEmpty(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
+
+// The child starts suspended, joins its job, and only then runs, so that
+// nothing it starts can escape the job.
+bool RunInJob(TChild& child, HANDLE thread) {
+    child.Job = CreateJobObjectA(nullptr, nullptr);
+    if (child.Job && !AssignProcessToJobObject(child.Job, child.Process)) {
+        CloseHandle(child.Job); // nested jobs refused (old Windows): Stop then ends the child alone
+        child.Job = nullptr;
+    }
+    return ResumeThread(thread) != static_cast<DWORD>(-1);
 }
 
 } // namespace
 
-bool NativeCreateProcess(const TCreateProcessArgs& args, TProcessInformation& info, TProcessNativePtr&,
-                         std::uint32_t& error) {
+void TChildCloser::operator()(TChild* child) const noexcept {
+    CloseHandle(child->Process);
+    if (child->Job) CloseHandle(child->Job);
+    delete child;
+}
+
+TChildPtr StartChild(const TLaunch& launch, std::uint32_t& error) {
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
-    startup.dwFlags = args.StartupInfo.dwFlags;
-    startup.hStdInput = AsHandle(args.StartupInfo.hStdInput);
-    startup.hStdOutput = AsHandle(args.StartupInfo.hStdOutput);
-    startup.hStdError = AsHandle(args.StartupInfo.hStdError);
-
-    // The call takes the command line as writable text, so it gets a copy.
-    std::vector<char> commandLine;
-    if (args.CommandLine) commandLine.assign(args.CommandLine, args.CommandLine + std::strlen(args.CommandLine) + 1);
+    if (launch.StdHandlesSet) {
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdOutput = AsHandle(launch.StdOutput);
+        startup.hStdError = AsHandle(launch.StdError);
+    }
+    // The call takes the command line as writable text. The program is named
+    // apart from it too, so that no blank in its path lets another file run.
+    std::string line = JoinCommandLine(launch.Program, launch.Arguments);
+    std::vector<char> commandLine(line.begin(), line.end());
+    commandLine.push_back('\0');
 
     PROCESS_INFORMATION created{};
-    const BOOL inheritHandles = args.InheritHandles ? ~BOOL(0) : BOOL(0);
-    if (!CreateProcessA(args.ApplicationName, args.CommandLine ? commandLine.data() : nullptr,
-                        AsSecurityAttributes(args.ProcessAttributes), AsSecurityAttributes(args.ThreadAttributes),
-                        inheritHandles, args.CreationFlags, const_cast<char*>(args.Environment),
-                        args.CurrentDirectory, &startup, &created)) {
+    const BOOL inheritHandles = launch.InheritHandles ? ~BOOL(0) : BOOL(0);
+    if (!CreateProcessA(NullIfEmpty(launch.Program), commandLine.data(), nullptr, nullptr, inheritHandles,
+                        CREATE_SUSPENDED, nullptr, NullIfEmpty(launch.WorkingFolder), &startup, &created)) {
         error = GetLastError();
-        return false;
+        return nullptr;
     }
-    info.hProcess = FromHandle(created.hProcess);
-    info.hThread = FromHandle(created.hThread);
-    info.dwProcessId = created.dwProcessId;
-    info.dwThreadId = created.dwThreadId;
-    return true;
+    TChildPtr child(new TChild());
+    child->Process = created.hProcess;
+    child->Id = created.dwProcessId;
+    const bool running = RunInJob(*child, created.hThread);
+    if (!running) {
+        error = GetLastError();
+        TerminateProcess(created.hProcess, StoppedExitCode);
+        child.reset();
+    }
+    CloseHandle(created.hThread);
+    return child;
 }
 
-bool NativeWaitForProcess(const TProcessInformation& info, TProcessNative*, std::uint32_t timeout) {
-    return WaitForSingleObject(AsHandle(info.hProcess), timeout) != WAIT_TIMEOUT;
+bool WaitForChild(TChild& child, std::uint32_t timeout) {
+    return WaitForSingleObject(child.Process, timeout) != WAIT_TIMEOUT;
 }
 
-bool NativeGetExitCodeProcess(const TProcessInformation& info, TProcessNative*, std::uint32_t& exitCode,
-                              std::uint32_t& error) {
+bool QueryChildExitCode(TChild& child, std::uint32_t& exitCode, std::uint32_t& error) {
     DWORD code = 0;
-    if (!GetExitCodeProcess(AsHandle(info.hProcess), &code)) {
+    if (!GetExitCodeProcess(child.Process, &code)) {
         error = GetLastError();
         return false;
     }
@@ -66,13 +95,21 @@ bool NativeGetExitCodeProcess(const TProcessInformation& info, TProcessNative*, 
     return true;
 }
 
-void NativeTerminateProcess(const TProcessInformation& info, TProcessNative*, std::uint32_t exitCode) noexcept {
-    TerminateProcess(AsHandle(info.hProcess), exitCode);
+// A child may end with the still-running code itself, so whether it runs is
+// asked of its handle.
+bool QueryChildEnd(TChild& child, TProcessEnd& end, std::uint32_t& error) {
+    end = TProcessEnd();
+    if (WaitForSingleObject(child.Process, 0) == WAIT_TIMEOUT) return true;
+    if (!QueryChildExitCode(child, end.ExitCode, error)) return false;
+    end.Kind = TProcessEnd::TKind::Exited;
+    return true;
 }
 
-void NativeCloseThreadHandle(THandle thread) noexcept { CloseHandle(AsHandle(thread)); }
+void TerminateChild(TChild& child, std::uint32_t exitCode) noexcept { TerminateProcess(child.Process, exitCode); }
 
-void NativeCloseProcessHandle(THandle process, TProcessNativePtr& native) noexcept {
-    CloseHandle(AsHandle(process));
-    native.reset();
+void StopChild(TChild& child) noexcept {
+    if (!child.Job || !TerminateJobObject(child.Job, StoppedExitCode)) TerminateProcess(child.Process, StoppedExitCode);
+    WaitForSingleObject(child.Process, StopWaitMs);
 }
+
+std::uint32_t ChildId(const TChild& child) { return child.Id; }

@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "engine/RetryInterrupted.h"
@@ -172,15 +174,12 @@ long PutInPlace(const std::string& fileName, const std::string& bytes, const str
 }
 
 std::string Absolute(const std::string& name) {
-    if (name.front() == '/') return name;
-    std::vector<char> folder(4096);
-    while (!getcwd(folder.data(), folder.size())) {
-        if (errno != ERANGE)
-            throw ERegistryException("Cannot locate the registry store: the current folder of '" + name +
-                                     "' is unknown.");
-        folder.resize(folder.size() * 2);
-    }
-    return std::string(folder.data()) + '/' + name;
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(name, error);
+    if (error)
+        throw ERegistryException("Cannot locate the registry store: the current folder of '" + name +
+                                 "' is unknown.");
+    return absolute.string();
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
-// The engine against its memory: what finding a program costs on a long
-// command line, and what a failed allocation becomes. This program counts, and
-// on demand refuses, every allocation made through operator new.
+// The engine against its memory: what a failed allocation becomes. This
+// program refuses, on demand, big allocations made through operator new.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -17,7 +16,6 @@
 #include "engine/Installation.h"
 #include "engine/PackageExport.h"
 #include "engine/Platform.h"
-#include "engine/Process.h"
 #include "engine/ResultsView.h"
 #include "tests/support/EnvOverride.h"
 #include "tests/support/TempDir.h"
@@ -25,12 +23,10 @@
 
 namespace {
 
-std::atomic<std::size_t> GAllocated{0};             // bytes asked for since the last reset
 std::atomic<std::size_t> GRefuseFrom{SIZE_MAX};     // requests of at least this many bytes fail
 
 void* Allocate(std::size_t size) {
     if (size >= GRefuseFrom.load()) throw std::bad_alloc();
-    GAllocated += size;
     if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
     throw std::bad_alloc();
 }
@@ -64,46 +60,6 @@ void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(bl
 void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
 
 namespace {
-
-const std::string NoProgram = "Unable to execute the process.  Win32 error code: 2";
-
-// Bytes allocated while starting a process from a command line of blanks,
-// which names no program, so that every blank-joined prefix is tried.
-std::size_t BytesToLookUpBlanks(std::size_t length) {
-    TProcess process;
-    process.SetCommandLine(std::string(length, ' '));
-    GAllocated = 0;
-    try {
-        process.Execute();
-        ADD_FAILURE() << "a line of blanks started a program";
-    } catch (const EProcessError& failure) {
-        EXPECT_EQ(failure.Message(), NoProgram);
-    }
-    return GAllocated;
-}
-
-TEST(ProgramLookup, CostGrowsLinearlyWithTheCommandLine) {
-    constexpr long long Length = 10000;
-    const long long shorter = static_cast<long long>(BytesToLookUpBlanks(Length));
-    const long long longer = static_cast<long long>(BytesToLookUpBlanks(2 * Length));
-    // What the added characters cost: a few bytes each, not a copy of the line each.
-    EXPECT_LT(longer - shorter, 100 * Length) << shorter << " bytes, then " << longer;
-}
-
-TEST(ProgramLookup, LackOfMemoryIsAFailedStart) {
-    TROVASK_LINUX_ONLY("the program lookup that reads the command line is Linux's; Windows hands it to CreateProcessA");
-    TProcess process;
-    process.SetCommandLine("/bin/true " + std::string(50000, 'x'));
-    TRefuseBigAllocations refuse(40000);
-    try {
-        process.Execute();
-        ADD_FAILURE() << "started without the memory to read its command line";
-    } catch (const EProcessError& failure) {
-        EXPECT_EQ(failure.Message(), "Unable to execute the process.  Win32 error code: 12");
-    } catch (const std::bad_alloc&) {
-        ADD_FAILURE() << "std::bad_alloc escaped";
-    }
-}
 
 // Refuses big allocations from the moment the export step reports a chosen line.
 class TRefusingView : public IActivityView, public IResultsView {
@@ -143,7 +99,7 @@ TEST(ExportStep, LackOfMemoryWhileReadingTheOutputIsReportedInTheLog) {
     bool exported = true;
     bool escaped = false;
     try {
-        exported = exporter.ExportPackage("Pkg.u", "Class", destination);
+        exported = exporter.ExportPackage("Pkg.u", "Class", destination, "");
     } catch (const std::bad_alloc&) {
         escaped = true;
     }
@@ -155,6 +111,41 @@ TEST(ExportStep, LackOfMemoryWhileReadingTheOutputIsReportedInTheLog) {
     EXPECT_NE(log.find("ucc output:\r\n=================\r\n- Error occured: Out of memory\r\n"), std::string::npos)
         << log;
     EXPECT_TRUE(fs::is_empty(dir.Path() / "Installed"));
+}
+
+// Lack of memory while the tool's start is prepared is a failed start,
+// reported in the log like any other.
+TEST(ExportStep, LackOfMemoryWhileStartingTheToolIsReportedInTheLog) {
+    TTempDir dir;
+    namespace fs = std::filesystem;
+    fs::create_directories(dir.Path() / "Game" / "System");
+    fs::create_directories(dir.Path() / "Installed");
+    InstallStandin(dir.Path() / "Game" / "System" / "ucc");
+    TInstallation installation;
+    installation.FGameFolder = dir.File("Game");
+    installation.FInstalledPath = dir.File("Installed") + PathDelim;
+    const std::string package(50000, 'p');
+    const std::string commandLine = ComposeExportCommandLine(installation.FGameFolder, package, "Class", "out");
+    TRefusingView view("  " + commandLine, 40000);
+    TActivity activity(view, view);
+    activity.OpenLog(dir.File("run.log"));
+    TPackageExporter exporter(installation, activity);
+
+    bool exported = true;
+    bool escaped = false;
+    try {
+        exported = exporter.ExportPackage(package, "Class", "out", "");
+    } catch (const std::bad_alloc&) {
+        escaped = true;
+    }
+    view.StopRefusing();
+    EXPECT_FALSE(escaped) << "std::bad_alloc escaped the export step";
+    EXPECT_FALSE(exported);
+    activity.CloseLog();
+    EXPECT_EQ(ReadFileBytes(dir.File("run.log")),
+              "\r\nCommand Line:\r\n  " + commandLine + "\r\n- Error occured: Out of memory\r\n");
+    EXPECT_TRUE(fs::is_empty(dir.Path() / "Installed"));
+    EXPECT_FALSE(ChildProcessLeft());
 }
 
 } // namespace

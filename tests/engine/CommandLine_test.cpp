@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -35,59 +34,28 @@ TEST(SplitArguments, FollowsTheWindowsArgumentRules) {
     for (const TSplitCase& c : cases) EXPECT_EQ(SplitArguments(c.Line), c.Words) << "line: " << c.Line;
 }
 
-// The program name keeps its backslashes and drops its quotes; the rest are arguments.
-TEST(SplitCommandLine, ReadsTheProgramNameByItsOwnRule) {
-    const TSplitCase cases[] = {
-        {"", {}},
-        {"ucc", {"ucc"}},
-        {"/ut/System/ucc batchexport Pkg.u class uc /out",
-         {"/ut/System/ucc", "batchexport", "Pkg.u", "class", "uc", "/out"}},
-        {"\"/my game/System/ucc\" batchexport", {"/my game/System/ucc", "batchexport"}},
-        {"C:\\\"Program Files\"\\x.exe a", {"C:\\Program Files\\x.exe", "a"}},
-        {"C:\\dir\\\"x\" \"a\\\"b\"", {"C:\\dir\\x", "a\"b"}},
-        {"prog\t\"two words\"", {"prog", "two words"}},
-        {" lead", {"", "lead"}},
+// The joined line names the program in quotes and reads back, by the rules
+// above, as exactly the arguments it was made of.
+TEST(JoinCommandLine, ReadsBackAsTheSameArguments) {
+    const std::string program = "C:\\Unreal Tournament\\System\\ucc.exe";
+    const TWords cases[] = {
+        {},
+        {"batchexport", "Pkg.u", "Class", "uc", "C:\\out"},
+        {"two words", "tab\there", ""},
+        {"a\"b", "\"", "\"\"", "end\\\""},
+        {"trailing\\", "C:\\with blank\\", "\\\\server\\share"},
+        {"back\\\\\"slashes", "\\\"", "mid\\\\dle"},
+        {"$(touch pwned);", "`x`", "|", "*", "%PATH%"},
     };
-    for (const TSplitCase& c : cases) EXPECT_EQ(SplitCommandLine(c.Line), c.Words) << "line: " << c.Line;
-}
-
-using TReadings = std::vector<std::pair<std::string, std::string>>;
-
-// Every reading of the line as program and argument text, none accepted.
-TReadings AllReadings(const std::string& line) {
-    TReadings readings;
-    const bool accepted = FindProgramCandidate(line, [&](const std::string& program, std::size_t rest) {
-        readings.emplace_back(program, line.substr(rest));
-        return false;
-    });
-    EXPECT_FALSE(accepted);
-    return readings;
-}
-
-TEST(FindProgramCandidate, UnquotedLineTriesEachPrefixBeforeABlankThenTheWholeLine) {
-    EXPECT_EQ(AllReadings("/my game/ucc x  y"), (TReadings{
-                                                    {"/my", " game/ucc x  y"},
-                                                    {"/my game/ucc", " x  y"},
-                                                    {"/my game/ucc x", "  y"},
-                                                    {"/my game/ucc x ", " y"},
-                                                    {"/my game/ucc x  y", ""},
-                                                }));
-}
-
-TEST(FindProgramCandidate, QuotedLineNamesOneProgram) {
-    const TReadings readings = AllReadings("\"/my game/ucc\" \"a b\" c");
-    ASSERT_EQ(readings.size(), 1u);
-    EXPECT_EQ(readings[0].first, "/my game/ucc");
-    EXPECT_EQ(SplitArguments(readings[0].second), (TWords{"a b", "c"}));
-}
-
-TEST(FindProgramCandidate, StopsAtTheFirstAcceptedReading) {
-    std::vector<std::string> offered;
-    EXPECT_TRUE(FindProgramCandidate("a b c d", [&](const std::string& program, std::size_t rest) {
-        offered.push_back(program);
-        return rest == 3;
-    }));
-    EXPECT_EQ(offered, (std::vector<std::string>{"a", "a b"}));
+    for (const TWords& arguments : cases) {
+        const std::string line = JoinCommandLine(program, arguments);
+        const std::string quotedProgram = "\"" + program + "\"";
+        ASSERT_EQ(line.substr(0, quotedProgram.size()), quotedProgram) << line;
+        EXPECT_EQ(SplitArguments(line.substr(quotedProgram.size())), arguments) << "line: " << line;
+    }
+    // Arguments that need nothing stay as they are, so the common line reads as written.
+    EXPECT_EQ(JoinCommandLine("ucc", {"batchexport", "Pkg.u", "Class", "uc", "C:\\out"}),
+              "\"ucc\" batchexport Pkg.u Class uc C:\\out");
 }
 
 } // namespace

@@ -28,7 +28,7 @@ const std::string D(1, PathDelim);
 
 // What the run handed to the export step, and what the world looked like then.
 struct TExportCall {
-    std::string package, type, destination;
+    std::string package, type, destination, workingFolder;
     int progressPosition;
     std::string label;
     std::string cursor;
@@ -47,9 +47,9 @@ public:
     // Runs inside each call, after it is recorded: writes to the log, throws, ...
     std::function<void(const TExportCall&)> OnExport;
 
-    bool ExportPackage(const std::string& package, const std::string& type,
-                       const std::string& destination) override {
-        FCalls.push_back({package, type, destination, FView.FProgressPosition, FView.FCurrentActivity, FView.FCursor,
+    bool ExportPackage(const std::string& package, const std::string& type, const std::string& destination,
+                       const std::string& workingFolder) override {
+        FCalls.push_back({package, type, destination, workingFolder, FView.FProgressPosition, FView.FCurrentActivity, FView.FCursor,
                           ThreadCount() - FThreadsBefore, FActivity.LogOpen(), FView.FRowChangesShown});
         if (OnExport) OnExport(FCalls.back());
         return true;
@@ -206,6 +206,23 @@ TEST_F(TRunFixture, ProgressAdvancesByOneAfterEachRowWhileTheCursorIsBusy) {
     EXPECT_EQ(view.FProgressStep, 1);
     EXPECT_EQ(view.FProgressMax, 3);
     EXPECT_EQ(view.FProgressPosition, 3);
+}
+
+// Every row's tool runs in the folder the program was in when the run began,
+// even when the folder moves during the run.
+TEST_F(TRunFixture, ToolsRunInTheFolderCurrentWhenTheRunBegan) {
+    namespace fs = std::filesystem;
+    const fs::path before = fs::current_path();
+    fs::create_directories(dir.Path() / "start" / "moved");
+    fs::current_path(dir.Path() / "start");
+    const std::string start = fs::current_path().string();
+    exporter.OnExport = [&](const TExportCall&) { fs::current_path(dir.Path() / "start" / "moved"); };
+    AddRows(2);
+    Run();
+    fs::current_path(before);
+    ASSERT_EQ(exporter.FCalls.size(), 2u);
+    EXPECT_EQ(exporter.FCalls[0].workingFolder, start);
+    EXPECT_EQ(exporter.FCalls[1].workingFolder, start);
 }
 
 TEST_F(TRunFixture, SecondRunWritesItsOwnLogAndShowsOnlyThat) {

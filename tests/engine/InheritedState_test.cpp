@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/Process.h"
+#include "tests/support/EnvOverride.h"
 #include "tests/support/StandinReport.h"
 #include "tests/support/TempDir.h"
 
@@ -36,14 +37,10 @@ protected:
 
     // Runs the stand-in with inheritance on, as the export step does.
     TProcess& RunStandin(const std::string& exitCode) {
-        FEnvironment = "UCC_STANDIN_SILENT=1";
-        FEnvironment += '\0';
-        FEnvironment += "UCC_STANDIN_EXIT=" + exitCode;
-        FEnvironment += '\0';
-        FEnvironment += "UCC_STANDIN_REPORT=" + FDir.File("report.txt");
-        FEnvironment += '\0';
-        FProcess.SetEnvironment(FEnvironment.c_str());
-        FProcess.SetCommandLine(std::string("\"") + TROVASK_STANDIN + "\" batchexport Pkg.u Class uc out");
+        TEnvOverrides environment(
+            {{"UCC_STANDIN_SILENT", "1"}, {"UCC_STANDIN_EXIT", exitCode}, {"UCC_STANDIN_REPORT", FDir.File("report.txt")}});
+        FProcess.SetProgram(TROVASK_STANDIN);
+        FProcess.SetArguments({"batchexport", "Pkg.u", "Class", "uc", "out"});
         FProcess.SetInheritHandles(true);
         FProcess.Execute();
         FProcess.WaitFor(PROCESS_INFINITE);
@@ -53,7 +50,6 @@ protected:
     TTempDir FDir;
     struct sigaction FSavedChild = {};
     int FLeaked = -1;
-    std::string FEnvironment;
     TProcess FProcess;
 };
 

@@ -85,6 +85,7 @@ protected:
 
     std::string ToolPath() const { return FDir.File("Game") + PathDelim + "System" + PathDelim + "ucc"; }
     std::string LogName() const { return FDir.File("run.log"); }
+    std::string Work() const { return FDir.File("Work"); }
     TLines LogLines() const { return fs::exists(LogName()) ? SplitCrLf(ReadFileBytes(LogName())) : TLines(); }
 
     TLines ExpectedLog(const std::string& commandLine, const TLines& toolLines) const {
@@ -96,7 +97,7 @@ protected:
 
     // An export whose capture file cannot be read back: the log ends with the failure.
     void ExpectCaptureReadFailureLogged() {
-        EXPECT_FALSE(FExporter.ExportPackage("Pkg.u", "Class", "out"));
+        EXPECT_FALSE(FExporter.ExportPackage("Pkg.u", "Class", "out", Work()));
         const TLines lines = LogLines();
         ASSERT_EQ(lines.size(), 6u);
         EXPECT_EQ(TLines(lines.begin() + 3, lines.begin() + 5), TLines({"ucc output:", Rule}));
@@ -166,7 +167,7 @@ TEST_F(PackageExportTest, LogHoldsCommandLineAndToolOutputLineForLine) {
         SCOPED_TRACE(c.what);
         FActivity.OpenLog(LogName());
         TEnvOverrides environment(c.environment);
-        EXPECT_TRUE(FExporter.ExportPackage("Pkg.u", "Class", destination));
+        EXPECT_TRUE(FExporter.ExportPackage("Pkg.u", "Class", destination, Work()));
         EXPECT_EQ(LogLines(), ExpectedLog(ComposeExportCommandLine(FInstallation.FGameFolder, "Pkg.u", "Class",
                                                                    destination),
                                           c.toolLines));
@@ -182,7 +183,7 @@ TEST_F(PackageExportTest, KeepsTheWindowAliveWhileTheToolRuns) {
     std::vector<TLines> logAtKeepAlive;
     FView.OnKeepAlive = [&] { logAtKeepAlive.push_back(LogLines()); };
 
-    EXPECT_TRUE(FExporter.ExportPackage("Pkg.u", "Class", destination));
+    EXPECT_TRUE(FExporter.ExportPackage("Pkg.u", "Class", destination, Work()));
 
     ASSERT_FALSE(logAtKeepAlive.empty()) << "the step waited for the tool without keeping the window alive";
     for (const TLines& log : logAtKeepAlive) EXPECT_EQ(log, TLines({"", "Command Line:", "  " + commandLine}));
@@ -192,7 +193,7 @@ TEST_F(PackageExportTest, KeepsTheWindowAliveWhileTheToolRuns) {
 
 TEST_F(PackageExportTest, MissingToolIsReportedInTheLog) {
     fs::remove(FToolFile);
-    EXPECT_FALSE(FExporter.ExportPackage("Pkg.u", "Sound", "out"));
+    EXPECT_FALSE(FExporter.ExportPackage("Pkg.u", "Sound", "out", Work()));
     const std::string commandLine = ComposeExportCommandLine(FInstallation.FGameFolder, "Pkg.u", "Sound", "out");
     EXPECT_EQ(LogLines(), TLines({"", "Command Line:", "  " + commandLine,
                                   "- Error occured: Unable to execute the process.  Win32 error code: 2"}));
@@ -257,7 +258,7 @@ TEST_F(PackageExportTest, ToolRunsFromEachLayoutUnderItsLoggedName) {
         fs::remove(ran);
 
         TPackageExporter exporter(FInstallation, FActivity, c.Machine);
-        EXPECT_TRUE(exporter.ExportPackage("Pkg.u", "Class", "out"));
+        EXPECT_TRUE(exporter.ExportPackage("Pkg.u", "Class", "out", Work()));
         EXPECT_EQ(ReadFileBytes(ran), c.Runs + "\n");
         EXPECT_EQ(LogLines(), ExpectedLog(ComposeExportCommandLine(game.string(), "Pkg.u", "Class", "out"),
                                           StandinExportLines("Class", "uc", "out", 3)));
@@ -265,10 +266,25 @@ TEST_F(PackageExportTest, ToolRunsFromEachLayoutUnderItsLoggedName) {
     }
 }
 
+// A file named by the game folder's part before a blank is never run for the tool.
+TEST_F(PackageExportTest, FileBeforeABlankInTheGameFolderIsNotRun) {
+    const fs::path game = FDir.Path() / "Unreal Tournament";
+    fs::create_directories(game / "System");
+    const fs::path tool = InstallStandin(game / "System" / "ucc");
+    fs::path decoy = FDir.Path() / "Unreal";
+    decoy += tool.extension();
+    WriteFileBytes(decoy.string(), "not a program");
+    FInstallation.FGameFolder = game.string();
+    EXPECT_TRUE(FExporter.ExportPackage("Pkg.u", "Class", "out", Work()));
+    EXPECT_EQ(LogLines(), ExpectedLog(ComposeExportCommandLine(game.string(), "Pkg.u", "Class", "out"),
+                                      StandinExportLines("Class", "uc", "out", 3)));
+    ExpectNothingLeft();
+}
+
 TEST_F(PackageExportTest, ToolWithoutExecutePermissionIsReportedInTheLog) {
     fs::remove(ToolPath());
     WriteFileBytes(ToolPath(), "#!/bin/sh\n");
-    EXPECT_FALSE(FExporter.ExportPackage("Pkg.u", "Class", "out"));
+    EXPECT_FALSE(FExporter.ExportPackage("Pkg.u", "Class", "out", Work()));
     const std::string commandLine = ComposeExportCommandLine(FInstallation.FGameFolder, "Pkg.u", "Class", "out");
     EXPECT_EQ(LogLines(), TLines({"", "Command Line:", "  " + commandLine,
                                   "- Error occured: Unable to execute the process.  Win32 error code: " +
@@ -308,7 +324,7 @@ TEST_F(PackageExportTest, UnusableInstalledPathLogsNothing) {
          {FDir.File("missing") + PathDelim, FDir.File("plain-file") + PathDelim, FDir.File("missing")}) {
         SCOPED_TRACE(installedPath);
         FInstallation.FInstalledPath = installedPath;
-        EXPECT_FALSE(FExporter.ExportPackage("Pkg.u", "Class", "out"));
+        EXPECT_FALSE(FExporter.ExportPackage("Pkg.u", "Class", "out", Work()));
         EXPECT_FALSE(fs::exists(LogName()));
         EXPECT_FALSE(fs::exists(FDir.File("missing")));
         ExpectNothingLeft();
@@ -317,33 +333,40 @@ TEST_F(PackageExportTest, UnusableInstalledPathLogsNothing) {
 
 TEST_F(PackageExportTest, FailingLogWritePassesOutAfterCleanUp) {
     FActivity.OpenLog(FDir.File("no-such-folder") + PathDelim + "run.log");
-    EXPECT_THROW(FExporter.ExportPackage("Pkg.u", "Class", "out"), EInOutError);
+    EXPECT_THROW(FExporter.ExportPackage("Pkg.u", "Class", "out", Work()), EInOutError);
     ExpectNothingLeft();
 }
 
 
-TEST_F(PackageExportTest, ToolRunsInTheWorkingFolderWithOnlyTheCaptureFile) {
+// The tool runs in the folder it is given, not in whatever this program's
+// folder is by then; given none, in this program's folder.
+TEST_F(PackageExportTest, ToolRunsInTheGivenWorkingFolderWithOnlyTheCaptureFile) {
     const std::string reportName = FDir.File("report.txt");
     TEnvOverride reportTo("UCC_STANDIN_REPORT", reportName);
     // Without a trailing delimiter the capture file still goes inside the folder.
     FInstallation.FInstalledPath = FDir.File("Installed");
+    fs::create_directories(FDir.Path() / "Chosen");
     // Descriptors this process had before (from whoever started it) are not the export's doing.
     const auto inheritedFromOutside = OpenDescriptors();
-    ASSERT_TRUE(FExporter.ExportPackage("Pkg.u", "Texture", FDir.File("Out")));
+    for (const std::string& workingFolder : {FDir.File("Chosen"), std::string()}) {
+        SCOPED_TRACE(workingFolder);
+        fs::remove(reportName);
+        ASSERT_TRUE(FExporter.ExportPackage("Pkg.u", "Texture", FDir.File("Out"), workingFolder));
 
-    const TStandinReport report = ReadStandinReport(reportName);
-    EXPECT_EQ(fs::path(report.Cwd), fs::current_path());
-    EXPECT_EQ(report.Args, TLines({"batchexport", "Pkg.u", "Texture", "pcx", FDir.File("Out")}));
-    const std::string capturePrefix = FDir.File("Installed") + PathDelim + "IB";
-    for (int stream : {1, 2}) {
-        ASSERT_TRUE(report.Fds.count(stream));
-        EXPECT_EQ(report.Fds.at(stream).rfind(capturePrefix, 0), 0u) << report.Fds.at(stream);
+        const TStandinReport report = ReadStandinReport(reportName);
+        EXPECT_EQ(fs::path(report.Cwd), workingFolder.empty() ? fs::current_path() : fs::path(workingFolder));
+        EXPECT_EQ(report.Args, TLines({"batchexport", "Pkg.u", "Texture", "pcx", FDir.File("Out")}));
+        const std::string capturePrefix = FDir.File("Installed") + PathDelim + "IB";
+        for (int stream : {1, 2}) {
+            ASSERT_TRUE(report.Fds.count(stream));
+            EXPECT_EQ(report.Fds.at(stream).rfind(capturePrefix, 0), 0u) << report.Fds.at(stream);
+        }
+        for (const auto& [fd, target] : report.Fds) {
+            if (fd <= 2 || inheritedFromOutside.count(fd)) continue;
+            EXPECT_EQ(target.rfind(capturePrefix, 0), 0u) << "the tool inherited descriptor " << fd << ": " << target;
+        }
+        ExpectNothingLeft();
     }
-    for (const auto& [fd, target] : report.Fds) {
-        if (fd <= 2 || inheritedFromOutside.count(fd)) continue;
-        EXPECT_EQ(target.rfind(capturePrefix, 0), 0u) << "the tool inherited descriptor " << fd << ": " << target;
-    }
-    ExpectNothingLeft();
 }
 
 TEST_F(PackageExportTest, HostileNamesReachTheToolAsDataWithoutAShell) {
@@ -366,7 +389,7 @@ TEST_F(PackageExportTest, HostileNamesReachTheToolAsDataWithoutAShell) {
         const std::string reportName = FDir.File("report.txt");
         fs::remove(reportName);
         TEnvOverride reportTo("UCC_STANDIN_REPORT", reportName);
-        EXPECT_TRUE(FExporter.ExportPackage(c.package, "Class", c.destination));
+        EXPECT_TRUE(FExporter.ExportPackage(c.package, "Class", c.destination, Work()));
 
         TLines expected = {"batchexport"};
         expected.insert(expected.end(), c.arguments.begin(), c.arguments.end());

@@ -57,45 +57,27 @@ TEST_F(ProcessTest, FreshObjectHoldsNoChild) {
     auto process = std::make_unique<TProcess>();
     EXPECT_TRUE(process->TerminateOnFree());
     EXPECT_FALSE(process->InheritHandles());
-    EXPECT_EQ(process->Environment(), nullptr);
-    EXPECT_EQ(process->StartupInfo().cb, 68u);
-    EXPECT_EQ(process->StartupInfo().dwFlags, 0u);
-    EXPECT_EQ(process->StartupInfo().hStdInput, NullHandle);
-    EXPECT_EQ(process->StartupInfo().hStdOutput, NullHandle);
-    EXPECT_EQ(process->StartupInfo().hStdError, NullHandle);
 
     ExpectFailure<EProcessNotStarted>([&] { process->WaitFor(0); }, NotStarted);
     ExpectFailure<EProcessNotStarted>([&] { process->GetExitCode(); }, NotStarted);
+    ExpectFailure<EProcessNotStarted>([&] { process->HowItEnded(); }, NotStarted);
     process->Terminate(1);
+    process->Stop();
     process->CloseHandles();
-    EXPECT_EQ(process->ProcessInfo().hProcess, NullHandle);
-    EXPECT_EQ(process->ProcessInfo().dwProcessId, 0u);
+    EXPECT_EQ(process->ProcessId(), 0u);
     ExpectFailure<EProcessNotStarted>([&] { process->GetExitCode(); }, NotStarted);
     process.reset();
-}
-
-TEST_F(ProcessTest, StdHandleSettersAddTheFlagAndKeepOtherBits) {
-    TProcess process;
-    process.SetStdError(7);
-    EXPECT_EQ(process.StartupInfo().hStdError, 7);
-    EXPECT_EQ(process.StartupInfo().hStdOutput, NullHandle);
-    EXPECT_EQ(process.StartupInfo().dwFlags, PROCESS_STARTF_USESTDHANDLES);
-    process.SetStdOutput(9);
-    EXPECT_EQ(process.StartupInfo().hStdOutput, 9);
-    EXPECT_EQ(process.StartupInfo().hStdError, 7);
-    EXPECT_EQ(process.StartupInfo().dwFlags, PROCESS_STARTF_USESTDHANDLES);
 }
 
 TEST_F(ProcessTest, SecondExecuteFailsAndLeavesTheFirstChildRunning) {
     TProcess process;
     UseStandin(process, {"UCC_STANDIN_SLEEP_MS=1000", "UCC_STANDIN_EXIT=3"});
     process.Execute();
-    const TProcessInformation first = process.ProcessInfo();
+    const std::uint32_t first = process.ProcessId();
 
     ExpectFailure<EProcessAlreadyStarted>([&] { process.Execute(); }, AlreadyStarted);
 
-    EXPECT_EQ(process.ProcessInfo().hProcess, first.hProcess);
-    EXPECT_EQ(process.ProcessInfo().dwProcessId, first.dwProcessId);
+    EXPECT_EQ(process.ProcessId(), first);
     EXPECT_FALSE(process.WaitFor(0));
     EXPECT_EQ(process.GetExitCode(), PROCESS_STILL_ACTIVE);
     ASSERT_TRUE(process.WaitFor(PROCESS_INFINITE));
@@ -113,11 +95,10 @@ TEST_F(ProcessTest, FailedStartReportsTheCodeAndStaysIdle) {
         std::function<void(TProcess&)> Spoil;
         TFailure Failure;
     } failures[] = {
-        {"missing program", [&](TProcess& p) { p.SetCommandLine(FDir.File("no-such-tool") + BatchExportArgs); },
-         TFailure::MissingProgram},
-        {"missing current directory", [&](TProcess& p) { p.SetCurrentDirectory(FDir.File("no-such-folder")); },
+        {"missing program", [&](TProcess& p) { p.SetProgram(FDir.File("no-such-tool")); }, TFailure::MissingProgram},
+        {"missing working folder", [&](TProcess& p) { p.SetWorkingFolder(FDir.File("no-such-folder")); },
          TFailure::MissingStartFolder},
-        {"a text file for the program", [&](TProcess& p) { p.SetCommandLine(FDir.File("not-a-program")); },
+        {"a text file for the program", [&](TProcess& p) { p.SetProgram(FDir.File("not-a-program")); },
          TFailure::NotAProgram},
     };
     for (const auto& failure : failures) {
@@ -127,13 +108,13 @@ TEST_F(ProcessTest, FailedStartReportsTheCodeAndStaysIdle) {
         failure.Spoil(process);
 
         ExpectFailure<EProcessError>([&] { process.Execute(); }, ExecuteFailed + std::to_string(FailureCode(failure.Failure)));
-        EXPECT_EQ(process.ProcessInfo().hProcess, NullHandle);
+        EXPECT_EQ(process.ProcessId(), 0u);
         ExpectFailure<EProcessNotStarted>([&] { process.WaitFor(PROCESS_INFINITE); }, NotStarted);
         EXPECT_FALSE(fs::exists(ReportFile()));
 
         // Mended, the same object starts with the settings it kept.
-        process.SetCurrentDirectory("");
-        process.SetCommandLine(Quoted(Standin) + BatchExportArgs);
+        process.SetWorkingFolder("");
+        process.SetProgram(Standin);
         process.Execute();
         ASSERT_TRUE(process.WaitFor(PROCESS_INFINITE));
         EXPECT_EQ(process.GetExitCode(), 8u);
@@ -163,6 +144,9 @@ TEST_F(ProcessTest, ExitCodeIsTheChildsOwn) {
         ASSERT_TRUE(process.WaitFor(PROCESS_INFINITE));
         EXPECT_EQ(process.GetExitCode(), static_cast<std::uint32_t>(code));
         EXPECT_EQ(process.GetExitCode(), static_cast<std::uint32_t>(code)) << "asking again";
+        const TProcessEnd end = process.HowItEnded();
+        EXPECT_EQ(end.Kind, TProcessEnd::TKind::Exited);
+        EXPECT_EQ(end.ExitCode, static_cast<std::uint32_t>(code));
     }
 }
 
@@ -190,7 +174,7 @@ TEST_F(ProcessTest, TerminateSetsTheCodeOfARunningChildOnly) {
         TProcess ended;
         UseStandin(ended, {"UCC_STANDIN_SLEEP_MS=60000"});
         ended.Execute();
-        outside.End(ended.ProcessInfo().dwProcessId);
+        outside.End(ended.ProcessId());
         ASSERT_TRUE(ended.WaitFor(PROCESS_INFINITE));
         ended.Terminate(42);
         EXPECT_EQ(ended.GetExitCode(), outside.ExitCode);
@@ -201,7 +185,7 @@ TEST_F(ProcessTest, DestroyWithTerminateOnFreeKillsAndReapsTheChild) {
     auto process = std::make_unique<TProcess>();
     UseStandin(*process, {"UCC_STANDIN_SLEEP_MS=60000"});
     process->Execute();
-    const std::uint32_t pid = process->ProcessInfo().dwProcessId;
+    const std::uint32_t pid = process->ProcessId();
     ASSERT_EQ(ChildState(pid), TChildState::Running);
     process.reset();
     EXPECT_TRUE(GoneSoon(pid));
@@ -212,7 +196,7 @@ TEST_F(ProcessTest, DestroyWithoutTerminateOnFreeLeavesTheChildRunningAndReapsIt
     process->SetTerminateOnFree(false);
     UseStandin(*process, {"UCC_STANDIN_SLEEP_MS=60000"});
     process->Execute();
-    const std::uint32_t pid = process->ProcessInfo().dwProcessId;
+    const std::uint32_t pid = process->ProcessId();
     process.reset();
 
     EXPECT_EQ(ChildState(pid), TChildState::Running);
@@ -229,7 +213,7 @@ TEST_F(ProcessTest, ChildrenLeftRunningShareOneReaper) {
         process.SetTerminateOnFree(false);
         UseStandin(process, {"UCC_STANDIN_SLEEP_MS=60000"});
         process.Execute();
-        pids.push_back(process.ProcessInfo().dwProcessId);
+        pids.push_back(process.ProcessId());
     }
     EXPECT_LE(ThreadCount(), threadsBefore + 1);
     for (const std::uint32_t pid : pids) {
@@ -245,7 +229,7 @@ TEST_F(ProcessTest, DestroyAfterTheChildEndedReapsItAtOnce) {
         process->SetTerminateOnFree(terminateOnFree);
         UseStandin(*process, {"UCC_STANDIN_EXIT=9"});
         process->Execute();
-        const std::uint32_t pid = process->ProcessInfo().dwProcessId;
+        const std::uint32_t pid = process->ProcessId();
         ASSERT_TRUE(process->WaitFor(PROCESS_INFINITE));
         EXPECT_EQ(ChildState(pid), TChildState::Ended) << "held until the handles close";
         process.reset();
@@ -263,37 +247,31 @@ TEST_F(ProcessTest, CloseHandlesMakesTheObjectIdleAndReusable) {
     UseStandin(process, {"UCC_STANDIN_EXIT=4"});
     process.Execute();
     ASSERT_TRUE(process.WaitFor(PROCESS_INFINITE));
-    const std::uint32_t firstPid = process.ProcessInfo().dwProcessId;
+    const std::uint32_t firstPid = process.ProcessId();
     process.CloseHandles();
 
-    EXPECT_EQ(process.ProcessInfo().hProcess, NullHandle);
-    EXPECT_EQ(process.ProcessInfo().dwProcessId, firstPid) << "identifiers remain";
+    EXPECT_EQ(process.ProcessId(), 0u);
     ExpectFailure<EProcessNotStarted>([&] { process.GetExitCode(); }, NotStarted);
     ExpectFailure<EProcessNotStarted>([&] { process.WaitFor(0); }, NotStarted);
 
     process.Execute();
     ASSERT_TRUE(process.WaitFor(PROCESS_INFINITE));
-    EXPECT_NE(process.ProcessInfo().dwProcessId, firstPid);
+    EXPECT_NE(process.ProcessId(), firstPid);
     EXPECT_EQ(process.GetExitCode(), 4u);
     const std::string report = ReadFileBytes(ReportFile());
     EXPECT_NE(report.find("cwd="), report.rfind("cwd=")) << "two runs reported";
 }
 
-// Once a standard handle is set the child gets exactly the three of the
-// record; unset ones, standard input always, are /dev/null on Linux and no
-// handle on Windows.
+// Once a standard handle is set the child gets exactly three; unset ones,
+// standard input always, are /dev/null on Linux and no handle on Windows.
 TEST_F(ProcessTest, OnlyStandardOutputSetLeavesInputAndErrorUnset) {
     const std::string capture = FDir.File("capture.txt");
     const THandle fd = OpenForChild(capture, true);
     ASSERT_NE(fd, NullHandle);
     TProcess process;
-    UseStandin(process, {});
-    process.SetEnvironment(nullptr); // not silent: the banner goes to the capture
+    UseStandin(process, {"UCC_STANDIN_SILENT=0"}); // the banner goes to the capture
     process.SetStdOutput(fd);
-    {
-        TEnvOverride reportTo("UCC_STANDIN_REPORT", ReportFile());
-        process.Execute();
-    }
+    process.Execute();
     ASSERT_TRUE(process.WaitFor(PROCESS_INFINITE));
     CloseForChild(fd);
 
@@ -313,7 +291,7 @@ TEST_F(ProcessTest, ChildGetsInheritableDescriptorsOnlyWhenAskedTo) {
     ASSERT_NE(open2, NullHandle);
     TProcess other; // its process descriptor must not reach the next child either
     UseStandin(other, {"UCC_STANDIN_SLEEP_MS=60000"});
-    other.SetCommandLine(Quoted(Standin));
+    other.SetArguments({});
     other.Execute();
     // Without the batch export arguments it ends at once; its handles stay held.
     ASSERT_TRUE(other.WaitFor(PROCESS_INFINITE));
@@ -347,14 +325,14 @@ TEST_F(ProcessTest, ChildGetsInheritableDescriptorsOnlyWhenAskedTo) {
     CloseForChild(open2);
 }
 
-TEST_F(ProcessTest, ChildStartsInTheCurrentDirectoryOrTheCallersFolder) {
+TEST_F(ProcessTest, ChildStartsInTheWorkingFolderOrTheCallersFolder) {
     const fs::path folder = FDir.Path() / "work folder";
     fs::create_directory(folder);
     for (const bool setFolder : {false, true}) {
         SCOPED_TRACE(setFolder);
         TProcess process;
         UseStandin(process);
-        if (setFolder) process.SetCurrentDirectory(folder.string());
+        if (setFolder) process.SetWorkingFolder(folder.string());
         process.Execute();
         ASSERT_TRUE(process.WaitFor(PROCESS_INFINITE));
         EXPECT_EQ(Report().Cwd, setFolder ? folder.string() : fs::current_path().string());
@@ -362,57 +340,30 @@ TEST_F(ProcessTest, ChildStartsInTheCurrentDirectoryOrTheCallersFolder) {
     }
 }
 
-// The program is found as Windows finds it from the command line: an unquoted
-// path with blanks by trying longer prefixes, of which a folder is no program.
-TEST_F(ProcessTest, ProgramIsFoundFromTheCommandLine) {
-    const fs::path game = FDir.Path() / "my game" / "System";
-    fs::create_directories(game);
-    InstallStandin(game / "ucc");
-    const std::string tool = (game / "ucc").string();
-    ExpectTheStandinRunsFrom(tool);
-    fs::create_directory(FDir.Path() / "my"); // what the first blank-ended prefix names
-    ExpectTheStandinRunsFrom(tool);
-    ExpectTheStandinRunsFrom(Quoted(tool));
-}
-
-// A prefix is a program only when it is an executable regular file.
-TEST_F(ProcessTest, APrefixThatIsAFileButNoProgramIsPassedOver) {
-    TROVASK_LINUX_ONLY("the execute permission is Linux's; Windows (Wine) starts a named file it finds");
-    const fs::path game = FDir.Path() / "my game" / "System";
-    fs::create_directories(game);
-    InstallStandin(game / "ucc");
-    WriteFileBytes((FDir.Path() / "my").string(), "#!/bin/sh\nexit 9\n");
-    ExpectTheStandinRunsFrom((game / "ucc").string());
-}
-
-TEST_F(ProcessTest, ArgumentsFollowTheWindowsQuotingRules) {
+// Each argument reaches the child whole, whatever blanks, quotes and
+// backslashes it holds: on Windows through the one command line.
+TEST_F(ProcessTest, ArgumentsArriveAsGiven) {
+    const std::vector<std::string> arguments = {
+        "batchexport", "C:\\My Maps\\Pkg.u", "a\"b", "out dir\\", "", "tab\there", "\\\\server\\share\\",
+        "$(touch pwned); `x` | *", "\"quoted\"", "back\\\"slash"};
     TProcess process;
     UseStandin(process);
-    process.SetCommandLine(Quoted(Standin) + " batchexport \"C:\\My Maps\\Pkg.u\" class \"a\\\"b\" \"out dir\\\\\"");
+    process.SetArguments(arguments);
     process.Execute();
     ASSERT_TRUE(process.WaitFor(PROCESS_INFINITE));
-    EXPECT_EQ(Report().Args,
-              (std::vector<std::string>{"batchexport", "C:\\My Maps\\Pkg.u", "class", "a\"b", "out dir\\"}));
-}
-
-TEST_F(ProcessTest, ApplicationNameIsTheProgramAndTheCommandLineGivesTheArguments) {
-    TProcess process;
-    UseStandin(process);
-    process.SetApplicationName(Standin);
-    process.SetCommandLine("ucc-is-not-looked-up" + BatchExportArgs);
-    process.Execute();
-    ASSERT_TRUE(process.WaitFor(PROCESS_INFINITE));
-    EXPECT_EQ(Report().Args, BatchExportWords);
+    EXPECT_EQ(Report().Args, arguments);
+    EXPECT_FALSE(fs::exists(fs::current_path() / "pwned"));
 }
 
 TEST_F(ProcessTest, RelativeProgramIsFoundFromTheCallersFolderNotTheChilds) {
     const fs::path before = fs::current_path();
-    InstallStandin(FDir.Path() / "ucc");
+    const std::string file = InstallStandin(FDir.Path() / "ucc").filename().string();
     fs::create_directory(FDir.Path() / "elsewhere");
     fs::current_path(FDir.Path());
     TProcess process;
-    UseStandin(process, {}, std::string(".") + PathDelim + "ucc");
-    process.SetCurrentDirectory("elsewhere");
+    UseStandin(process);
+    process.SetProgram(std::string(".") + PathDelim + file);
+    process.SetWorkingFolder("elsewhere");
     try {
         process.Execute();
     } catch (...) {
@@ -422,41 +373,94 @@ TEST_F(ProcessTest, RelativeProgramIsFoundFromTheCallersFolderNotTheChilds) {
     fs::current_path(before);
     ASSERT_TRUE(process.WaitFor(PROCESS_INFINITE));
     EXPECT_EQ(Report().Cwd, (FDir.Path() / "elsewhere").string());
-}
-
-TEST_F(ProcessTest, BareNameIsLookedForAlongThePath) {
-    // An earlier folder's namesake that is no program is passed over.
-    fs::create_directory(FDir.Path() / "early");
-    WriteFileBytes((FDir.Path() / "early" / "ucc").string(), "not a program");
-    fs::create_directory(FDir.Path() / "bin");
-    InstallStandin(FDir.Path() / "bin" / "ucc");
-    TProcess process;
-    UseStandin(process, {}, "ucc");
-    {
-        TEnvOverride path("PATH", FDir.File("nonexistent") + PathListSeparator + FDir.File("early") + PathListSeparator +
-                                      FDir.File("bin"));
-        process.Execute();
-    }
-    ASSERT_TRUE(process.WaitFor(PROCESS_INFINITE));
     EXPECT_EQ(Report().Args, BatchExportWords);
 }
 
-TEST_F(ProcessTest, EnvironmentIsTheBlockOrElseTheCallers) {
-    TProcess inherited;
-    UseStandin(inherited);
-    inherited.SetEnvironment(nullptr);
-    {
-        TEnvOverrides callers({{"UCC_STANDIN_EXIT", "6"}, {"UCC_STANDIN_SILENT", "1"}});
-        inherited.Execute();
-    }
-    ASSERT_TRUE(inherited.WaitFor(PROCESS_INFINITE));
-    EXPECT_EQ(inherited.GetExitCode(), 6u);
+// A plain file named by the part of the program's path before a blank is
+// never run in its place.
+TEST_F(ProcessTest, ProgramWithBlanksInItsPathRunsItselfNotAFileBeforeTheBlank) {
+    const fs::path game = FDir.Path() / "my game" / "System";
+    fs::create_directories(game);
+    const fs::path tool = InstallStandin(game / "ucc");
+    fs::path decoy = FDir.Path() / "my";
+    decoy += tool.extension();
+    WriteFileBytes(decoy.string(), "not a program");
+    TProcess process;
+    UseStandin(process);
+    process.SetProgram(tool.string());
+    process.Execute();
+    ASSERT_TRUE(process.WaitFor(PROCESS_INFINITE));
+    EXPECT_EQ(process.GetExitCode(), 0u);
+    EXPECT_EQ(Report().Args, BatchExportWords);
+}
 
-    TProcess given;
-    UseStandin(given, {"UCC_STANDIN_EXIT=7"});
-    given.Execute();
-    ASSERT_TRUE(given.WaitFor(PROCESS_INFINITE));
-    EXPECT_EQ(given.GetExitCode(), 7u);
+// How a child that a signal (Linux) or a forced end (Windows) stopped with this exit code shows.
+TProcessEnd EndedBy(std::uint32_t exitCode) {
+    TProcessEnd end;
+    end.Kind = RunsOnLinux ? TProcessEnd::TKind::Signalled : TProcessEnd::TKind::Exited;
+    end.Signal = RunsOnLinux ? static_cast<int>(exitCode - 128) : 0;
+    end.ExitCode = RunsOnLinux ? 0 : exitCode;
+    return end;
+}
+
+void ExpectEnd(const TProcessEnd& actual, const TProcessEnd& expected) {
+    EXPECT_EQ(actual.Kind, expected.Kind);
+    EXPECT_EQ(actual.ExitCode, expected.ExitCode);
+    EXPECT_EQ(actual.Signal, expected.Signal);
+}
+
+TEST_F(ProcessTest, HowItEndedTellsTheExitCodeOrTheSignal) {
+    for (const TOutsideEnd& outside : OutsideEnds()) {
+        SCOPED_TRACE(outside.Name);
+        TProcess process;
+        UseStandin(process, {"UCC_STANDIN_SLEEP_MS=60000"});
+        process.Execute();
+        EXPECT_EQ(process.HowItEnded().Kind, TProcessEnd::TKind::Running);
+        outside.End(process.ProcessId());
+        ASSERT_TRUE(process.WaitFor(PROCESS_INFINITE));
+        ExpectEnd(process.HowItEnded(), EndedBy(outside.ExitCode));
+        EXPECT_EQ(process.GetExitCode(), outside.ExitCode);
+    }
+
+    // Terminate's code is the exit code; on Linux the child still ended by a signal, SIGKILL.
+    TProcess terminated;
+    UseStandin(terminated, {"UCC_STANDIN_SLEEP_MS=60000"});
+    terminated.Execute();
+    terminated.Terminate(42);
+    ASSERT_TRUE(terminated.WaitFor(PROCESS_INFINITE));
+    EXPECT_EQ(terminated.GetExitCode(), 42u);
+    ExpectEnd(terminated.HowItEnded(), EndedBy(RunsOnLinux ? 128 + 9 : 42));
+}
+
+// Stop ends the child and what it started, also after the child itself has ended.
+TEST_F(ProcessTest, StopEndsTheChildAndEveryProcessItStarted) {
+    const struct {
+        const char* Name;
+        bool ChildRuns;
+    } cases[] = {{"child still running", true}, {"child already ended", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove(ReportFile());
+        TProcess process;
+        UseStandin(process, {"UCC_STANDIN_LINGER_MS=60000", c.ChildRuns ? "UCC_STANDIN_SLEEP_MS=60000" : "UCC_STANDIN_EXIT=6"});
+        process.Execute();
+        const std::uint32_t background = BackgroundProcess();
+        ASSERT_NE(background, 0u);
+        if (!c.ChildRuns) {
+            ASSERT_TRUE(process.WaitFor(PROCESS_INFINITE));
+        }
+        ASSERT_EQ(ChildState(background), TChildState::Running);
+
+        process.Stop();
+        EXPECT_TRUE(process.WaitFor(0)) << "Stop returns once the child has ended";
+        EXPECT_TRUE(EndsSoon(background)) << "the process the child started still runs";
+        if (c.ChildRuns) {
+            EXPECT_EQ(process.GetExitCode(), StoppedExitCode);
+            ExpectEnd(process.HowItEnded(), EndedBy(StoppedExitCode));
+        } else {
+            EXPECT_EQ(process.GetExitCode(), 6u) << "an ended child keeps its code";
+        }
+    }
 }
 
 } // namespace

@@ -10,12 +10,5 @@ namespace {
 
 static_assert(PROCESS_INFINITE == INFINITE);
 static_assert(PROCESS_STILL_ACTIVE == STILL_ACTIVE);
-static_assert(PROCESS_STARTF_USESTDHANDLES == STARTF_USESTDHANDLES);
-
-TEST(Win32Names, AStandardHandleSetsWin32sFlag) {
-    TProcess process;
-    process.SetStdOutput(reinterpret_cast<THandle>(GetStdHandle(STD_OUTPUT_HANDLE)));
-    EXPECT_EQ(process.StartupInfo().dwFlags, static_cast<std::uint32_t>(STARTF_USESTDHANDLES));
-}
 
 } // namespace

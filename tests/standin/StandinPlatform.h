@@ -19,5 +19,6 @@ void RemoveOwnOutput();
 
 // Leaves a background process that inherits standard output and runs
 // "<self> linger ms": a copy of this program started so on Windows, this
-// program's fork on Linux, which runs the same.
-void StartLingering(const std::string& self, long ms);
+// program's fork on Linux, which runs the same. Returns its process
+// identifier, -1 when it could not be started.
+long long StartLingering(const std::string& self, long ms);

@@ -29,8 +29,8 @@ std::vector<std::pair<long long, std::string>> OpenHandles() {
     return handles;
 }
 
-void StartLingering(const std::string& self, long ms) {
-    if (fork() != 0) return;
+long long StartLingering(const std::string& self, long ms) {
+    if (const pid_t child = fork(); child != 0) return child;
     const std::string duration = std::to_string(ms);
     execl(self.c_str(), self.c_str(), "linger", duration.c_str(), static_cast<char*>(nullptr));
     _exit(127);

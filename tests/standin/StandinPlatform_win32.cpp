@@ -48,7 +48,7 @@ std::vector<std::pair<long long, std::string>> OpenHandles() {
     return handles;
 }
 
-void StartLingering(const std::string& self, long ms) {
+long long StartLingering(const std::string& self, long ms) {
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -56,9 +56,10 @@ void StartLingering(const std::string& self, long ms) {
     std::string commandLine = "\"" + self + "\" linger " + std::to_string(ms);
     PROCESS_INFORMATION started{};
     if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &started))
-        return;
+        return -1;
     CloseHandle(started.hThread);
     CloseHandle(started.hProcess);
+    return started.dwProcessId;
 }
 
 void RemoveOwnOutput() {

@@ -13,9 +13,11 @@
 //   UCC_STANDIN_REPORT=FILE    append the working folder, arguments and open handles to FILE
 //   UCC_STANDIN_REMOVE_OUTPUT=1  delete the file its standard output goes to before exiting
 //   UCC_STANDIN_LINGER_MS=N    leave a background process that holds the output N ms longer;
-//                              it runs as "ucc linger N"
+//                              it runs as "ucc linger N", and the report names it as "child=PID"
+//   UCC_STANDIN_IGNORE_TERM=1  ignore SIGTERM, the background process too
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -78,6 +80,7 @@ void Linger(long ms) {
 
 int main(int argc, char** argv) {
     UseBinaryStreams();
+    if (Env("UCC_STANDIN_IGNORE_TERM") == "1") std::signal(SIGTERM, SIG_IGN);
     if (argc == 3 && std::strcmp(argv[1], "linger") == 0) {
         Linger(std::strtol(argv[2], nullptr, 10));
         return 0;
@@ -123,7 +126,11 @@ int main(int argc, char** argv) {
 
     if (Env("UCC_STANDIN_REMOVE_OUTPUT") == "1") RemoveOwnOutput();
     const long lingerMs = EnvNumber("UCC_STANDIN_LINGER_MS", 0);
-    if (lingerMs > 0) StartLingering(argv[0], lingerMs);
+    if (lingerMs > 0) {
+        const long long child = StartLingering(argv[0], lingerMs);
+        if (!Env("UCC_STANDIN_REPORT").empty())
+            std::ofstream(Env("UCC_STANDIN_REPORT"), std::ios::app | std::ios::binary) << "child=" << child << "\n";
+    }
 
     const long sleepMs = EnvNumber("UCC_STANDIN_SLEEP_MS", 0);
     if (sleepMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs));

@@ -69,5 +69,9 @@ struct TOutsideEnd {
 };
 std::vector<TOutsideEnd> OutsideEnds();
 
+// The exit code of a child that TProcess::Stop ended while it ran: SIGTERM's
+// on Linux, STATUS_CONTROL_C_EXIT on Windows.
+extern const std::uint32_t StoppedExitCode;
+
 // True when this process has a child process left, running or not yet collected.
 bool ChildProcessLeft();

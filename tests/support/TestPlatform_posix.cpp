@@ -13,6 +13,7 @@
 const bool RunsOnLinux = true;
 const char PathListSeparator = ':';
 const char* const UnsetStandardHandle = "/dev/null";
+const std::uint32_t StoppedExitCode = 128 + SIGTERM;
 
 void UseBinaryStandardOutput() {}
 

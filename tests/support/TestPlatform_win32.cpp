@@ -11,6 +11,7 @@
 const bool RunsOnLinux = false;
 const char PathListSeparator = ';';
 const char* const UnsetStandardHandle = "none";
+const std::uint32_t StoppedExitCode = 0xC000013Au;
 
 void UseBinaryStandardOutput() { _setmode(_fileno(stdout), _O_BINARY); }
 
