@@ -1,5 +1,6 @@
-// The engine against its memory: what a failed allocation becomes. This
-// program refuses, on demand, big allocations made through operator new.
+// The engine against its memory: what reading and joining a long command line
+// costs, and what a failed allocation becomes. This program counts, and on
+// demand refuses, every allocation made through operator new.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "engine/Activity.h"
+#include "engine/CommandLine.h"
 #include "engine/ActivityLog.h"
 #include "engine/Installation.h"
 #include "engine/PackageExport.h"
@@ -23,10 +25,12 @@
 
 namespace {
 
+std::atomic<std::size_t> GAllocated{0};             // bytes asked for since the last reset
 std::atomic<std::size_t> GRefuseFrom{SIZE_MAX};     // requests of at least this many bytes fail
 
 void* Allocate(std::size_t size) {
     if (size >= GRefuseFrom.load()) throw std::bad_alloc();
+    GAllocated += size;
     if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
     throw std::bad_alloc();
 }
@@ -60,6 +64,27 @@ void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(bl
 void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
 
 namespace {
+
+// Bytes allocated to read an argument text of length characters (one-letter
+// arguments, some quoted and escaped) and to join it again into a Windows
+// command line, as the export step and the Windows start do.
+std::size_t BytesToSplitAndJoin(std::size_t length) {
+    std::string text;
+    while (text.size() < length) text += "x \"a\\\"b\" ";
+    text.resize(length);
+    GAllocated = 0;
+    const std::string line = JoinCommandLine("ucc", SplitArguments(text));
+    EXPECT_GT(line.size(), length / 2);
+    return GAllocated;
+}
+
+TEST(CommandLine, CostGrowsLinearlyWithTheLine) {
+    constexpr long long Length = 10000;
+    const long long shorter = static_cast<long long>(BytesToSplitAndJoin(Length));
+    const long long longer = static_cast<long long>(BytesToSplitAndJoin(2 * Length));
+    // What the added characters cost: a few bytes each, not a copy of the line each.
+    EXPECT_LT(longer - shorter, 100 * Length) << shorter << " bytes, then " << longer;
+}
 
 // Refuses big allocations from the moment the export step reports a chosen line.
 class TRefusingView : public IActivityView, public IResultsView {

@@ -282,6 +282,8 @@ TEST_F(PackageExportTest, FileBeforeABlankInTheGameFolderIsNotRun) {
 }
 
 TEST_F(PackageExportTest, ToolWithoutExecutePermissionIsReportedInTheLog) {
+    TROVASK_LINUX_ONLY("the execute permission is Linux's; on Windows the tool is System\\ucc.exe, and one "
+                       "that holds no program hangs Wine's start instead of failing it");
     fs::remove(ToolPath());
     WriteFileBytes(ToolPath(), "#!/bin/sh\n");
     EXPECT_FALSE(FExporter.ExportPackage("Pkg.u", "Class", "out", Work()));
