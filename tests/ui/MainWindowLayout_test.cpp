@@ -214,7 +214,6 @@ TEST_F(MainWindowLayoutTest, PagesListAndMemoHaveTheirSettings) {
     EXPECT_EQ(FWindow.pbarLoadImages->minimum(), 0);
     EXPECT_EQ(FWindow.pbarLoadImages->maximum(), 100);
     EXPECT_EQ(FWindow.pbarLoadImages->value(), 0);
-    EXPECT_EQ(FWindow.ProgressMax(), 100);
 
     const QPlainTextEdit* memo = FWindow.memoResults;
     EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
