@@ -8,7 +8,7 @@
 #include "engine/MessageThread.h"
 #include "engine/PackageExport.h"
 #include "engine/PackageList.h"
-#include "engine/PackageListView.h"
+#include "engine/PackageRowList.h"
 #include "engine/Platform.h"
 #include "engine/RunWindow.h"
 #include "engine/Guid.h"

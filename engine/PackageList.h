@@ -4,7 +4,8 @@
 #include <string>
 
 #include "engine/PackageColumns.h"
-#include "engine/PackageListView.h"
+#include "engine/PackageCommandsView.h"
+#include "engine/PackageRowList.h"
 
 class TActivity;
 struct TInstallation;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/PackageColumns.h"
-#include "engine/PackageListView.h"
+#include "engine/PackageRowList.h"
 
 // What a display of the rows is told when changes reach it. Rows are
 // numbered as the display knows them: changes made inside an update keep

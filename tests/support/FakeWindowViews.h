@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/PackageListView.h"
+#include "engine/PackageCommandsView.h"
 #include "engine/RunWindow.h"
 
 // The main window's switches, scope boxes and file dialog as the list commands see them.

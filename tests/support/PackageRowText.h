@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/PackageListView.h"
+#include "engine/PackageRowList.h"
 
 // Adds a row as the file dialog would: Package, "Class" and an empty Export To.
 IPackageRow& AddPackage(IPackageList& list, const std::string& package, const std::string& exportType = "Class",

@@ -36,7 +36,7 @@ struct TControlCase {
 
 // The layout at creation: left, top, width and height relative to the parent.
 const TControlCase Controls[] = {
-    {"tsTrovask", "centralwidget", {8, 8, 721, 305}, std::nullopt, true},
+    {"tsTrovask", "clientArea", {8, 8, 721, 305}, std::nullopt, true},
     {"gbPackage", "tshtTrovask", {8, 8, 697, 185}, "Package(s)", true},
     {"lvPackages", "gbPackage", {8, 16, 681, 129}, std::nullopt, true},
     {"Label1", "gbPackage", {16, 160, 87, 13}, "Export Packages: ", true},
