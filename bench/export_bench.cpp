@@ -22,6 +22,7 @@
 #include "engine/Platform.h"
 #include "engine/TextFile.h"
 #include "bench/floors/ExportFloors.h"
+#include "tests/support/FakeWindowViews.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPlatform.h"
 
@@ -33,7 +34,7 @@ constexpr int BigOutputLines = 200000;
 // The stand-in adds a three-line banner and a closing line to its object lines.
 constexpr int StandinExtraLines = 4;
 
-class TNoView : public IActivityView, public IResultsView {
+class TNoView : public TQuietRunWindow {
 public:
     void SetCurrentActivity(const std::string&) override {}
     void KeepAlive() override {}
@@ -90,7 +91,7 @@ struct TSetup {
 
 void ExportPackages(TSetup& setup, int packages) {
     TNoView view;
-    TActivity activity(view, view);
+    TActivity activity(view);
     activity.OpenLog(setup.dir.File("run.log"));
     TPackageExporter exporter(setup.installation, activity);
     for (int i = 0; i < packages; ++i)

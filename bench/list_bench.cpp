@@ -16,9 +16,10 @@
 #include "engine/ExportRun.h"
 #include "engine/Installation.h"
 #include "engine/PackageList.h"
+#include "engine/PackageRows.h"
 #include "engine/Platform.h"
-#include "tests/support/FakeListViews.h"
-#include "tests/support/MemoryPackageList.h"
+#include "tests/support/FakeWindowViews.h"
+#include "tests/support/PackageRowText.h"
 #include "tests/support/TempDir.h"
 #include "bench/ListStages.h"
 
@@ -28,22 +29,22 @@ namespace {
 struct TListScenario {
     TTempDir dir;
     TInstallation installation{dir.WithDelim(), dir.File("Game"), dir.WithDelim()};
-    TMemoryPackageList list;
+    TPackageRows list;
     TFakeCommandsView commandsView;
-    TFakeRunView runView;
-    TActivity activity{runView, runView};
+    TFakeRunWindow runWindow;
+    TActivity activity{runWindow};
     TPackageListCommands commands{list, commandsView, activity, installation};
     TArgumentRecorder exporter;
-    TExportRun run{runView.Window(), list, activity, installation, exporter};
+    TExportRun run{runWindow, list, activity, installation, exporter};
 
     double Through(TStage timed, int rows) {
         commandsView.FDialogChoice = PackageFiles(installation.FGameFolder, PathDelim, rows);
         const double seconds = TimeStage(timed, {
-            [&] { commands.btnOpenPackageClick(); },
-            [&] { for (int i = 0; i < rows; i += 2) list.SetSelected(i, true); },
-            [&] { commands.mniSoundClick(); },
-            [&] { commands.mniDeleteClick(); },
-            [&] { run.btnExportClick(); },
+            [&] { commands.AddPackages(); },
+            [&] { for (int i = 0; i < rows; i += 2) list.SetShownRowSelected(i, true); },
+            [&] { commands.SetExportType("Sound"); },
+            [&] { commands.DeleteSelected(); },
+            [&] { run.Run(); },
         });
         if (timed == TStage::Run) CheckRunExported(exporter, rows);
         return seconds;

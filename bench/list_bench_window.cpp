@@ -49,11 +49,11 @@ struct TWindowScenario {
     TTempDir dir;
     TInstallation installation{dir.WithDelim(), dir.File("Game"), dir.WithDelim()};
     TfrmTrovask window;
-    IPackageList& list = dynamic_cast<TPackageTableModel&>(*window.lvPackages->model());
-    TActivity activity{window, window};
+    IPackageList& list = dynamic_cast<TPackageTableModel&>(*window.lvPackages->model()).Rows();
+    TActivity activity{window};
     TPackageListCommands commands{list, window, activity, installation};
     TArgumentRecorder exporter;
-    TExportRun run{{window, window, window, window}, list, activity, installation, exporter};
+    TExportRun run{window, list, activity, installation, exporter};
 
     TWindowScenario() {
         window.show();
@@ -73,14 +73,14 @@ struct TWindowScenario {
             };
         };
         const double seconds = TimeStage(timed, {
-            settled([&] { commands.btnOpenPackageClick(); }),
+            settled([&] { commands.AddPackages(); }),
             settled([&] {
                 SelectEveryOtherRow(*window.lvPackages);
                 WalkSelectedRows(list, [](IPackageRow&) {});
             }),
-            settled([&] { commands.mniSoundClick(); }),
-            settled([&] { commands.mniDeleteClick(); }),
-            settled([&] { run.btnExportClick(); }),
+            settled([&] { commands.SetExportType("Sound"); }),
+            settled([&] { commands.DeleteSelected(); }),
+            settled([&] { run.Run(); }),
         });
         if (timed == TStage::Run) CheckRunExported(exporter, rows);
         return seconds;

@@ -81,23 +81,19 @@ std::string StoreText() {
     return text;
 }
 
-class TQuietView : public ISettingsView, public IResultsView {
+class TQuietView : public ISettingsView {
 public:
-    void ClearResults() override {}
-    void AddResultLines(const std::vector<std::string>& lines) override {
-        for (const std::string& line : lines) std::printf("unexpected: %s\n", line.c_str());
-    }
-    void ShowLogPage() override {}
     void EnableOpenPackage() override {}
+    void ShowLoadFailure(const std::string& report) override { std::printf("unexpected: %s\n", report.c_str()); }
 };
 
 void StartAndExit(const std::string& packageLocation) {
     TInstallation installation;
     TQuietView view;
     TInstallationSettings settings;
-    settings.OnCreate(installation, view, view);
+    settings.Load(installation, view);
     installation.FPackageLocation = packageLocation;
-    settings.OnDestroy(installation);
+    settings.StorePackageLocation(installation);
 }
 
 void Report(const char* what, const TTimes& measured, const TTimes& floor) {

@@ -13,7 +13,7 @@ constexpr char CtrlZ = '\x1A'; // ends the text of a log file
 void TActivity::WriteActivity(const std::string& text) {
     // The log comes first: when the line cannot be written, the label keeps its old text.
     if (FLog) FLog->Add(text);
-    FView.SetCurrentActivity(text);
+    FWindow.SetCurrentActivity(text);
 }
 
 void TActivity::WriteError(const std::string& message) {
@@ -36,5 +36,5 @@ void TActivity::WriteLogToScreen(const std::string& fileName) {
     } catch (const EInOutError& error) {
         lines.push_back("WriteLogToScreen: " + error.Message());
     }
-    FResults.AddResultLines(lines);
+    FWindow.AddResultLines(lines);
 }

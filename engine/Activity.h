@@ -4,14 +4,13 @@
 #include <string>
 
 #include "engine/ActivityLog.h"
-#include "engine/ActivityView.h"
-#include "engine/ResultsView.h"
+#include "engine/RunWindow.h"
 
 // The reporting path of an export run: WriteActivity, WriteError and
 // WriteLogToScreen, and the run's log (FLog) while a run is under way.
 class TActivity {
 public:
-    TActivity(IActivityView& view, IResultsView& results) : FView(view), FResults(results) {}
+    explicit TActivity(IRunWindow& window) : FWindow(window) {}
 
     // The run's log, from the run's start to its end: a new file of that
     // name (an older one is deleted), into which WriteActivity writes.
@@ -23,10 +22,9 @@ public:
     void WriteError(const std::string& message);
     void WriteLogToScreen(const std::string& fileName);
     // Lets the window stay alive while a step waits.
-    void KeepAlive() { FView.KeepAlive(); }
+    void KeepAlive() { FWindow.KeepAlive(); }
 
 private:
-    IActivityView& FView;
-    IResultsView& FResults;
+    IRunWindow& FWindow;
     std::unique_ptr<TActivityLog> FLog;
 };

@@ -16,9 +16,6 @@ public:
     // pending and is written first by the next Add.
     void Add(const std::string& line);
 
-    const std::string& FileName() const { return FFileName; }
-    std::size_t PendingCount() const { return FLines.size(); }
-
 private:
     // Writes the pending lines; only Add calls it, so that there always is one.
     void Flush();

@@ -5,15 +5,13 @@
 
 #include "engine/Activity.h"
 #include "engine/CurrentFolder.h"
-#include "engine/ActivityView.h"
 #include "engine/Installation.h"
 #include "engine/MessageThread.h"
 #include "engine/PackageExport.h"
 #include "engine/PackageList.h"
-#include "engine/PackageListView.h"
+#include "engine/PackageRowList.h"
 #include "engine/Platform.h"
-#include "engine/ResultsView.h"
-#include "engine/RunView.h"
+#include "engine/RunWindow.h"
 #include "engine/Guid.h"
 
 namespace {
@@ -21,15 +19,14 @@ const std::string ActivityCaption = "Current Activity";
 const std::string FailurePrefix = "Load Staging Area: ";
 } // namespace
 
-TExportRun::TExportRun(const TRunWindow& window, IPackageList& list, TActivity& activity,
+TExportRun::TExportRun(IRunWindow& window, IPackageList& list, TActivity& activity,
                        const TInstallation& installation, IPackageExporter& exporter)
     : FWindow(window), FList(list), FActivity(activity), FInstallation(installation), FExporter(exporter) {}
 
-void TExportRun::btnExportClick() {
-    FWindow.Results.ClearResults();
-    FWindow.Activity.SetCurrentActivity("");
-    FWindow.Run.SetActivityCaption(ActivityCaption);
-    FWindow.Run.SaveCursor();
+void TExportRun::Run() {
+    FWindow.ClearResults();
+    FWindow.SetCurrentActivity("");
+    FWindow.SetActivityCaption(ActivityCaption);
 
     std::string logFileName;
     std::optional<std::string> failure;
@@ -50,17 +47,15 @@ void TExportRun::RunGuarded(std::string& logFileName) {
     // Read once: the tool runs in the folder the program was in when the run began.
     const std::string workingFolder = CurrentFolder();
     TMessageThread companion;
-    FWindow.Run.SetProgressPosition(0);
-    FWindow.Run.SetProgressMin(0);
-    FWindow.Activity.SetCurrentActivity("Computing Image Count...");
-    FWindow.Run.SetProgressStep(1);
-    FWindow.Run.SetAppStartCursor();
+    FWindow.SetProgress(0, FWindow.ProgressTotal());
+    FWindow.SetCurrentActivity("Computing Image Count...");
+    FWindow.ShowBusyCursor(true);
 
-    logFileName = ComposeLogFileName(FInstallation.FInstalledPath, FWindow.Run.Caption(), CreateGuidString());
-    FWindow.Run.SetLogFileName(logFileName);
+    logFileName = ComposeLogFileName(FInstallation.FInstalledPath, FWindow.Caption(), CreateGuidString());
+    FWindow.SetLogFileName(logFileName);
     FActivity.OpenLog(logFileName);
-    FWindow.Activity.SetCurrentActivity("Running");
-    FWindow.Run.SetActivityCaption(ActivityCaption + " - Running");
+    FWindow.SetCurrentActivity("Running");
+    FWindow.SetActivityCaption(ActivityCaption + " - Running");
 
     if (FList.Count() == 0)
         FActivity.WriteActivity("No packages have been selected.");
@@ -72,22 +67,26 @@ void TExportRun::RunGuarded(std::string& logFileName) {
 }
 
 void TExportRun::ExportRowsInScope(const std::string& workingFolder) {
-    const bool selectedOnly = FWindow.Scope.ExportSelectedChecked();
-    FWindow.Run.SetProgressMax(RowsInScope(FList, selectedOnly));
-    WalkRows(FList, selectedOnly, [&](IPackageRow& row) { ExportRow(row, workingFolder); });
+    const bool selectedOnly = FWindow.ExportSelectedChecked();
+    const int total = RowsInScope(FList, selectedOnly);
+    int done = 0;
+    FWindow.SetProgress(done, total);
+    WalkRows(FList, selectedOnly, [&](IPackageRow& row) {
+        ExportRow(row, workingFolder);
+        FWindow.SetProgress(++done, total);
+    });
 }
 
 void TExportRun::ExportRow(IPackageRow& row, const std::string& workingFolder) {
     const std::string package = row.Caption();
-    FWindow.Activity.SetCurrentActivity("Exporting " + package + "...");
+    FWindow.SetCurrentActivity("Exporting " + package + "...");
     std::string destination = row.SubItem(ExportToColumn);
     if (destination.empty()) {
         destination = DefaultDestination(row);
         row.SetSubItem(ExportToColumn, destination);
-        FWindow.Run.ShowRowChanges();
+        FWindow.ShowRowChanges();
     }
     FExporter.ExportPackage(package, row.SubItem(ExportTypeColumn), destination, workingFolder);
-    FWindow.Run.StepProgress();
 }
 
 std::string TExportRun::DefaultDestination(const IPackageRow& row) {
@@ -97,11 +96,12 @@ std::string TExportRun::DefaultDestination(const IPackageRow& row) {
 }
 
 void TExportRun::FinishRun() {
-    FWindow.Activity.SetCurrentActivity("");
-    FWindow.Run.SetActivityCaption(ActivityCaption + " - Finished");
-    FWindow.Run.SetProgressPosition(FWindow.Run.ProgressMax());
-    FWindow.Results.ShowLogPage();
-    FWindow.Run.RestoreCursor();
+    FWindow.SetCurrentActivity("");
+    FWindow.SetActivityCaption(ActivityCaption + " - Finished");
+    const int total = FWindow.ProgressTotal();
+    FWindow.SetProgress(total, total);
+    FWindow.ShowLogPage();
+    FWindow.ShowBusyCursor(false);
 }
 
 // With a log that takes the report, the report goes into it and the log is
@@ -122,8 +122,8 @@ void TExportRun::ReportFailure(const std::string& message, const std::string& lo
     if (reported) {
         FActivity.WriteLogToScreen(logFileName);
     } else {
-        FWindow.Results.AddResultLine(report);
-        FWindow.Activity.SetCurrentActivity(report);
+        FWindow.AddResultLine(report);
+        FWindow.SetCurrentActivity(report);
     }
     FActivity.CloseLog();
 }

@@ -2,33 +2,22 @@
 
 #include <string>
 
-class IActivityView;
-class IExportScopeView;
-class IResultsView;
-class IRunView;
+class IRunWindow;
 class IPackageList;
 class IPackageRow;
 class IPackageExporter;
 class TActivity;
 struct TInstallation;
 
-// The parts of the main window that a run sets and reads.
-struct TRunWindow {
-    IRunView& Run;
-    IActivityView& Activity;
-    IResultsView& Results;
-    const IExportScopeView& Scope;
-};
-
 // One export run, the "Export" button: opens a new activity log, exports the
 // rows in scope one after another, and shows the log in the results memo.
-// Every failure is settled inside; nothing passes out of btnExportClick.
+// Every failure is settled inside; nothing passes out of Run.
 class TExportRun {
 public:
-    TExportRun(const TRunWindow& window, IPackageList& list, TActivity& activity,
+    TExportRun(IRunWindow& window, IPackageList& list, TActivity& activity,
                const TInstallation& installation, IPackageExporter& exporter);
 
-    void btnExportClick();
+    void Run();
 
 private:
     void RunGuarded(std::string& logFileName);
@@ -38,7 +27,7 @@ private:
     void FinishRun();
     void ReportFailure(const std::string& message, const std::string& logFileName);
 
-    TRunWindow FWindow;
+    IRunWindow& FWindow;
     IPackageList& FList;
     TActivity& FActivity;
     const TInstallation& FInstallation;

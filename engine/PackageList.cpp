@@ -78,7 +78,7 @@ TPackageListCommands::TPackageListCommands(IPackageList& list, IPackageCommandsV
                                            TActivity& activity, const TInstallation& installation)
     : FList(list), FView(view), FActivity(activity), FInstallation(installation) {}
 
-void TPackageListCommands::btnOpenPackageClick() {
+void TPackageListCommands::AddPackages() {
     std::vector<std::string> files;
     if (!FView.ExecuteOpenDialog(FInstallation.FPackageLocation, files)) return;
     TListUpdate update(FList);
@@ -94,7 +94,7 @@ void TPackageListCommands::btnOpenPackageClick() {
     FView.SetExportEnabled(true);
 }
 
-void TPackageListCommands::mniDeleteClick() {
+void TPackageListCommands::DeleteSelected() {
     if (FList.Count() == 0) {
         SwitchOff();
         return;
@@ -111,10 +111,6 @@ void TPackageListCommands::SwitchOff() {
     FView.SetExportEnabled(false);
 }
 
-void TPackageListCommands::mniClassClick() { SetExportType("Class"); }
-void TPackageListCommands::mniSoundClick() { SetExportType("Sound"); }
-void TPackageListCommands::mniTextureClick() { SetExportType("Texture"); }
-
 void TPackageListCommands::SetExportType(const std::string& type) {
     if (FList.Count() == 0) return;
     {
@@ -126,6 +122,6 @@ void TPackageListCommands::SetExportType(const std::string& type) {
 
 // Setting the partner to a new value runs its handler, which then finds this
 // box already opposite and stops, so the chain ends after one step.
-void TPackageListCommands::cbExportAllClick() { FView.SetExportSelectedChecked(!FView.ExportAllChecked()); }
+void TPackageListCommands::ExportAllChanged() { FView.SetExportSelectedChecked(!FView.ExportAllChecked()); }
 
-void TPackageListCommands::cbExportSelectedClick() { FView.SetExportAllChecked(!FView.ExportSelectedChecked()); }
+void TPackageListCommands::ExportSelectedChanged() { FView.SetExportAllChecked(!FView.ExportSelectedChecked()); }

@@ -3,14 +3,12 @@
 #include <functional>
 #include <string>
 
-#include "engine/PackageListView.h"
+#include "engine/PackageColumns.h"
+#include "engine/PackageCommandsView.h"
+#include "engine/PackageRowList.h"
 
 class TActivity;
 struct TInstallation;
-
-// A row's sub-items: its export type and its destination folder.
-constexpr int ExportTypeColumn = 0;
-constexpr int ExportToColumn = 1;
 
 using TRowAction = std::function<void(IPackageRow&)>;
 
@@ -40,14 +38,14 @@ public:
     TPackageListCommands(IPackageList& list, IPackageCommandsView& view, TActivity& activity,
                          const TInstallation& installation);
 
-    void btnOpenPackageClick();
-    void mniDeleteClick();
-    void mniClassClick();
-    void mniSoundClick();
-    void mniTextureClick();
+    // Runs the file dialog and adds a row for each chosen file.
+    void AddPackages();
+    void DeleteSelected();
+    // Sets the export type of the selected rows; the text is not checked.
     void SetExportType(const std::string& type);
-    void cbExportAllClick();
-    void cbExportSelectedClick();
+    // A scope box has changed: the other one is set to the opposite.
+    void ExportAllChanged();
+    void ExportSelectedChanged();
 
 private:
     void SwitchOff();

@@ -16,21 +16,20 @@ std::string InvalidValue(const char* name) {
 
 }  // namespace
 
-void TInstallationSettings::OnCreate(TInstallation& installation, ISettingsView& view, IResultsView& results) {
+void TInstallationSettings::Load(TInstallation& installation, ISettingsView& view) {
     try {
         FRegistry = std::make_unique<TRegistryEx>();
         FRegistry->SetAccess(KEY_QUERY_VALUE);
         FRegistry->SetRootKey(HKEY_LOCAL_MACHINE);
-        Load(installation);
+        ReadValues(installation);
         view.EnableOpenPackage();
     } catch (const Exception& failure) {
-        results.AddResultLine("OnCreate: " + failure.Message());
-        results.ShowLogPage();
+        view.ShowLoadFailure("OnCreate: " + failure.Message());
         if (FRegistry) FRegistry->CloseKey();
     }
 }
 
-void TInstallationSettings::Load(TInstallation& installation) {
+void TInstallationSettings::ReadValues(TInstallation& installation) {
     if (!FRegistry->OpenKeyWithAccess(TrovaskRegistryKey, false)) throw Exception(NoProductKey);
     if (!FRegistry->ValueExists(InstalledPathValue)) throw Exception(InvalidValue(InstalledPathValue));
     installation.FInstalledPath = FRegistry->ReadString(InstalledPathValue);
@@ -49,10 +48,10 @@ void TInstallationSettings::Load(TInstallation& installation) {
     FRegistry->CloseKey();
 }
 
-void TInstallationSettings::OnDestroy(const TInstallation& installation) {
+void TInstallationSettings::StorePackageLocation(const TInstallation& installation) {
     try {
         if (FRegistry && !installation.FPackageLocation.empty())
-            StorePackageLocation(installation.FPackageLocation);
+            WritePackageLocation(installation.FPackageLocation);
     } catch (const Exception&) {
         // Nothing is shown at exit; the stored value stays as it was.
         FRegistry->CloseKey();
@@ -63,7 +62,7 @@ void TInstallationSettings::OnDestroy(const TInstallation& installation) {
     FRegistry.reset();
 }
 
-void TInstallationSettings::StorePackageLocation(const std::string& packageLocation) {
+void TInstallationSettings::WritePackageLocation(const std::string& packageLocation) {
     // Full access through OpenKey, not the query-only mask the load used.
     if (!FRegistry->OpenKey(TrovaskRegistryKey, false)) throw Exception(NoProductKey);
     if (!FRegistry->ValueExists(PackageLocationValue))

@@ -44,10 +44,8 @@ bool TRegistryEx::OpenKeyWithMask(const std::string& path, bool canCreate, std::
     if (FStore->OpenKey(base, subKey, access, canCreate && !subKey.empty(), key) != ERROR_SUCCESS)
         return false;
 
-    std::string newPath = fromCurrent ? FCurrentPath + "\\" + subKey : subKey;
     CloseKey();
     FCurrentKey = key;
-    FCurrentPath = std::move(newPath);
     return true;
 }
 
@@ -55,7 +53,6 @@ void TRegistryEx::CloseKey() {
     if (FCurrentKey == 0) return;
     FStore->CloseKey(FCurrentKey);
     FCurrentKey = 0;
-    FCurrentPath.clear();
 }
 
 bool TRegistryEx::ValueExists(const std::string& name) {

@@ -19,12 +19,7 @@ public:
     TRegistryEx(const TRegistryEx&) = delete;
     TRegistryEx& operator=(const TRegistryEx&) = delete;
 
-    TRegKey RootKey() const { return FRootKey; }
     void SetRootKey(TRegKey rootKey);                       // closes any open key
-    TRegKey CurrentKey() const { return FCurrentKey; }      // 0 when none is open
-    const std::string& CurrentPath() const { return FCurrentPath; }
-
-    std::uint32_t Access() const { return FAccess; }
     void SetAccess(std::uint32_t access) { FAccess = access; }
 
     // Opens, or with canCreate creates, the key at path with FAccess and makes it
@@ -45,7 +40,6 @@ private:
 
     std::unique_ptr<IRegistryStore> FStore;
     TRegKey FRootKey = HKEY_CURRENT_USER;
-    TRegKey FCurrentKey = 0;
-    std::string FCurrentPath;
+    TRegKey FCurrentKey = 0; // 0 when none is open
     std::uint32_t FAccess = KEY_ALL_ACCESS;
 };

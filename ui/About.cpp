@@ -10,6 +10,7 @@
 #include "ui/WindowFont.h"
 
 #include <QDesktopServices>
+#include <QUrl>
 #include <QGraphicsDropShadowEffect>
 
 namespace {
@@ -46,7 +47,7 @@ void SetAutoSizedText(QLabel* label, const QString& text) {
 
 } // namespace
 
-TfrmAbout::TfrmAbout(QWidget* parent) : TModalForm(parent), FOpenUrl(&QDesktopServices::openUrl) {
+TfrmAbout::TfrmAbout(QWidget* parent) : TModalForm(parent) {
     LoadTrovaskResources();
     setupUi(this);
     SetUpForm(*this, TFormKind::Dialog);
@@ -78,9 +79,9 @@ void TfrmAbout::frmAboutOnCreate() {
 
 // A failure to open an address is not reported: the click simply shows nothing.
 void TfrmAbout::frmURLClick() {
-    FOpenUrl(QUrl(QtText(TrovaskWebPage)));
+    QDesktopServices::openUrl(QUrl(QtText(TrovaskWebPage)));
 }
 
 void TfrmAbout::frmZelkURLClick() {
-    FOpenUrl(QUrl(QtText(ZelkWebSite)));
+    QDesktopServices::openUrl(QUrl(QtText(ZelkWebSite)));
 }

@@ -2,10 +2,6 @@
 
 #include "ui_About.h"
 
-#include <QUrl>
-
-#include <functional>
-
 #include "ui/Form.h"
 
 // The About box: the product's picture, the game it serves, the version, the
@@ -16,9 +12,6 @@ class TfrmAbout : public TModalForm, public Ui::frmAbout {
     Q_OBJECT
 public:
     explicit TfrmAbout(QWidget* parent = nullptr);
-
-    // Opens an address in the user's browser; tests put a recorder here.
-    std::function<bool(const QUrl&)> FOpenUrl;
 
     void frmAboutOnCreate();
     void frmURLClick();

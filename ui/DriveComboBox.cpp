@@ -48,13 +48,6 @@ void TDriveComboBox::SetDirList(TDirectoryListBox* list) {
     Follow(QtText(list->Directory()));
 }
 
-void TDriveComboBox::SetRoots(const QStringList& roots) {
-    clear();
-    addItems(roots);
-    FLastFolder.clear();
-    if (FDirList) Follow(QtText(FDirList->Directory()));
-}
-
 std::string TDriveComboBox::Drive() const {
     return StdText(currentText());
 }

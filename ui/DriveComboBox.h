@@ -26,8 +26,6 @@ public:
     explicit TDriveComboBox(QWidget* parent = nullptr);
 
     void SetDirList(TDirectoryListBox* list);
-    // Offers roots as the drives instead of those the system had at creation.
-    void SetRoots(const QStringList& roots);
     // The chosen drive's root.
     std::string Drive() const;
     // Chooses the drive that holds path; raises Exception when the list cannot enter it.

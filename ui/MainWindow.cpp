@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "engine/ExportRun.h"
+#include "engine/PackageColumns.h"
 #include "ui/About.h"
 #include "ui/DefaultHandling.h"
 #include "ui/Form.h"
@@ -21,8 +22,6 @@
 #include "ui/WindowFont.h"
 
 namespace {
-
-constexpr int PackageColumnWidths[] = {225, 100, 352};
 
 // A label that sizes itself to its text keeps its place and height.
 void GrowToText(QLabel* label, int minimumWidth) {
@@ -62,7 +61,8 @@ void TfrmTrovask::SetUpControls() {
     QHeaderView* header = lvPackages->header();
     header->setSectionResizeMode(QHeaderView::Fixed);
     header->setSectionsMovable(false);
-    for (int column = 0; column < 3; ++column) header->resizeSection(column, PackageColumnWidths[column]);
+    for (int column = 0; column < PackageColumnCount; ++column)
+        header->resizeSection(column, PackageColumns[column].Width);
 
     // These captions size themselves to their text: where this machine's font
     // draws wider than the layout's, they grow rather than lose characters.
@@ -105,36 +105,36 @@ void TfrmTrovask::lvPackagesContextPopup(const QPoint& position) {
     if (FPopupEnabled) pmExportType->popup(lvPackages->viewport()->mapToGlobal(position));
 }
 
-void TfrmTrovask::OnCreate() { FSettings.OnCreate(FInstallation, *this, *this); }
+void TfrmTrovask::OnCreate() { FSettings.Load(FInstallation, *this); }
 
-void TfrmTrovask::OnDestroy() { FSettings.OnDestroy(FInstallation); }
+void TfrmTrovask::OnDestroy() { FSettings.StorePackageLocation(FInstallation); }
 
-void TfrmTrovask::btnOpenPackageClick() { FCommands.btnOpenPackageClick(); }
+void TfrmTrovask::btnOpenPackageClick() { FCommands.AddPackages(); }
 
 void TfrmTrovask::btnExportClick() {
     // The run keeps the window alive; what the user does meanwhile waits for its end.
     TInputDeferral inputAfterRun;
-    TExportRun({*this, *this, *this, *this}, FPackages, FActivity, FInstallation, FExporter).btnExportClick();
+    TExportRun(*this, FPackages.Rows(), FActivity, FInstallation, FExporter).Run();
 }
 
-void TfrmTrovask::cbExportAllClick() { FCommands.cbExportAllClick(); }
+void TfrmTrovask::cbExportAllClick() { FCommands.ExportAllChanged(); }
 
-void TfrmTrovask::cbExportSelectedClick() { FCommands.cbExportSelectedClick(); }
+void TfrmTrovask::cbExportSelectedClick() { FCommands.ExportSelectedChanged(); }
 
 void TfrmTrovask::mniExportClick() {
     if (!FFolderChooser) throw std::logic_error("The folder chooser does not exist.");
     FFolderChooser->FInitialFolder = FInstallation.FGameFolder;
     if (FFolderChooser->ShowModal() != TfrmOpenFolder::mrOk) return;
-    ApplyExportTo(FPackages, FFolderChooser->FChosenFolder);
+    ApplyExportTo(FPackages.Rows(), FFolderChooser->FChosenFolder);
 }
 
-void TfrmTrovask::mniDeleteClick() { FCommands.mniDeleteClick(); }
+void TfrmTrovask::mniDeleteClick() { FCommands.DeleteSelected(); }
 
-void TfrmTrovask::mniClassClick() { FCommands.mniClassClick(); }
+void TfrmTrovask::mniClassClick() { FCommands.SetExportType("Class"); }
 
-void TfrmTrovask::mniSoundClick() { FCommands.mniSoundClick(); }
+void TfrmTrovask::mniSoundClick() { FCommands.SetExportType("Sound"); }
 
-void TfrmTrovask::mniTextureClick() { FCommands.mniTextureClick(); }
+void TfrmTrovask::mniTextureClick() { FCommands.SetExportType("Texture"); }
 
 void TfrmTrovask::mniExitClick() { QApplication::quit(); }
 
@@ -173,39 +173,18 @@ void TfrmTrovask::SetActivityCaption(const std::string& caption) {
     gbActivity->repaint();
 }
 
-int TfrmTrovask::ProgressMax() const { return FProgressMax; }
+int TfrmTrovask::ProgressTotal() const { return FProgressTotal; }
 
-void TfrmTrovask::SetProgressMax(int max) {
-    FProgressMax = max;
-    ShowProgress();
-}
-
-void TfrmTrovask::SetProgressMin(int min) {
-    FProgressMin = min;
-    ShowProgress();
-}
-
-void TfrmTrovask::SetProgressStep(int step) { FProgressStep = step; }
-
-void TfrmTrovask::SetProgressPosition(int position) {
-    FProgressPosition = position;
-    ShowProgress();
-}
-
-void TfrmTrovask::StepProgress() {
-    FProgressPosition += FProgressStep;
-    ShowProgress();
-}
-
-void TfrmTrovask::ShowProgress() {
+void TfrmTrovask::SetProgress(int done, int total) {
+    FProgressTotal = total;
     // An empty range would turn the bar into a busy indicator; it stays an
     // empty bar, as a run over no rows leaves it.
-    if (FProgressMax <= FProgressMin) {
+    if (total <= 0) {
         pbarLoadImages->setRange(0, 1);
         pbarLoadImages->setValue(0);
     } else {
-        pbarLoadImages->setRange(FProgressMin, FProgressMax);
-        pbarLoadImages->setValue(qBound(FProgressMin, FProgressPosition, FProgressMax));
+        pbarLoadImages->setRange(0, total);
+        pbarLoadImages->setValue(qBound(0, done, total));
     }
     pbarLoadImages->repaint();
 }
@@ -233,22 +212,18 @@ std::string TfrmTrovask::Caption() const { return StdText(windowTitle()); }
 void TfrmTrovask::ShowRowChanges() { lvPackages->viewport()->repaint(); }
 
 // The screen cursor is Qt's override cursor; with none set, each widget shows its own.
-void TfrmTrovask::SaveCursor() {
-    const QCursor* inForce = QApplication::overrideCursor();
-    FSavedCursor = inForce ? std::optional<QCursor>(*inForce) : std::nullopt;
-}
-
-void TfrmTrovask::SetAppStartCursor() {
-    if (FAppStartCursorShown) return;
-    QApplication::setOverrideCursor(Qt::BusyCursor);
-    FAppStartCursorShown = true;
-}
-
-// Taking the busy cursor off leaves the one in force beneath it; where that
-// is not the saved one, the saved one is put back in its place.
-void TfrmTrovask::RestoreCursor() {
-    if (FAppStartCursorShown) QApplication::restoreOverrideCursor();
-    FAppStartCursorShown = false;
+void TfrmTrovask::ShowBusyCursor(bool busy) {
+    if (busy == FBusyCursorShown) return;
+    FBusyCursorShown = busy;
+    if (busy) {
+        const QCursor* inForce = QApplication::overrideCursor();
+        FSavedCursor = inForce ? std::optional<QCursor>(*inForce) : std::nullopt;
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        return;
+    }
+    // Taking the busy cursor off leaves the one in force beneath it; where that
+    // is not the saved one, the saved one is put back in its place.
+    QApplication::restoreOverrideCursor();
     const QCursor* inForce = QApplication::overrideCursor();
     if (FSavedCursor && inForce && inForce->shape() != FSavedCursor->shape())
         QApplication::changeOverrideCursor(*FSavedCursor);
@@ -271,3 +246,8 @@ bool TfrmTrovask::ExecuteOpenDialog(const std::string& initialDir, std::vector<s
 }
 
 void TfrmTrovask::EnableOpenPackage() { btnOpenPackage->setEnabled(true); }
+
+void TfrmTrovask::ShowLoadFailure(const std::string& report) {
+    AddResultLine(report);
+    ShowLogPage();
+}

@@ -11,13 +11,12 @@
 #include <vector>
 
 #include "engine/Activity.h"
-#include "engine/ActivityView.h"
 #include "engine/Installation.h"
 #include "engine/PackageExport.h"
 #include "engine/PackageList.h"
-#include "engine/PackageListView.h"
-#include "engine/ResultsView.h"
-#include "engine/RunView.h"
+#include "engine/PackageCommandsView.h"
+#include "engine/PackageRowList.h"
+#include "engine/RunWindow.h"
 #include "settings/InstallationSettings.h"
 #include "settings/SettingsView.h"
 #include "ui/PackageFileDialog.h"
@@ -35,9 +34,7 @@ class TfrmOpenFolder;
 // constructor's body, and no member takes hold of one before that.
 class TfrmTrovask : public QMainWindow,
                     public Ui::frmTrovask,
-                    public IActivityView,
-                    public IResultsView,
-                    public IRunView,
+                    public IRunWindow,
                     public IPackageCommandsView,
                     public ISettingsView {
     Q_OBJECT
@@ -60,44 +57,37 @@ public:
     QMenu* mniExportTypes;
     QAction* N1;
 
-    // IActivityView
+    // IRunWindow
     void SetCurrentActivity(const std::string& caption) override;
-    void KeepAlive() override;
-    // IResultsView
+    void SetActivityCaption(const std::string& caption) override;
+    void SetProgress(int done, int total) override;
+    int ProgressTotal() const override;
     void ClearResults() override;
     void AddResultLines(const std::vector<std::string>& lines) override;
-    void ShowLogPage() override;
-    // IRunView
-    void SetActivityCaption(const std::string& caption) override;
-    int ProgressMax() const override;
-    void SetProgressMax(int max) override;
-    void SetProgressMin(int min) override;
-    void SetProgressStep(int step) override;
-    void SetProgressPosition(int position) override;
-    void StepProgress() override;
     void SetLogFileName(const std::string& name) override;
+    void ShowLogPage() override;
     std::string Caption() const override;
     void ShowRowChanges() override;
-    void SaveCursor() override;
-    void SetAppStartCursor() override;
-    void RestoreCursor() override;
+    void ShowBusyCursor(bool busy) override;
+    void KeepAlive() override;
+    // IRunWindow and IPackageCommandsView
+    bool ExportSelectedChecked() const override;
     // IPackageCommandsView
     void SetPopupEnabled(bool on) override;
     void SetExportEnabled(bool on) override;
     bool ExportAllChecked() const override;
-    bool ExportSelectedChecked() const override;
     void SetExportAllChecked(bool checked) override;
     void SetExportSelectedChecked(bool checked) override;
     bool ExecuteOpenDialog(const std::string& initialDir, std::vector<std::string>& files) override;
     // ISettingsView
     void EnableOpenPackage() override;
+    void ShowLoadFailure(const std::string& report) override;
 
 private:
     void SetUpControls();
     void BuildPopupMenu();
     void BindEvents();
     void lvPackagesContextPopup(const QPoint& position);
-    void ShowProgress();
 
     void OnCreate();
     void OnDestroy();
@@ -115,19 +105,16 @@ private:
 
     TInstallation FInstallation;
     TInstallationSettings FSettings;
-    TActivity FActivity{*this, *this};
+    TActivity FActivity{*this};
     TPackageTableModel FPackages;
-    TPackageListCommands FCommands{FPackages, *this, FActivity, FInstallation};
+    TPackageListCommands FCommands{FPackages.Rows(), *this, FActivity, FInstallation};
     TPackageExporter FExporter{FInstallation, FActivity};
     TPackageFileDialog dlgOpenPackage{this};
     TOpenPackageDialog FOpenPackageDialog;
     TfrmOpenFolder* FFolderChooser = nullptr;
     TfrmAbout* FAboutBox = nullptr;
     bool FPopupEnabled = false;      // pmExportType's automatic pop-up
-    int FProgressMin = 0;            // pbarLoadImages' range as the run sets it
-    int FProgressMax = 100;
-    int FProgressPosition = 0;
-    int FProgressStep = 1;
-    std::optional<QCursor> FSavedCursor; // the override cursor in force when saved; none: no override
-    bool FAppStartCursorShown = false;
+    int FProgressTotal = 100;        // pbarLoadImages' maximum as the run sets it
+    std::optional<QCursor> FSavedCursor; // the override cursor in force under the busy one; none: no override
+    bool FBusyCursorShown = false;
 };

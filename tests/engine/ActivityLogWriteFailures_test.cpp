@@ -17,7 +17,7 @@
 
 namespace {
 
-TEST(ActivityLog, FailedWriteKeepsTheLineAndClosesTheFile) {
+TEST(ActivityLog, FailedWriteReportsTheSystemsReasonAndClosesTheFile) {
     TActivityLog log("/dev/full", false);
     try {
         log.Add("a");
@@ -25,7 +25,6 @@ TEST(ActivityLog, FailedWriteKeepsTheLineAndClosesTheFile) {
     } catch (const EInOutError& error) {
         EXPECT_EQ(error.Message(), std::strerror(ENOSPC));
     }
-    EXPECT_EQ(log.PendingCount(), 1u);
     EXPECT_EQ(CountOpenFiles("/dev/full"), 0);
 }
 

@@ -28,7 +28,6 @@ TEST(ActivityLog, WritesEachLineWithCrLfAndNothingElse) {
     log.Add("");
     log.Add("b");
     EXPECT_EQ(ReadFileBytes(name), "a\r\n\r\nb\r\n");
-    EXPECT_EQ(log.PendingCount(), 0u);
     EXPECT_EQ(CountOpenFiles(name), 0) << "the file is closed after every line";
 }
 
@@ -72,14 +71,13 @@ TEST(ActivityLog, LineThatCannotBeWrittenStaysPendingAndIsWrittenFirstLater) {
     } catch (const EInOutError& error) {
         EXPECT_EQ(error.Message(), FailureMessage(TFailure::MissingFolderInPath));
     }
-    EXPECT_EQ(log.PendingCount(), 1u);
     EXPECT_THROW(log.Add("b"), EInOutError);
-    EXPECT_EQ(log.PendingCount(), 2u);
 
     std::filesystem::create_directory(folder);
     log.Add("c");
     EXPECT_EQ(ReadFileBytes(name), "a\r\nb\r\nc\r\n");
-    EXPECT_EQ(log.PendingCount(), 0u);
+    log.Add("d");
+    EXPECT_EQ(ReadFileBytes(name), "a\r\nb\r\nc\r\nd\r\n") << "written lines are not written again";
 }
 
 TEST(ActivityLog, DeleteExistingLeavesAFolderOfThatNameAlone) {

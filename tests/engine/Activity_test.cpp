@@ -6,21 +6,19 @@
 
 #include "engine/Exception.h"
 #include "engine/Platform.h"
+#include "tests/support/FakeWindowViews.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPlatform.h"
 
 namespace {
 
-class TFakeView : public IActivityView, public IResultsView {
+class TFakeView : public TQuietRunWindow {
 public:
     void SetCurrentActivity(const std::string& caption) override { Label = caption; }
-    void KeepAlive() override {}
-    void ClearResults() override { Memo.clear(); }
     void AddResultLines(const std::vector<std::string>& lines) override {
         Memo.insert(Memo.end(), lines.begin(), lines.end());
         ++Fills;
     }
-    void ShowLogPage() override {}
 
     std::string Label = "(unchanged)";
     std::vector<std::string> Memo;
@@ -33,7 +31,7 @@ class ActivityTest : public testing::Test {
 protected:
     TTempDir FDir;
     TFakeView FView;
-    TActivity FActivity{FView, FView};
+    TActivity FActivity{FView};
 };
 
 TEST_F(ActivityTest, WriteActivityAndWriteErrorGoToLogAndLabel) {

@@ -18,8 +18,8 @@
 #include "engine/Installation.h"
 #include "engine/PackageExport.h"
 #include "engine/Platform.h"
-#include "engine/ResultsView.h"
 #include "tests/support/EnvOverride.h"
+#include "tests/support/FakeWindowViews.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPlatform.h"
 
@@ -87,7 +87,7 @@ TEST(CommandLine, CostGrowsLinearlyWithTheLine) {
 }
 
 // Refuses big allocations from the moment the export step reports a chosen line.
-class TRefusingView : public IActivityView, public IResultsView {
+class TRefusingView : public TQuietRunWindow {
 public:
     TRefusingView(std::string trigger, std::size_t from) : FTrigger(std::move(trigger)), FFrom(from) {}
     void SetCurrentActivity(const std::string& text) override {
@@ -117,7 +117,7 @@ TEST(ExportStep, LackOfMemoryWhileReadingTheOutputIsReportedInTheLog) {
     // The stand-in prints the destination in every object line, so each is longer than allowed.
     const std::string destination = dir.File(std::string(200, 'd')) + PathDelim + std::string(200, 'e');
     TRefusingView view("ucc output:", 300);
-    TActivity activity(view, view);
+    TActivity activity(view);
     activity.OpenLog(dir.File("run.log"));
     TPackageExporter exporter(installation, activity);
 
@@ -152,7 +152,7 @@ TEST(ExportStep, LackOfMemoryWhileStartingTheToolIsReportedInTheLog) {
     const std::string package(50000, 'p');
     const std::string commandLine = ComposeExportCommandLine(installation.FGameFolder, package, "Class", "out");
     TRefusingView view("  " + commandLine, 40000);
-    TActivity activity(view, view);
+    TActivity activity(view);
     activity.OpenLog(dir.File("run.log"));
     TPackageExporter exporter(installation, activity);
 

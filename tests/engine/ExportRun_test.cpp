@@ -14,9 +14,10 @@
 #include "engine/Installation.h"
 #include "engine/PackageExport.h"
 #include "engine/PackageList.h"
+#include "engine/PackageRows.h"
 #include "engine/Platform.h"
-#include "tests/support/FakeListViews.h"
-#include "tests/support/MemoryPackageList.h"
+#include "tests/support/FakeWindowViews.h"
+#include "tests/support/PackageRowText.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPlatform.h"
 #include "tests/support/Threads.h"
@@ -40,7 +41,7 @@ struct TExportCall {
 class TRecordingExporter : public IPackageExporter {
 public:
     // threadsBefore: the threads of this process before any run.
-    TRecordingExporter(TActivity& activity, TFakeRunView& view, int threadsBefore)
+    TRecordingExporter(TActivity& activity, TFakeRunWindow& view, int threadsBefore)
         : FActivity(activity), FView(view), FThreadsBefore(threadsBefore) {}
 
     std::vector<TExportCall> FCalls;
@@ -49,7 +50,8 @@ public:
 
     bool ExportPackage(const std::string& package, const std::string& type, const std::string& destination,
                        const std::string& workingFolder) override {
-        FCalls.push_back({package, type, destination, workingFolder, FView.FProgressPosition, FView.FCurrentActivity, FView.FCursor,
+        FCalls.push_back({package, type, destination, workingFolder, FView.FProgressDone, FView.FCurrentActivity,
+                          FView.FCursor,
                           ThreadCount() - FThreadsBefore, FActivity.LogOpen(), FView.FRowChangesShown});
         if (OnExport) OnExport(FCalls.back());
         return true;
@@ -62,7 +64,7 @@ public:
 
 private:
     TActivity& FActivity;
-    TFakeRunView& FView;
+    TFakeRunWindow& FView;
     const int FThreadsBefore;
 };
 
@@ -70,16 +72,16 @@ struct TRunFixture : ::testing::Test {
     const int threadsBefore = ThreadCount();
     TTempDir dir;
     TInstallation installation{dir.WithDelim(), dir.File("Game"), ""};
-    TMemoryPackageList list;
-    TFakeRunView view;
-    TActivity activity{view, view};
+    TPackageRows list;
+    TFakeRunWindow view;
+    TActivity activity{view};
     TRecordingExporter exporter{activity, view, threadsBefore};
-    TExportRun run{view.Window(), list, activity, installation, exporter};
+    TExportRun run{view, list, activity, installation, exporter};
 
     // Rows "P1.u" ... "Pn.u", with the given 1-based rows selected.
     void AddRows(int count, const std::vector<int>& selected = {}) {
-        for (int row = 1; row <= count; ++row) list.AddPackage("P" + std::to_string(row) + ".u");
-        for (int row : selected) list.SetSelected(row - 1, true);
+        for (int row = 1; row <= count; ++row) AddPackage(list, "P" + std::to_string(row) + ".u");
+        for (int row : selected) list.SetShownRowSelected(row - 1, true);
     }
     TLines LogFiles() const {
         TLines names;
@@ -88,11 +90,11 @@ struct TRunFixture : ::testing::Test {
         std::sort(names.begin(), names.end());
         return names;
     }
-    void Run() { ASSERT_NO_THROW(run.btnExportClick()); }
+    void Run() { ASSERT_NO_THROW(run.Run()); }
     // The state every run leaves behind, whichever way it ended.
     void ExpectFinished() const {
         EXPECT_EQ(view.FActivityCaption, "Current Activity - Finished");
-        EXPECT_EQ(view.FProgressPosition, view.FProgressMax);
+        EXPECT_EQ(view.FProgressDone, view.FProgressTotal);
         EXPECT_TRUE(view.FLogPageShown);
         EXPECT_EQ(view.FCursor, "default");
         EXPECT_FALSE(activity.LogOpen());
@@ -108,7 +110,7 @@ TEST_F(TRunFixture, NoRowsWritesTheOneLineLog) {
     EXPECT_EQ(ReadFileBytes(view.FLogFileName), "No packages have been selected.\r\n");
     EXPECT_EQ(view.FResults, (TLines{"", "**** LOG ****", "No packages have been selected."}));
     EXPECT_EQ(view.FCurrentActivity, "");
-    EXPECT_EQ(view.FProgressMax, 100); // left as it was
+    EXPECT_EQ(view.FProgressTotal, 100); // left as it was
     EXPECT_TRUE(exporter.FCalls.empty());
     ExpectFinished();
 }
@@ -128,7 +130,7 @@ TEST_F(TRunFixture, SelectedScopeWithNothingSelectedWritesNoLog) {
 
     EXPECT_TRUE(exporter.FCalls.empty());
     EXPECT_TRUE(LogFiles().empty());
-    EXPECT_EQ(view.FProgressMax, 0);
+    EXPECT_EQ(view.FProgressTotal, 0);
     ASSERT_EQ(view.FResults.size(), 1u);
     EXPECT_EQ(view.FResults[0].rfind("WriteLogToScreen: ", 0), 0u) << view.FResults[0];
     ExpectFinished();
@@ -150,7 +152,7 @@ TEST_P(RunScope, ExportsTheRowsInScopeTopToBottom) {
     view.FExportSelected = c.selectedScope;
     Run();
     EXPECT_EQ(exporter.Packages(), c.exported);
-    EXPECT_EQ(view.FProgressMax, static_cast<int>(c.exported.size()));
+    EXPECT_EQ(view.FProgressTotal, static_cast<int>(c.exported.size()));
     ExpectFinished();
 }
 
@@ -163,9 +165,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TRunFixture, DefaultDestinationIsStoredAndKeptByLaterRuns) {
-    list.AddPackage("Botpack.u", "Sound");
-    list.AddPackage("NoExtension");
-    list.AddPackage("Set.u", "Texture", "C:" + D + "Chosen Folder");
+    AddPackage(list, "Botpack.u", "Sound");
+    AddPackage(list, "NoExtension");
+    AddPackage(list, "Set.u", "Texture", "C:" + D + "Chosen Folder");
     const std::string game = installation.FGameFolder;
 
     Run();
@@ -173,7 +175,7 @@ TEST_F(TRunFixture, DefaultDestinationIsStoredAndKeptByLaterRuns) {
     EXPECT_EQ(exporter.FCalls[0].destination, game + D + "Botpack" + D + "Sound");
     EXPECT_EQ(exporter.FCalls[1].destination, game + D + D + "Class");
     EXPECT_EQ(exporter.FCalls[2].destination, "C:" + D + "Chosen Folder");
-    EXPECT_EQ(list.Snapshot(), (TLines{"Botpack.u|Sound|" + game + D + "Botpack" + D + "Sound",
+    EXPECT_EQ(Snapshot(list), (TLines{"Botpack.u|Sound|" + game + D + "Botpack" + D + "Sound",
                                        "NoExtension|Class|" + game + D + D + "Class",
                                        "Set.u|Texture|C:" + D + "Chosen Folder"}));
 
@@ -192,20 +194,18 @@ TEST_F(TRunFixture, DefaultDestinationIsStoredAndKeptByLaterRuns) {
 
 TEST_F(TRunFixture, ProgressAdvancesByOneAfterEachRowWhileTheCursorIsBusy) {
     AddRows(3);
-    view.FProgressPosition = 55;
+    view.FProgressDone = 55;
     Run();
     ASSERT_EQ(exporter.FCalls.size(), 3u);
     for (int row = 0; row < 3; ++row) {
         const TExportCall& call = exporter.FCalls[row];
         EXPECT_EQ(call.progressPosition, row) << call.package;
         EXPECT_EQ(call.label, "Exporting " + call.package + "...");
-        EXPECT_EQ(call.cursor, "appstart");
+        EXPECT_EQ(call.cursor, "busy");
         EXPECT_TRUE(call.logOpen);
     }
-    EXPECT_EQ(view.FProgressMin, 0);
-    EXPECT_EQ(view.FProgressStep, 1);
-    EXPECT_EQ(view.FProgressMax, 3);
-    EXPECT_EQ(view.FProgressPosition, 3);
+    EXPECT_EQ(view.FProgressTotal, 3);
+    EXPECT_EQ(view.FProgressDone, 3);
 }
 
 // Every row's tool runs in the folder the program was in when the run began,
@@ -328,8 +328,8 @@ TEST_P(CompanionThread, LivesExactlyWhileTheRunIsGuarded) {
         const auto it = std::find_if(seen.rbegin(), seen.rend(), [&](const auto& s) { return s.first == change; });
         return it == seen.rend() ? -1 : it->second;
     };
-    EXPECT_EQ(firstLive("cursor saved"), 0);
-    EXPECT_EQ(firstLive("position=0"), 1);
+    EXPECT_EQ(firstLive("memo cleared"), 0);
+    EXPECT_EQ(firstLive("label=Computing Image Count..."), 1);
     EXPECT_EQ(lastLive("group=Current Activity - Finished"), 0);
     for (const TExportCall& call : exporter.FCalls) EXPECT_EQ(call.liveCompanions, 1);
 }
@@ -349,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(
         TPathCase{"FailsBeforeTheLog",
                   [](TRunFixture& f) {
                       f.view.OnChange = [](const std::string& change) {
-                          if (change == "cursor=appstart") throw Exception("x");
+                          if (change == "cursor=busy") throw Exception("x");
                       };
                   }}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -368,7 +368,7 @@ TLines SplitCrLf(const std::string& text) {
 
 struct TStandinRun : TRunFixture {
     TPackageExporter realExporter{installation, activity};
-    TExportRun realRun{view.Window(), list, activity, installation, realExporter};
+    TExportRun realRun{view, list, activity, installation, realExporter};
     const std::string game = installation.FGameFolder;
     std::filesystem::path toolFile;
 
@@ -376,7 +376,7 @@ struct TStandinRun : TRunFixture {
         std::filesystem::create_directories(game + D + "System");
         toolFile = InstallStandin(game + D + "System" + D + "ucc");
     }
-    void RunReal() { ASSERT_NO_THROW(realRun.btnExportClick()); }
+    void RunReal() { ASSERT_NO_THROW(realRun.Run()); }
     TLines Log() const { return SplitCrLf(ReadFileBytes(view.FLogFileName)); }
     std::string CommandLine(const std::string& package, const std::string& type, const std::string& ext,
                             const std::string& destination) const {
@@ -409,7 +409,7 @@ TEST_F(TStandinRun, SelectedRowsAreExportedByTheToolIntoTheRunsLog) {
 }
 
 TEST_F(TStandinRun, SecondRunKeepsTheStoredDestinationAndShowsOnlyItsOwnLog) {
-    list.AddPackage("Botpack.u", "Sound");
+    AddPackage(list, "Botpack.u", "Sound");
     RunReal();
     const std::string firstLog = view.FLogFileName;
     const std::string destination = game + D + "Botpack" + D + "Sound";

@@ -15,6 +15,7 @@
 #include "engine/Installation.h"
 #include "engine/Platform.h"
 #include "tests/support/EnvOverride.h"
+#include "tests/support/FakeWindowViews.h"
 #include "tests/support/OpenFiles.h"
 #include "tests/support/StandinReport.h"
 #include "tests/support/TempDir.h"
@@ -29,7 +30,7 @@ using TLines = std::vector<std::string>;
 const std::string Rule = "=================";
 
 // Counts the keep-alives; OnKeepAlive sees each as it happens.
-class TQuietView : public IActivityView, public IResultsView {
+class TQuietView : public TQuietRunWindow {
 public:
     void SetCurrentActivity(const std::string&) override {}
     void KeepAlive() override {
@@ -117,7 +118,7 @@ protected:
     fs::path FToolFile;
     TInstallation FInstallation;
     TQuietView FView;
-    TActivity FActivity{FView, FView};
+    TActivity FActivity{FView};
     TPackageExporter FExporter{FInstallation, FActivity};
     fs::path FOldWorkingFolder;
 };

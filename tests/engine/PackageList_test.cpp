@@ -4,14 +4,16 @@
 
 #include <functional>
 #include <optional>
+#include <tuple>
 #include <string>
 #include <vector>
 
 #include "engine/Activity.h"
 #include "engine/Installation.h"
+#include "engine/PackageRows.h"
 #include "engine/Platform.h"
-#include "tests/support/FakeListViews.h"
-#include "tests/support/MemoryPackageList.h"
+#include "tests/support/FakeWindowViews.h"
+#include "tests/support/PackageRowText.h"
 
 namespace {
 
@@ -19,21 +21,21 @@ using TRows = std::vector<std::string>;
 const std::string D(1, PathDelim);
 
 struct TListFixture : ::testing::Test {
-    TMemoryPackageList list;
+    TPackageRows list;
     TFakeCommandsView view;
-    TFakeRunView activityView;
-    TActivity activity{activityView, activityView};
+    TFakeRunWindow window;
+    TActivity activity{window};
     TInstallation installation{"", "", "C:" + D + "Packages"};
     TPackageListCommands commands{list, view, activity, installation};
 
     TListFixture() {
-        view.OnExportAllClick = [this] { commands.cbExportAllClick(); };
-        view.OnExportSelectedClick = [this] { commands.cbExportSelectedClick(); };
+        view.OnExportAllClick = [this] { commands.ExportAllChanged(); };
+        view.OnExportSelectedClick = [this] { commands.ExportSelectedChanged(); };
     }
     // Rows "P1.u" ... "Pn.u", with the given 1-based rows selected.
     void AddListRows(int count, const std::vector<int>& selected = {}) {
-        for (int row = 1; row <= count; ++row) list.AddPackage("P" + std::to_string(row) + ".u");
-        for (int row : selected) list.SetSelected(row - 1, true);
+        for (int row = 1; row <= count; ++row) AddPackage(list, "P" + std::to_string(row) + ".u");
+        for (int row : selected) list.SetShownRowSelected(row - 1, true);
     }
 };
 
@@ -53,9 +55,9 @@ TEST_P(AddRows, AppendsOneRowPerChosenFileAfterTheExistingRows) {
     AddListRows(c.existingRows, {1});
     view.FDialogChoice = c.chosen;
 
-    commands.btnOpenPackageClick();
+    commands.AddPackages();
 
-    EXPECT_EQ(list.Snapshot(), c.expected);
+    EXPECT_EQ(Snapshot(list), c.expected);
     EXPECT_EQ(view.FDialogStartFolders, TRows{installation.FPackageLocation});
 }
 
@@ -88,9 +90,9 @@ TEST_P(DeleteRows, RemovesExactlyTheSelectedRows) {
     AddListRows(c.rows, c.selected);
     list.Item(c.rows - 1).SetSubItem(ExportToColumn, "kept"); // other fields survive the shift
 
-    commands.mniDeleteClick();
+    commands.DeleteSelected();
 
-    EXPECT_EQ(list.Snapshot(), c.expected);
+    EXPECT_EQ(Snapshot(list), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -104,36 +106,27 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- Export type -----------------------------------------------------------
 
-struct TTypeCase {
-    const char* name;
-    void (TPackageListCommands::*handler)();
-    const char* type;
-};
-
-struct SetType : TListFixture, ::testing::WithParamInterface<TTypeCase> {};
+struct SetType : TListFixture, ::testing::WithParamInterface<const char*> {};
 
 TEST_P(SetType, SetsTheTypeOfExactlyTheSelectedRows) {
     AddListRows(5, {2, 4});
     list.Item(3).SetSubItem(ExportTypeColumn, "Texture");
-    (commands.*GetParam().handler)();
-    const std::string t = GetParam().type;
-    EXPECT_EQ(list.Snapshot(),
+    const std::string t = GetParam();
+    commands.SetExportType(t);
+    EXPECT_EQ(Snapshot(list),
               (TRows{"P1.u|Class|", "P2.u|" + t + "|*", "P3.u|Class|", "P4.u|" + t + "|*", "P5.u|Class|"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Menu, SetType,
-                         ::testing::Values(TTypeCase{"Class", &TPackageListCommands::mniClassClick, "Class"},
-                                           TTypeCase{"Sound", &TPackageListCommands::mniSoundClick, "Sound"},
-                                           TTypeCase{"Texture", &TPackageListCommands::mniTextureClick, "Texture"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Menu, SetType, ::testing::Values("Class", "Sound", "Texture"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(TListFixture, SetExportTypeTakesAnyTextAndChangesNothingWithoutSelection) {
     AddListRows(2, {2});
     commands.SetExportType("anything");
-    EXPECT_EQ(list.Snapshot(), (TRows{"P1.u|Class|", "P2.u|anything|*"}));
-    list.SetSelected(1, false);
+    EXPECT_EQ(Snapshot(list), (TRows{"P1.u|Class|", "P2.u|anything|*"}));
+    list.SetShownRowSelected(1, false);
     commands.SetExportType("Sound");
-    EXPECT_EQ(list.Snapshot(), (TRows{"P1.u|Class|", "P2.u|anything|"}));
+    EXPECT_EQ(Snapshot(list), (TRows{"P1.u|Class|", "P2.u|anything|"}));
 }
 
 // --- Enabling rules --------------------------------------------------------
@@ -163,11 +156,11 @@ TEST_P(EnablingRules, SwitchesFollowTheEvent) {
 
 void Choose(TListFixture& f) {
     f.view.FDialogChoice = TRows{"A.u"};
-    f.commands.btnOpenPackageClick();
+    f.commands.AddPackages();
 }
-void Cancel(TListFixture& f) { f.commands.btnOpenPackageClick(); }
-void Delete(TListFixture& f) { f.commands.mniDeleteClick(); }
-void Sound(TListFixture& f) { f.commands.mniSoundClick(); }
+void Cancel(TListFixture& f) { f.commands.AddPackages(); }
+void Delete(TListFixture& f) { f.commands.DeleteSelected(); }
+void Sound(TListFixture& f) { f.commands.SetExportType("Sound"); }
 
 // The "before" states are chosen so that a rule that wrongly sets a switch shows.
 INSTANTIATE_TEST_SUITE_P(
@@ -239,32 +232,54 @@ TEST_F(TListFixture, ExportToSetsTheFolderOfTheSelectedRowsOnly) {
     list.Item(1).SetSubItem(ExportToColumn, "old");
     list.Item(2).SetSubItem(ExportToColumn, "old");
     ApplyExportTo(list, "F");
-    EXPECT_EQ(list.Snapshot(), (TRows{"P1.u|Class|F*", "P2.u|Class|old", "P3.u|Class|F*", "P4.u|Class|"}));
-    list.SetSelected(0, false);
-    list.SetSelected(2, false);
+    EXPECT_EQ(Snapshot(list), (TRows{"P1.u|Class|F*", "P2.u|Class|old", "P3.u|Class|F*", "P4.u|Class|"}));
+    list.SetShownRowSelected(0, false);
+    list.SetShownRowSelected(2, false);
     ApplyExportTo(list, "G");
-    EXPECT_EQ(list.Snapshot(), (TRows{"P1.u|Class|F", "P2.u|Class|old", "P3.u|Class|F", "P4.u|Class|"}));
+    EXPECT_EQ(Snapshot(list), (TRows{"P1.u|Class|F", "P2.u|Class|old", "P3.u|Class|F", "P4.u|Class|"}));
 }
+
+// What a display of the rows is told, one entry per notice.
+class TRecordingDisplay : public IPackageRowsDisplay {
+public:
+    TRows FNotices;
+    void CellsChanged(int firstRow, int lastRow, int firstColumn, int lastColumn) override {
+        FNotices.push_back("cells " + Range(firstRow, lastRow) + " x " + Range(firstColumn, lastColumn));
+    }
+    void RowsRemoving() override { FNotices.push_back("removing"); }
+    void RowsRemoved(const std::vector<int>& newRow) override {
+        std::string text = "removed";
+        for (int row : newRow) text += " " + std::to_string(row);
+        FNotices.push_back(text);
+    }
+    void RowsAdding(int first, int last) override { FNotices.push_back("adding " + Range(first, last)); }
+    void RowsAdded() override { FNotices.push_back("added"); }
+
+private:
+    static std::string Range(int first, int last) { return std::to_string(first) + "-" + std::to_string(last); }
+};
 
 // The window's list shows the changes of a command at its end, all at once,
 // however many rows it touches.
-TEST_F(TListFixture, EachCommandChangesTheListInOneUpdate) {
+TEST_F(TListFixture, EachCommandReachesTheDisplayAsOneChange) {
     AddListRows(3, {1, 3});
-    view.FDialogChoice = TRows{"C:" + D + "X.u"};
-    const std::pair<const char*, std::function<void()>> steps[] = {
-        {"add", [this] { commands.btnOpenPackageClick(); }},
-        {"set type", [this] { commands.mniSoundClick(); }},
-        {"export to", [this] { ApplyExportTo(list, "F"); }},
-        {"delete", [this] { commands.mniDeleteClick(); }},
+    TRecordingDisplay display;
+    list.ShowOn(&display);
+    view.FDialogChoice = TRows{"C:" + D + "X.u", "C:" + D + "Y.u"};
+    const std::tuple<const char*, std::function<void()>, TRows> steps[] = {
+        {"add", [this] { commands.AddPackages(); }, {"adding 3-4", "added"}},
+        {"set type", [this] { commands.SetExportType("Sound"); }, {"cells 0-2 x 1-1"}},
+        {"export to", [this] { ApplyExportTo(list, "F"); }, {"cells 0-2 x 2-2"}},
+        {"delete", [this] { commands.DeleteSelected(); }, {"removing", "removed -1 0 -1 1 2"}},
     };
-    for (const auto& [name, step] : steps) {
+    for (const auto& [name, step, notices] : steps) {
         SCOPED_TRACE(name);
-        const int ended = list.FUpdatesEnded;
+        display.FNotices.clear();
         step();
-        EXPECT_EQ(list.FUpdatesEnded, ended + 1);
-        EXPECT_EQ(list.FUpdateDepth, 0);
+        EXPECT_EQ(display.FNotices, notices);
     }
-    EXPECT_EQ(list.Snapshot(), (TRows{"P2.u|Class|", "X.u|Class|"}));
+    EXPECT_EQ(Snapshot(list), (TRows{"P2.u|Class|", "X.u|Class|", "Y.u|Class|"}));
+    list.ShowOn(nullptr);
 }
 
 // --- Text operations -------------------------------------------------------
@@ -304,7 +319,7 @@ TEST_F(TListFixture, ParsePackageNameCutsAtTheFirstOccurrenceOfTheExtension) {
         EXPECT_TRUE(ParsePackageName(activity, name, out)) << name;
         EXPECT_EQ(out, expected) << name;
     }
-    EXPECT_TRUE(activityView.FChanges.empty()); // nothing was reported
+    EXPECT_TRUE(window.FChanges.empty()); // nothing was reported
 }
 
 } // namespace

@@ -16,18 +16,13 @@
 
 namespace {
 
-class TRecordingView : public ISettingsView, public IResultsView {
+class TRecordingView : public ISettingsView {
 public:
     std::vector<std::string> Lines;
-    bool LogPage = false;
     bool OpenPackageEnabled = false;
 
-    void ClearResults() override { Lines.clear(); }
-    void AddResultLines(const std::vector<std::string>& lines) override {
-        Lines.insert(Lines.end(), lines.begin(), lines.end());
-    }
-    void ShowLogPage() override { LogPage = true; }
     void EnableOpenPackage() override { OpenPackageEnabled = true; }
+    void ShowLoadFailure(const std::string& report) override { Lines.push_back(report); }
 };
 
 const std::string Game = std::string(1, PathDelim) + "games" + PathDelim + "ut";
@@ -117,21 +112,15 @@ TEST_F(InstallationSettingsTest, LoadsAndWritesBackAsTheStoreSays) {
         TRecordingView view;
         TInstallationSettings settings;
 
-        settings.OnCreate(installation, view, view);
+        settings.Load(installation, view);
         EXPECT_EQ(installation.FInstalledPath, scenario.Loaded.FInstalledPath);
         EXPECT_EQ(installation.FGameFolder, scenario.Loaded.FGameFolder);
         EXPECT_EQ(installation.FPackageLocation, scenario.Loaded.FPackageLocation);
         const bool loaded = scenario.Line.empty();
         EXPECT_EQ(view.Lines, loaded ? std::vector<std::string>{} : std::vector<std::string>{scenario.Line});
-        EXPECT_EQ(view.LogPage, !loaded);
         EXPECT_EQ(view.OpenPackageEnabled, loaded);
-        ASSERT_TRUE(settings.Registry());
-        EXPECT_EQ(settings.Registry()->CurrentKey(), 0u);
-        EXPECT_EQ(settings.Registry()->Access(), KEY_QUERY_VALUE);
-        EXPECT_EQ(settings.Registry()->RootKey(), HKEY_LOCAL_MACHINE);
 
-        settings.OnDestroy(installation);
-        EXPECT_FALSE(settings.Registry());
+        settings.StorePackageLocation(installation);
         EXPECT_EQ(FRegistry.Contents(),
                   scenario.StoredAtExit.empty()
                       ? original
@@ -151,11 +140,10 @@ TEST_F(InstallationSettingsTest, AReadOnlyStoreLoadsAndStoresNothingAtExit) {
     TRecordingView view;
     TInstallationSettings settings;
 
-    settings.OnCreate(installation, view, view);
+    settings.Load(installation, view);
     EXPECT_TRUE(view.OpenPackageEnabled);
     EXPECT_EQ(installation.FPackageLocation, GameSystem);
-    settings.OnDestroy(installation);
-    EXPECT_FALSE(settings.Registry());
+    settings.StorePackageLocation(installation);
     EXPECT_TRUE(view.Lines.empty());
     EXPECT_EQ(FRegistry.Contents(), original);
 }
@@ -165,13 +153,12 @@ TEST_F(InstallationSettingsTest, ExitStoresNothingWhenTheValueWentMeanwhile) {
     TInstallation installation;
     TRecordingView view;
     TInstallationSettings settings;
-    settings.OnCreate(installation, view, view);
+    settings.Load(installation, view);
     ASSERT_TRUE(view.OpenPackageEnabled);
 
     const std::vector<TTestKey> withoutValue = Keys(Quoted("/opt/t/"), Missing, Quoted(Game));
     FRegistry.Write(withoutValue);
-    settings.OnDestroy(installation);
-    EXPECT_FALSE(settings.Registry());
+    settings.StorePackageLocation(installation);
     EXPECT_EQ(FRegistry.Contents(), FRegistry.Expected(withoutValue));
 }
 
@@ -180,12 +167,10 @@ void ExpectOneResultLine(const std::string& line) {
     TInstallation installation;
     TRecordingView view;
     TInstallationSettings settings;
-    settings.OnCreate(installation, view, view);
+    settings.Load(installation, view);
     EXPECT_EQ(view.Lines, std::vector<std::string>{line});
-    EXPECT_TRUE(view.LogPage);
     EXPECT_FALSE(view.OpenPackageEnabled);
-    settings.OnDestroy(installation);
-    EXPECT_FALSE(settings.Registry());
+    settings.StorePackageLocation(installation);
 }
 
 // The file dialog and the folder chooser move the current folder between the
@@ -206,10 +191,10 @@ TEST_F(InstallationSettingsTest, ARelativeStoreNameKeepsNamingTheStoreLoaded) {
     TInstallationSettings settings;
 
     std::filesystem::current_path(dir.File("A"));
-    settings.OnCreate(installation, view, view);
+    settings.Load(installation, view);
     std::filesystem::current_path(dir.File("B"));
     installation.FPackageLocation = "/chosen";
-    settings.OnDestroy(installation);
+    settings.StorePackageLocation(installation);
     std::filesystem::current_path(started);
 
     EXPECT_TRUE(view.OpenPackageEnabled);
@@ -239,8 +224,8 @@ TEST_F(InstallationSettingsTest, AStoreNobodyElseChangesIsReadOncePerSession) {
     TInstallationSettings settings;
 
     const std::uint64_t before = BytesReadSoFar();
-    settings.OnCreate(installation, view, view);
-    settings.OnDestroy(installation); // writes the default package location back
+    settings.Load(installation, view);
+    settings.StorePackageLocation(installation); // writes the default package location back
     const std::uint64_t read = BytesReadSoFar() - before;
 
     EXPECT_TRUE(view.OpenPackageEnabled);

@@ -39,12 +39,9 @@ protected:
     }
 };
 
-TEST_F(RegistryExFileTest, StartsOnTheCurrentUserWithFullAccessAndNoKey) {
+TEST_F(RegistryExFileTest, StartsOnTheCurrentUserWithNoKeyOpen) {
     TRegistryEx registry;
-    EXPECT_EQ(registry.RootKey(), HKEY_CURRENT_USER);
-    EXPECT_EQ(registry.Access(), KEY_ALL_ACCESS);
-    EXPECT_EQ(registry.CurrentKey(), 0u);
-    EXPECT_EQ(registry.CurrentPath(), "");
+    EXPECT_FALSE(registry.ValueExists("Level"));
     ASSERT_TRUE(registry.OpenKeyWithAccess("Software", false));
     EXPECT_EQ(registry.ReadString("Level"), "user");
 }
@@ -54,28 +51,23 @@ TEST_F(RegistryExFileTest, AbsoluteAndRelativePathsWhileAKeyIsOpen) {
     registry.SetRootKey(HKEY_LOCAL_MACHINE);
     registry.SetAccess(KEY_QUERY_VALUE);
     ASSERT_TRUE(registry.OpenKeyWithAccess("Software\\Ostrelund", false));
-    EXPECT_EQ(registry.CurrentPath(), "Software\\Ostrelund");
+    EXPECT_EQ(registry.ReadString("Level"), "maker");
 
     // Relative: beneath the open key.
     ASSERT_TRUE(registry.OpenKeyWithAccess("Trovask\\", false));
-    EXPECT_EQ(registry.CurrentPath(), "Software\\Ostrelund\\Trovask\\");
     EXPECT_EQ(registry.ReadString("Level"), "product");
 
     // Absolute: from the root, the leading backslash dropped.
     ASSERT_TRUE(registry.OpenKeyWithAccess("\\Software\\Ostrelund", false));
-    EXPECT_EQ(registry.CurrentPath(), "Software\\Ostrelund");
     EXPECT_EQ(registry.ReadString("Level"), "maker");
 
     // A failed open leaves the open key as it was.
-    const TRegKey before = registry.CurrentKey();
     EXPECT_FALSE(registry.OpenKeyWithAccess("Nothing", false));
-    EXPECT_EQ(registry.CurrentKey(), before);
-    EXPECT_EQ(registry.CurrentPath(), "Software\\Ostrelund");
     EXPECT_EQ(registry.ReadString("Level"), "maker");
 
+    // A new root closes the open key.
     registry.SetRootKey(HKEY_CURRENT_USER);
-    EXPECT_EQ(registry.CurrentKey(), 0u);
-    EXPECT_EQ(registry.CurrentPath(), "");
+    EXPECT_FALSE(registry.ValueExists("Level"));
 }
 
 TEST_F(RegistryExFileTest, AnEmptyPathWithCanCreateReopensTheBaseKeyAndCreatesNothing) {
@@ -84,11 +76,9 @@ TEST_F(RegistryExFileTest, AnEmptyPathWithCanCreateReopensTheBaseKeyAndCreatesNo
     registry.SetRootKey(HKEY_LOCAL_MACHINE);
     ASSERT_TRUE(registry.OpenKeyWithAccess("Software\\Ostrelund\\Trovask", false));
     ASSERT_TRUE(registry.OpenKeyWithAccess("", true));
-    EXPECT_EQ(registry.CurrentPath(), "Software\\Ostrelund\\Trovask\\");
     EXPECT_EQ(registry.ReadString("Level"), "product");
     registry.CloseKey();
     ASSERT_TRUE(registry.OpenKey("", true));
-    EXPECT_EQ(registry.CurrentPath(), "");
     EXPECT_EQ(FRegistry.Contents(), before);
 }
 
@@ -141,12 +131,9 @@ TEST(RegistryExCalls, PassesTheMaskAndClosesTheOldKeyAfterTheNewOneIsOpen) {
     registry.SetAccess(KEY_QUERY_VALUE);
     ASSERT_TRUE(registry.OpenKeyWithAccess("A\\", false));
     ASSERT_TRUE(registry.OpenKey("B", true));
-    EXPECT_EQ(registry.CurrentPath(), "A\\\\B");
     ASSERT_TRUE(registry.OpenKeyWithAccess("", true));
-    EXPECT_EQ(registry.CurrentPath(), "A\\\\B\\");
     EXPECT_FALSE(registry.OpenKeyWithAccess("\\C", false));
-    EXPECT_EQ(registry.CurrentKey(), TRegKey{9});
-}  // the destructor closes key 9
+}  // the destructor closes key 9, the one still open
 
 // Fills in a query as the store would for a value of this type and data.
 auto Answer(std::uint32_t type, std::string data, long onRead = ERROR_SUCCESS) {

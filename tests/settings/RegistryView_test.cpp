@@ -6,21 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/ResultsView.h"
 #include "settings/InstallationSettings.h"
 #include "tests/support/TestRegistry.h"
 
 namespace {
 
-class TRecordingView : public ISettingsView, public IResultsView {
+class TRecordingView : public ISettingsView {
 public:
     std::vector<std::string> Lines;
-    void ClearResults() override { Lines.clear(); }
-    void AddResultLines(const std::vector<std::string>& lines) override {
-        Lines.insert(Lines.end(), lines.begin(), lines.end());
-    }
-    void ShowLogPage() override {}
     void EnableOpenPackage() override {}
+    void ShowLoadFailure(const std::string& report) override { Lines.push_back(report); }
 };
 
 const std::string ProductKey = "Software\\Ostrelund\\Trovask";
@@ -40,8 +35,8 @@ TSession StartAndExit() {
     TSession session;
     TRecordingView view;
     TInstallationSettings settings;
-    settings.OnCreate(session.Installation, view, view);
-    settings.OnDestroy(session.Installation);
+    settings.Load(session.Installation, view);
+    settings.StorePackageLocation(session.Installation);
     session.Lines = view.Lines;
     return session;
 }

@@ -3,24 +3,36 @@
 #include "tests/support/GuiTestMain.h"
 #include "tests/support/ModalDriver.h"
 
+#include <QDesktopServices>
 #include <QFontMetrics>
 #include <QTest>
+#include <QUrl>
 
 #include <vector>
 
 namespace {
 
+// Takes the addresses the desktop would open in the browser.
+class TUrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    std::vector<QUrl> FOpened;
+public slots:
+    void Open(const QUrl& url) { FOpened.push_back(url); }
+};
+
 class AboutTest : public ::testing::Test {
 protected:
     AboutTest() {
-        FForm.FOpenUrl = [this](const QUrl& url) {
-            FOpened.push_back(url);
-            return true;
-        };
+        for (const char* scheme : {"http", "https"}) QDesktopServices::setUrlHandler(scheme, &FBrowser, "Open");
+    }
+    ~AboutTest() override {
+        for (const char* scheme : {"http", "https"}) QDesktopServices::unsetUrlHandler(scheme);
     }
 
+    TUrlRecorder FBrowser;
+    std::vector<QUrl>& FOpened = FBrowser.FOpened;
     TfrmAbout FForm;
-    std::vector<QUrl> FOpened;
 };
 
 TEST_F(AboutTest, ShowsItsTextsAtTheirPlacesEachWideEnoughForItsText) {
@@ -100,3 +112,5 @@ TEST_F(AboutTest, EnterClosesItWithOkButEscDoesNot) {
 }
 
 } // namespace
+
+#include "About_test.moc"

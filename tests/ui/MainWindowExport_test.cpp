@@ -141,7 +141,7 @@ TEST_F(MainWindowExportTest, SelectedScopeWithNothingSelectedExportsNothing) {
     const std::vector<std::string> memo = MemoLines(*FWindow);
     ASSERT_EQ(memo.size(), 1u);
     EXPECT_EQ(memo[0].rfind("WriteLogToScreen: ", 0), 0u) << memo[0];
-    EXPECT_EQ(FWindow->ProgressMax(), 0);
+    EXPECT_EQ(FWindow->ProgressTotal(), 0);
     EXPECT_LT(FWindow->pbarLoadImages->minimum(), FWindow->pbarLoadImages->maximum());
     EXPECT_EQ(FWindow->pbarLoadImages->value(), FWindow->pbarLoadImages->minimum());
     EXPECT_FALSE(fs::exists(FOut.File("report.txt"))) << "the tool did not run";

@@ -36,7 +36,7 @@ struct TControlCase {
 
 // The layout at creation: left, top, width and height relative to the parent.
 const TControlCase Controls[] = {
-    {"tsTrovask", "centralwidget", {8, 8, 721, 305}, std::nullopt, true},
+    {"tsTrovask", "clientArea", {8, 8, 721, 305}, std::nullopt, true},
     {"gbPackage", "tshtTrovask", {8, 8, 697, 185}, "Package(s)", true},
     {"lvPackages", "gbPackage", {8, 16, 681, 129}, std::nullopt, true},
     {"Label1", "gbPackage", {16, 160, 87, 13}, "Export Packages: ", true},
@@ -214,7 +214,6 @@ TEST_F(MainWindowLayoutTest, PagesListAndMemoHaveTheirSettings) {
     EXPECT_EQ(FWindow.pbarLoadImages->minimum(), 0);
     EXPECT_EQ(FWindow.pbarLoadImages->maximum(), 100);
     EXPECT_EQ(FWindow.pbarLoadImages->value(), 0);
-    EXPECT_EQ(FWindow.ProgressMax(), 100);
 
     const QPlainTextEdit* memo = FWindow.memoResults;
     EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::NoWrap);

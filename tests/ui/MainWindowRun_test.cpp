@@ -80,9 +80,9 @@ protected:
             PaintPending(*FWindow);
             FLabelStates.push_back(OnScreen(*FWindow, FWindow->lblCurrentActivity));
         }
-        FWindow->SetProgressMax(static_cast<int>(Packages.size()));
-        for (int position = 0; position < static_cast<int>(Packages.size()); ++position) {
-            FWindow->SetProgressPosition(position);
+        const int total = static_cast<int>(Packages.size());
+        for (int done = 0; done < total; ++done) {
+            FWindow->SetProgress(done, total);
             PaintPending(*FWindow);
             FBarStates.push_back(OnScreen(*FWindow, FWindow->pbarLoadImages));
         }
@@ -91,7 +91,7 @@ protected:
         FRunningCaption = OnScreen(*FWindow, FWindow->gbActivity, FWindow->lblCurrentActivity->geometry());
         FWindow->SetActivityCaption("Current Activity");
         FWindow->SetCurrentActivity("");
-        FWindow->SetProgressPosition(0);
+        FWindow->SetProgress(0, 100);
     }
 
     TGameSandbox FSandbox;
@@ -114,7 +114,7 @@ TEST_F(MainWindowRunTest, CaptionsArePaintedWhenSet) {
          [](TfrmTrovask& w) -> QWidget* { return w.lblCurrentActivity; }},
         {"activity group", [](TfrmTrovask& w) { w.SetActivityCaption("Current Activity - Running"); },
          [](TfrmTrovask& w) -> QWidget* { return w.gbActivity; }},
-        {"progress", [](TfrmTrovask& w) { w.SetProgressMax(4); w.StepProgress(); w.StepProgress(); },
+        {"progress", [](TfrmTrovask& w) { w.SetProgress(2, 4); },
          [](TfrmTrovask& w) -> QWidget* { return w.pbarLoadImages; }},
         {"log file name", [](TfrmTrovask& w) { w.ShowLogPage(); PaintPending(w); w.SetLogFileName("/logs/Trovask_0A1B2C3D.log"); },
          [](TfrmTrovask& w) -> QWidget* { return w.lblLogFileName; }},

@@ -199,7 +199,9 @@ TEST_F(OpenFolderTest, EmptyInitialFolderLeavesTheListsWhereTheyAre) {
 TEST_F(OpenFolderTest, TheDriveFollowsTheListAndChoosingADriveMovesTheList) {
     const QString root = QDir::toNativeSeparators(QDir::rootPath());
     const QString game = Native(FGame);
-    FForm.dcbOpenDrive->SetRoots({root, game});
+    // The game folder stands in for a second drive: the box's drives are its items.
+    FForm.dcbOpenDrive->clear();
+    FForm.dcbOpenDrive->addItems({root, game});
 
     FForm.dlbOpenFolder->SetDirectory((FGame / "Maps").string());
     EXPECT_EQ(QtText(FForm.dcbOpenDrive->Drive()), game);

@@ -25,7 +25,7 @@ protected:
         FView.setSelectionBehavior(QAbstractItemView::SelectRows);
         FView.setRootIsDecorated(false);
         FView.resize(400, 200);
-        FList.ShowIn(FView);
+        FModel.ShowIn(FView);
     }
 
     // Rows "P0.u" ... with the given rows selected as the user selects them.
@@ -61,7 +61,8 @@ protected:
     }
 
     TPackageListView FView;
-    TPackageTableModel FList;
+    TPackageTableModel FModel;
+    TPackageRows& FList = FModel.Rows();
 };
 
 TEST_F(PackageTableModelTest, RowsKeepTheExactBytesOfTheirTexts) {

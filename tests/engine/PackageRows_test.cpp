@@ -1,4 +1,4 @@
-#include "tests/support/MemoryPackageList.h"
+#include "engine/PackageRows.h"
 
 #include <gtest/gtest.h>
 
@@ -8,19 +8,28 @@
 
 namespace {
 
-// The in-memory list against a plain vector model, over a long random mix of
-// adds, deletes and selection changes: every query must agree.
-TEST(MemoryPackageList, AgreesWithAPlainVectorModel) {
+// The rows against a plain vector model, over a long random mix of adds,
+// deletes (inside and outside updates) and selection changes: every query must agree.
+TEST(PackageRows, AgreeWithAPlainVectorModel) {
     struct TModelRow {
         std::string caption;
         bool selected;
     };
     std::vector<TModelRow> model;
-    TMemoryPackageList list;
+    TPackageRows list;
     std::mt19937 random(12345);
     int added = 0;
+    bool inUpdate = false;
 
     for (int step = 0; step < 3000; ++step) {
+        // Deletions inside an update keep their slots until it ends.
+        if (step % 50 == 0) {
+            if (inUpdate)
+                list.EndUpdate();
+            else
+                list.BeginUpdate();
+            inUpdate = !inUpdate;
+        }
         const int count = static_cast<int>(model.size());
         const int choice = static_cast<int>(random() % 10);
         if (choice < 4 || count == 0) {
@@ -31,10 +40,10 @@ TEST(MemoryPackageList, AgreesWithAPlainVectorModel) {
             const int index = static_cast<int>(random() % count);
             list.Delete(index);
             model.erase(model.begin() + index);
-        } else {
+        } else if (!inUpdate) { // the user selects rows as they are shown, between commands
             const int index = static_cast<int>(random() % count);
             const bool selected = random() % 2 == 0;
-            list.SetSelected(index, selected);
+            list.SetShownRowSelected(index, selected);
             model[static_cast<std::size_t>(index)].selected = selected;
         }
 

@@ -5,11 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/ActivityView.h"
-#include "engine/ExportRun.h"
-#include "engine/PackageListView.h"
-#include "engine/ResultsView.h"
-#include "engine/RunView.h"
+#include "engine/PackageCommandsView.h"
+#include "engine/RunWindow.h"
 
 // The main window's switches, scope boxes and file dialog as the list commands see them.
 class TFakeCommandsView : public IPackageCommandsView {
@@ -38,20 +35,36 @@ public:
     void ClickExportSelected();
 };
 
+// A run window that shows nothing; fakes that watch one or two of its
+// operations start from it.
+class TQuietRunWindow : public IRunWindow {
+public:
+    void SetCurrentActivity(const std::string&) override {}
+    void SetActivityCaption(const std::string&) override {}
+    void SetProgress(int, int) override {}
+    int ProgressTotal() const override { return 0; }
+    void ClearResults() override {}
+    void AddResultLines(const std::vector<std::string>&) override {}
+    void SetLogFileName(const std::string&) override {}
+    void ShowLogPage() override {}
+    std::string Caption() const override { return "Trovask"; }
+    void ShowRowChanges() override {}
+    void ShowBusyCursor(bool) override {}
+    void KeepAlive() override {}
+    bool ExportSelectedChecked() const override { return false; }
+};
+
 // The controls a run sets and reads, keeping their state and an ordered record of every change.
-class TFakeRunView : public IRunView, public IActivityView, public IResultsView, public IExportScopeView {
+class TFakeRunWindow : public IRunWindow {
 public:
     std::string FCurrentActivity;
     std::vector<std::string> FResults;
     std::string FActivityCaption;
-    int FProgressMin = 0;
-    int FProgressMax = 100; // the progress bar's design value
-    int FProgressStep = 10;
-    int FProgressPosition = 0;
+    int FProgressDone = 0;
+    int FProgressTotal = 100; // the progress bar's design value
     std::string FLogFileName;
     bool FLogPageShown = false;
     std::string FCursor = "default";
-    std::string FSavedCursor;
     std::string FCaption = "Trovask";
     bool FExportSelected = false;
     int FResultFills = 0;   // calls that added lines to the memo
@@ -62,31 +75,19 @@ public:
     std::vector<std::string> FChanges;
     std::function<void(const std::string&)> OnChange;
 
-    // The views, as the run sees them.
-    TRunWindow Window() { return {*this, *this, *this, *this}; }
-
     void SetCurrentActivity(const std::string& caption) override;
-    void KeepAlive() override;
-    void AddResultLines(const std::vector<std::string>& lines) override;
-    void ClearResults() override;
     void SetActivityCaption(const std::string& caption) override;
-    int ProgressMax() const override { return FProgressMax; }
-    void SetProgressMax(int max) override;
-    void SetProgressMin(int min) override;
-    void SetProgressStep(int step) override;
-    void SetProgressPosition(int position) override;
-    void StepProgress() override;
+    void SetProgress(int done, int total) override;
+    int ProgressTotal() const override { return FProgressTotal; }
+    void ClearResults() override;
+    void AddResultLines(const std::vector<std::string>& lines) override;
     void SetLogFileName(const std::string& name) override;
     void ShowLogPage() override;
     std::string Caption() const override { return FCaption; }
     void ShowRowChanges() override { ++FRowChangesShown; }
-    bool ExportAllChecked() const override { return !FExportSelected; }
+    void ShowBusyCursor(bool busy) override;
+    void KeepAlive() override;
     bool ExportSelectedChecked() const override { return FExportSelected; }
-    void SetExportAllChecked(bool checked) override { FExportSelected = !checked; }
-    void SetExportSelectedChecked(bool checked) override { FExportSelected = checked; }
-    void SaveCursor() override;
-    void SetAppStartCursor() override;
-    void RestoreCursor() override;
 
 private:
     void Record(const std::string& change);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 // One row of the package list: caption Package, sub-item 0 Export Type,
 // sub-item 1 Export To. A row stays valid while other rows are deleted.
@@ -46,26 +45,4 @@ public:
 
 private:
     IPackageList& FList;
-};
-
-// The export scope: the two check boxes, exactly one of which is checked.
-class IExportScopeView {
-public:
-    virtual ~IExportScopeView() = default;
-    virtual bool ExportAllChecked() const = 0;      // cbExportAll.Checked
-    virtual bool ExportSelectedChecked() const = 0; // cbExportSelected.Checked
-    // Setting a box to a new value runs its click handler; to the value it has, nothing.
-    virtual void SetExportAllChecked(bool checked) = 0;
-    virtual void SetExportSelectedChecked(bool checked) = 0;
-};
-
-// The rest of the main window that the list commands touch: the scope boxes,
-// the pop-up switch, "Export" and the package file dialog.
-class IPackageCommandsView : public IExportScopeView {
-public:
-    virtual void SetPopupEnabled(bool on) = 0;     // pmExportType automatic pop-up
-    virtual void SetExportEnabled(bool on) = 0;    // btnExport.Enabled
-    // The package file dialog, started in initialDir. True and the chosen full
-    // paths when the user confirms; false when the user cancels.
-    virtual bool ExecuteOpenDialog(const std::string& initialDir, std::vector<std::string>& files) = 0;
 };

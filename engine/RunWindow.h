@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The main window as an export run sees it: where the run shows what it is
+// doing and what it did, and what it reads there. The window supplies it;
+// tests use a recording fake.
+class IRunWindow {
+public:
+    virtual ~IRunWindow() = default;
+
+    // The current-activity line (lblCurrentActivity) and the activity group's
+    // caption (gbActivity); each is painted as soon as it is set.
+    virtual void SetCurrentActivity(const std::string& caption) = 0;
+    virtual void SetActivityCaption(const std::string& caption) = 0;
+
+    // The progress bar (pbarLoadImages): `done` of `total` packages. A total
+    // of 0 shows an empty bar. ProgressTotal is the total last set.
+    virtual void SetProgress(int done, int total) = 0;
+    virtual int ProgressTotal() const = 0;
+
+    // The Log page: the results memo (memoResults) cleared, or lines added at
+    // its end as one fill; the log file's name (lblLogFileName); the page
+    // brought to the front (tshtLog).
+    virtual void ClearResults() = 0;
+    virtual void AddResultLines(const std::vector<std::string>& lines) = 0;
+    void AddResultLine(const std::string& line) { AddResultLines({line}); }
+    virtual void SetLogFileName(const std::string& name) = 0;
+    virtual void ShowLogPage() = 0;
+
+    // The window's caption, from which the log file takes its name.
+    virtual std::string Caption() const = 0;
+    // The package list (lvPackages) shows at once the Export To the run has just stored.
+    virtual void ShowRowChanges() = 0;
+    // The busy cursor while the run works; off again, the cursor in force before it returns.
+    virtual void ShowBusyCursor(bool busy) = 0;
+    // Called between short waits while the tool runs: the window repaints and
+    // answers the window system, but takes no input; input waits for the run's end.
+    virtual void KeepAlive() = 0;
+
+    // The export scope: "Selected" when cbExportSelected is checked, else "All".
+    virtual bool ExportSelectedChecked() const = 0;
+};

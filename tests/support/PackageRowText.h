@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/PackageRowList.h"
+
+// Adds a row as the file dialog would: Package, "Class" and an empty Export To.
+IPackageRow& AddPackage(IPackageList& list, const std::string& package, const std::string& exportType = "Class",
+                        const std::string& exportTo = "");
+// Each row's caption and sub-items joined by "|", and "*" for selected ones: for comparing whole lists.
+std::vector<std::string> Snapshot(IPackageList& list);
