@@ -105,71 +105,71 @@ private:
     std::unique_ptr<TRefuseBigAllocations> FRefuse;
 };
 
-TEST(ExportStep, LackOfMemoryWhileReadingTheOutputIsReportedInTheLog) {
-    TTempDir dir;
-    namespace fs = std::filesystem;
-    fs::create_directories(dir.Path() / "Game" / "System");
-    fs::create_directories(dir.Path() / "Installed");
-    InstallStandin(dir.Path() / "Game" / "System" / "ucc");
-    TInstallation installation;
-    installation.FGameFolder = dir.File("Game");
-    installation.FInstalledPath = dir.File("Installed") + PathDelim;
-    // The stand-in prints the destination in every object line, so each is longer than allowed.
-    const std::string destination = dir.File(std::string(200, 'd')) + PathDelim + std::string(200, 'e');
-    TRefusingView view("ucc output:", 300);
-    TActivity activity(view);
-    activity.OpenLog(dir.File("run.log"));
-    TPackageExporter exporter(installation, activity);
+// A game whose tool is the stand-in, and an export step that runs it with the
+// view refusing memory; what escaped, what the step said and what the log holds.
+class ExportStepWithoutMemory : public ::testing::Test {
+protected:
+    struct TOutcome {
+        bool FExported = true;
+        bool FEscaped = false;
+        std::string FLog;
+    };
 
-    bool exported = true;
-    bool escaped = false;
-    try {
-        exported = exporter.ExportPackage("Pkg.u", "Class", destination, "");
-    } catch (const std::bad_alloc&) {
-        escaped = true;
+    ExportStepWithoutMemory() {
+        namespace fs = std::filesystem;
+        fs::create_directories(FDir.Path() / "Game" / "System");
+        fs::create_directories(FDir.Path() / "Installed");
+        InstallStandin(FDir.Path() / "Game" / "System" / "ucc");
+        FInstallation.FGameFolder = FDir.File("Game");
+        FInstallation.FInstalledPath = FDir.File("Installed") + PathDelim;
     }
-    view.StopRefusing();
-    EXPECT_FALSE(escaped) << "std::bad_alloc escaped the export step";
-    EXPECT_FALSE(exported);
-    activity.CloseLog();
-    const std::string log = ReadFileBytes(dir.File("run.log"));
-    EXPECT_NE(log.find("ucc output:\r\n=================\r\n- Error occured: Out of memory\r\n"), std::string::npos)
-        << log;
-    EXPECT_TRUE(fs::is_empty(dir.Path() / "Installed"));
+
+    TOutcome Export(TRefusingView& view, const std::string& package, const std::string& destination) {
+        TActivity activity(view);
+        activity.OpenLog(FDir.File("run.log"));
+        TPackageExporter exporter(FInstallation, activity);
+        TOutcome outcome;
+        try {
+            outcome.FExported = exporter.ExportPackage(package, "Class", destination, "");
+        } catch (const std::bad_alloc&) {
+            outcome.FEscaped = true;
+        }
+        view.StopRefusing();
+        activity.CloseLog();
+        outcome.FLog = ReadFileBytes(FDir.File("run.log"));
+        return outcome;
+    }
+
+    bool InstalledFolderEmpty() const { return std::filesystem::is_empty(FDir.Path() / "Installed"); }
+
+    TTempDir FDir;
+    TInstallation FInstallation;
+};
+
+TEST_F(ExportStepWithoutMemory, WhileReadingTheOutputIsReportedInTheLog) {
+    // The stand-in prints the destination in every object line, so each is longer than allowed.
+    const std::string destination = FDir.File(std::string(200, 'd')) + PathDelim + std::string(200, 'e');
+    TRefusingView view("ucc output:", 300);
+    const TOutcome outcome = Export(view, "Pkg.u", destination);
+    EXPECT_FALSE(outcome.FEscaped) << "std::bad_alloc escaped the export step";
+    EXPECT_FALSE(outcome.FExported);
+    EXPECT_NE(outcome.FLog.find("ucc output:\r\n=================\r\n- Error occured: Out of memory\r\n"),
+              std::string::npos)
+        << outcome.FLog;
+    EXPECT_TRUE(InstalledFolderEmpty());
 }
 
 // Lack of memory while the tool's start is prepared is a failed start,
 // reported in the log like any other.
-TEST(ExportStep, LackOfMemoryWhileStartingTheToolIsReportedInTheLog) {
-    TTempDir dir;
-    namespace fs = std::filesystem;
-    fs::create_directories(dir.Path() / "Game" / "System");
-    fs::create_directories(dir.Path() / "Installed");
-    InstallStandin(dir.Path() / "Game" / "System" / "ucc");
-    TInstallation installation;
-    installation.FGameFolder = dir.File("Game");
-    installation.FInstalledPath = dir.File("Installed") + PathDelim;
+TEST_F(ExportStepWithoutMemory, WhileStartingTheToolIsReportedInTheLog) {
     const std::string package(50000, 'p');
-    const std::string commandLine = ComposeExportCommandLine(installation.FGameFolder, package, "Class", "out");
+    const std::string commandLine = ComposeExportCommandLine(FInstallation.FGameFolder, package, "Class", "out");
     TRefusingView view("  " + commandLine, 40000);
-    TActivity activity(view);
-    activity.OpenLog(dir.File("run.log"));
-    TPackageExporter exporter(installation, activity);
-
-    bool exported = true;
-    bool escaped = false;
-    try {
-        exported = exporter.ExportPackage(package, "Class", "out", "");
-    } catch (const std::bad_alloc&) {
-        escaped = true;
-    }
-    view.StopRefusing();
-    EXPECT_FALSE(escaped) << "std::bad_alloc escaped the export step";
-    EXPECT_FALSE(exported);
-    activity.CloseLog();
-    EXPECT_EQ(ReadFileBytes(dir.File("run.log")),
-              "\r\nCommand Line:\r\n  " + commandLine + "\r\n- Error occured: Out of memory\r\n");
-    EXPECT_TRUE(fs::is_empty(dir.Path() / "Installed"));
+    const TOutcome outcome = Export(view, package, "out");
+    EXPECT_FALSE(outcome.FEscaped) << "std::bad_alloc escaped the export step";
+    EXPECT_FALSE(outcome.FExported);
+    EXPECT_EQ(outcome.FLog, "\r\nCommand Line:\r\n  " + commandLine + "\r\n- Error occured: Out of memory\r\n");
+    EXPECT_TRUE(InstalledFolderEmpty());
     EXPECT_FALSE(ChildProcessLeft());
 }
 
