@@ -81,8 +81,7 @@ TToolStart GameToolStart(const std::string& gameFolder, TMachine machine, const 
     return {files.front(), {}};
 }
 
-std::string GameFolderProblem(const std::string& gameFolder, TMachine machine,
-                              const std::optional<std::string>& wine) {
+std::string GameFolderProblem(const std::string& gameFolder, TMachine machine, const std::optional<std::string>& wine) {
     std::error_code error;
     if (!std::filesystem::is_directory(gameFolder, error)) return gameFolder + " is not a folder.";
     if (FirstRunnable(GameToolFiles(gameFolder, machine))) return "";

@@ -59,8 +59,7 @@ struct TToolStart {
 TToolStart GameToolStart(const std::string& gameFolder, TMachine machine, const std::optional<std::string>& wine);
 
 // Why the game's tool cannot run from gameFolder by the rule above; empty when it can.
-std::string GameFolderProblem(const std::string& gameFolder, TMachine machine,
-                              const std::optional<std::string>& wine);
+std::string GameFolderProblem(const std::string& gameFolder, TMachine machine, const std::optional<std::string>& wine);
 
 // Whether name is a regular file that this program may run.
 bool IsRunnableFile(const std::string& name);

@@ -76,7 +76,9 @@ TSearchPlaces ThisUsersPlaces() {
     TSearchPlaces places;
     if (const char* home = std::getenv("HOME")) places.Home = home;
     const char* dataHome = std::getenv("XDG_DATA_HOME");
-    places.DataHome = dataHome && dataHome[0] == '/' ? dataHome : places.Home.empty() ? "" : places.Home + "/.local/share";
+    places.DataHome = dataHome && dataHome[0] == '/' ? dataHome
+                      : places.Home.empty()          ? ""
+                                                     : places.Home + "/.local/share";
     places.SharedGame = "/usr/local/games/ut";
     return places;
 }
@@ -96,7 +98,8 @@ std::vector<std::string> GameFolderCandidates(const TSearchPlaces& places) {
     if (!places.Home.empty()) candidates.push_back(places.Home + "/.local/share" + oldUnreal);
     if (!places.SharedGame.empty()) candidates.push_back(places.SharedGame);
     if (places.Home.empty()) return candidates;
-    for (const char* steam : {"/.steam/steam", "/.local/share/Steam", "/.var/app/com.valvesoftware.Steam/.local/share/Steam"})
+    for (const char* steam :
+         {"/.steam/steam", "/.local/share/Steam", "/.var/app/com.valvesoftware.Steam/.local/share/Steam"})
         AddSteam(candidates, places.Home + steam);
     AddFoldersIn(candidates, places.Home + "/Games/Heroic");
     return candidates;

@@ -8,8 +8,8 @@
 
 // Where a user's copies of the game may be: the folders the search starts from.
 struct TSearchPlaces {
-    std::string Home;      // the user's home folder; empty: none
-    std::string DataHome;  // $XDG_DATA_HOME, or Home/.local/share
+    std::string Home;       // the user's home folder; empty: none
+    std::string DataHome;   // $XDG_DATA_HOME, or Home/.local/share
     std::string SharedGame; // the system-wide install of the game's Linux installers
 };
 

@@ -74,8 +74,8 @@ std::vector<TSetupValue> WriteSetup(const std::string& fileName, const std::stri
         written);
     if (result != ERROR_SUCCESS) {
         if (madeFolder) fs::remove(*madeFolder, error);
-        throw ERegistryException("Cannot write the settings file " + fileName + " (is it, and its folder, writable? error " +
-                                 std::to_string(result) + ").");
+        throw ERegistryException("Cannot write the settings file " + fileName +
+                                 " (is it, and its folder, writable? error " + std::to_string(result) + ").");
     }
     return values;
 }

@@ -7,7 +7,7 @@
 
 // One value of the settings as the setup left it.
 struct TSetupValue {
-    std::string Key;  // beneath HKEY_LOCAL_MACHINE, as the program reads it
+    std::string Key; // beneath HKEY_LOCAL_MACHINE, as the program reads it
     std::string Name;
     std::string Text; // what it holds now
     bool Set = false; // written now; false: it was there and is kept

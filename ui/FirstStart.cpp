@@ -37,18 +37,20 @@ TfrmFirstStart::TfrmFirstStart(QWidget* parent) : TModalForm(parent) {
 }
 
 std::optional<std::string> TfrmFirstStart::ChooseGameFolder(const TGameSearch& search) {
-    lblFirstStart->setText(search.Found.empty()
-                               ? QStringLiteral("Trovask has no settings file yet, and it found no copy of Unreal Tournament "
-                                    "that it can run here. Choose the game's folder.")
-                               : QStringLiteral("Trovask has no settings file yet, and it found Unreal Tournament in several "
-                                    "folders. Choose the one to use."));
+    lblFirstStart->setText(
+        search.Found.empty()
+            ? QStringLiteral("Trovask has no settings file yet, and it found no copy of Unreal Tournament "
+                             "that it can run here. Choose the game's folder.")
+            : QStringLiteral("Trovask has no settings file yet, and it found Unreal Tournament in several "
+                             "folders. Choose the one to use."));
     lbFolders->clear();
     for (const std::string& folder : search.Found) lbFolders->addItem(QtText(folder));
     lbFolders->setVisible(!search.Found.empty());
-    lblRefused->setText(search.Refused.empty()
-                            ? QStringLiteral("Looked in the OldUnreal installer's folder, /usr/local/games/ut, Steam's "
-                                 "libraries and Heroic's games folder.")
-                            : QStringLiteral("Not used:\n") + Lines(search.Refused));
+    memoRefused->setPlainText(
+        search.Refused.empty()
+            ? QStringLiteral("Looked in the OldUnreal installer's folder, /usr/local/games/ut, Steam's "
+                             "libraries and Heroic's games folder.")
+            : QStringLiteral("Not used:\n") + Lines(search.Refused));
     edtFolder->clear();
     lblProblem->clear();
     FChosenFolder.clear();
@@ -61,7 +63,8 @@ void TfrmFirstStart::lbFoldersSelectionChange() {
 }
 
 void TfrmFirstStart::btnBrowseClick() {
-    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("The game's folder"), edtFolder->text());
+    const QString folder =
+        QFileDialog::getExistingDirectory(this, QStringLiteral("The game's folder"), edtFolder->text());
     if (!folder.isEmpty()) edtFolder->setText(folder);
 }
 

@@ -49,7 +49,7 @@ TEST(GameToolTest, RuleChoosesTheToolForEachLayoutMachineAndWine) {
         TMachine Machine;
         std::vector<TFile> Files;
         std::optional<std::string> Wine;
-        std::string Runs; // relative to the game; "wine" for Wine; NeedsWine when it is refused
+        std::string Runs;   // relative to the game; "wine" for Wine; NeedsWine when it is refused
         bool Counts = true; // whether the folder counts as the game's for the search
     };
     const TCase cases[] = {
@@ -58,22 +58,43 @@ TEST(GameToolTest, RuleChoosesTheToolForEachLayoutMachineAndWine) {
         {"current patch, ARM64", TMachine::Arm64, {{Arm64, TKind::Tool}, {X86, TKind::Tool}}, std::nullopt, Arm64},
         {"current patch, 32-bit x86", TMachine::X86, {{Amd64, TKind::Tool}, {X86, TKind::Tool}}, std::nullopt, X86},
         {"32-bit tool on x86-64 without the 64-bit one", TMachine::X86_64, {{X86, TKind::Tool}}, std::nullopt, X86},
-        {"32-bit tool before ucc-bin", TMachine::X86_64, {{X86, TKind::Tool}, {UccBin, TKind::Tool}}, std::nullopt, X86},
-        {"32-bit tool not on ARM64", TMachine::Arm64, {{X86, TKind::Tool}, {UccBin, TKind::Tool}}, std::nullopt,
+        {"32-bit tool before ucc-bin",
+         TMachine::X86_64,
+         {{X86, TKind::Tool}, {UccBin, TKind::Tool}},
+         std::nullopt,
+         X86},
+        {"32-bit tool not on ARM64",
+         TMachine::Arm64,
+         {{X86, TKind::Tool}, {UccBin, TKind::Tool}},
+         std::nullopt,
          UccBin},
         {"older port", TMachine::Other, {{UccBin, TKind::Tool}}, std::nullopt, UccBin},
         {"ARM64 tool on x86-64", TMachine::X86_64, {{Arm64, TKind::Tool}, {UccBin, TKind::Tool}}, std::nullopt, UccBin},
         {"System/ucc first of all", TMachine::X86_64, {{Ucc, TKind::Tool}, {Amd64, TKind::Tool}}, std::nullopt, Ucc},
-        {"System/ucc not executable", TMachine::X86_64, {{Ucc, TKind::PlainFile}, {Amd64, TKind::Tool}},
-         std::nullopt, Amd64},
-        {"Linux tool before the Windows one", TMachine::X86_64, {{Amd64, TKind::Tool}, {Exe, TKind::PlainFile}}, Wine,
+        {"System/ucc not executable",
+         TMachine::X86_64,
+         {{Ucc, TKind::PlainFile}, {Amd64, TKind::Tool}},
+         std::nullopt,
+         Amd64},
+        {"Linux tool before the Windows one",
+         TMachine::X86_64,
+         {{Amd64, TKind::Tool}, {Exe, TKind::PlainFile}},
+         Wine,
          Amd64},
         {"Windows only, with Wine", TMachine::X86_64, {{Exe, TKind::PlainFile}}, Wine, "wine"},
         {"Windows only, lower case, with Wine", TMachine::Arm64, {{"System/ucc.exe", TKind::PlainFile}}, Wine, "wine"},
         {"Windows only, without Wine", TMachine::X86_64, {{Exe, TKind::PlainFile}}, std::nullopt, NeedsWine},
-        {"Windows tool beside a tool of another machine", TMachine::X86_64,
-         {{Arm64, TKind::Tool}, {Exe, TKind::PlainFile}}, Wine, "wine"},
-        {"only a non-executable tool: its start fails", TMachine::X86_64, {{Amd64, TKind::PlainFile}}, Wine, Amd64, false},
+        {"Windows tool beside a tool of another machine",
+         TMachine::X86_64,
+         {{Arm64, TKind::Tool}, {Exe, TKind::PlainFile}},
+         Wine,
+         "wine"},
+        {"only a non-executable tool: its start fails",
+         TMachine::X86_64,
+         {{Amd64, TKind::PlainFile}},
+         Wine,
+         Amd64,
+         false},
         {"a folder named like the Windows tool", TMachine::X86_64, {{Exe, TKind::Folder}}, std::nullopt, Ucc, false},
         {"nothing: the first place, whose start fails", TMachine::X86_64, {}, Wine, Ucc, false},
     };
@@ -88,8 +109,9 @@ TEST(GameToolTest, RuleChoosesTheToolForEachLayoutMachineAndWine) {
         if (c.Runs == NeedsWine) {
             EXPECT_THROW(GameToolStart(game.string(), c.Machine, c.Wine), EGameToolNeedsWine);
             EXPECT_EQ(GameFolderProblem(game.string(), c.Machine, c.Wine),
-                      InGame(game, Exe) + " is the game's Windows tool, and Wine, which runs it here, is not "
-                                          "installed: install Wine (the package wine), or the game's Linux patch.");
+                      InGame(game, Exe) +
+                          " is the game's Windows tool, and Wine, which runs it here, is not "
+                          "installed: install Wine (the package wine), or the game's Linux patch.");
             continue;
         }
         const TToolStart start = GameToolStart(game.string(), c.Machine, c.Wine);
@@ -110,8 +132,7 @@ TEST(GameToolTest, FolderProblemSaysWhatIsMissing) {
     TTempDir dir;
     EXPECT_EQ(GameFolderProblem(dir.File("none"), ThisMachine(), std::nullopt), dir.File("none") + " is not a folder.");
     const std::string problem = GameFolderProblem(dir.Path().string(), ThisMachine(), std::nullopt);
-    EXPECT_EQ(problem.rfind(dir.Path().string() + " holds none of the game's tools that run on this machine: ", 0),
-              0u)
+    EXPECT_EQ(problem.rfind(dir.Path().string() + " holds none of the game's tools that run on this machine: ", 0), 0u)
         << problem;
     for (const std::string& file : GameToolFiles("", ThisMachine()))
         EXPECT_NE(problem.find(file.substr(1)), std::string::npos) << problem;

@@ -58,12 +58,12 @@ protected:
 TEST_F(GameSearchTest, FindsTheGameInEachKindOfPlace) {
     TROVASK_LINUX_ONLY("the places are Linux ones");
     const std::string common = "/steamapps/common/Unreal Tournament";
-    const std::string nativeSteam = Home("/.local/share/Steam"), flatpakSteam =
-                                                                   Home("/.var/app/com.valvesoftware.Steam/.local/share/Steam");
+    const std::string nativeSteam = Home("/.local/share/Steam"),
+                      flatpakSteam = Home("/.var/app/com.valvesoftware.Steam/.local/share/Steam");
     struct TCase {
         const char* What;
         std::string Game;
-        bool Windows; // only the Windows build, which runs through Wine
+        bool Windows;           // only the Windows build, which runs through Wine
         std::string Steam = ""; // a Steam whose libraryfolders.vdf lists the game's library
     };
     const TCase cases[] = {
@@ -86,7 +86,8 @@ TEST_F(GameSearchTest, FindsTheGameInEachKindOfPlace) {
         fs::remove_all(FDir.Path() / "disk2");
         fs::create_directories(FPlaces.Home);
         c.Windows ? MakeWindowsGame(c.Game) : MakeLinuxGame(c.Game);
-        if (!c.Steam.empty()) WriteLibraries(c.Steam, {c.Steam, fs::path(c.Game).parent_path().parent_path().parent_path().string()});
+        if (!c.Steam.empty())
+            WriteLibraries(c.Steam, {c.Steam, fs::path(c.Game).parent_path().parent_path().parent_path().string()});
 
         const TGameSearch search = SearchGames(FPlaces, TMachine::X86_64, Wine);
         EXPECT_EQ(search.Found, TFolders{c.Game});

@@ -20,10 +20,13 @@ protected:
     std::string Written(const std::string& installed, const std::string& game) const {
         return "Windows Registry Editor Version 5.00\n\n"
                "[HKEY_LOCAL_MACHINE\\Software\\Ostrelund\\Trovask]\n"
-               "\"InstalledPath\"=\"" + installed + "\"\n"
+               "\"InstalledPath\"=\"" +
+               installed +
+               "\"\n"
                "\"PackageLocation\"=\"\"\n\n"
                "[HKEY_LOCAL_MACHINE\\Software\\Unreal Technology\\Installed Apps\\UnrealTournament]\n"
-               "\"Folder\"=\"" + game + "\"\n";
+               "\"Folder\"=\"" +
+               game + "\"\n";
     }
 
     TTempDir FDir;

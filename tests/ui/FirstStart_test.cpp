@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/GameTool.h"
+#include "tests/support/EnvOverride.h"
 #include "tests/support/GameSandbox.h"
 #include "tests/support/GuiTestMain.h"
 #include "tests/support/MainWindowDriver.h"
@@ -63,10 +64,13 @@ protected:
     std::string Written(const std::string& game) const {
         return "Windows Registry Editor Version 5.00\n\n"
                "[HKEY_LOCAL_MACHINE\\Software\\Ostrelund\\Trovask]\n"
-               "\"InstalledPath\"=\"" + FPlaces.DataHome + "/trovask/\"\n"
+               "\"InstalledPath\"=\"" +
+               FPlaces.DataHome +
+               "/trovask/\"\n"
                "\"PackageLocation\"=\"\"\n\n"
                "[HKEY_LOCAL_MACHINE\\Software\\Unreal Technology\\Installed Apps\\UnrealTournament]\n"
-               "\"Folder\"=\"" + game + "\"\n";
+               "\"Folder\"=\"" +
+               game + "\"\n";
     }
     static void SetFolder(TfrmFirstStart* form, const std::string& folder) {
         form->edtFolder->setText(QtText(folder));
@@ -96,7 +100,7 @@ TEST_F(FirstStartTest, NoGameFoundAsksAndRefusesAFolderThatWillNotDo) {
     WhenModalShown<TfrmFirstStart>([&](TfrmFirstStart* form) {
         EXPECT_FALSE(form->lbFolders->isVisible());
         EXPECT_NE(form->lblFirstStart->text().indexOf(QStringLiteral("found no copy")), -1);
-        EXPECT_NE(form->lblRefused->text().indexOf(QStringLiteral("/usr/local/games/ut")), -1);
+        EXPECT_NE(form->memoRefused->toPlainText().indexOf(QStringLiteral("/usr/local/games/ut")), -1);
         SetFolder(form, empty);
         EXPECT_TRUE(form->isVisible());
         EXPECT_EQ(form->lblProblem->text(), QtText(GameFolderProblem(empty, ThisMachine(), FindWine())));
@@ -110,11 +114,17 @@ TEST_F(FirstStartTest, NoGameFoundAsksAndRefusesAFolderThatWillNotDo) {
 TEST_F(FirstStartTest, TwoGamesFoundAreListedAndThePickedOneIsWritten) {
     MakeGame(OldUnrealGame());
     MakeGame(FPlaces.SharedGame);
+    const std::string windowsOnly = FPlaces.Home + "/.local/share/Steam/steamapps/common/Unreal Tournament";
+    fs::create_directories(windowsOnly + "/System");
+    WriteFileBytes(windowsOnly + "/System/UCC.exe", "MZ");
+    TEnvOverride noWine("PATH", FDir.File("no-wine"));
     WhenModalShown<TfrmFirstStart>([&](TfrmFirstStart* form) {
         ASSERT_EQ(form->lbFolders->count(), 2);
         EXPECT_EQ(form->lbFolders->item(0)->text(), QtText(OldUnrealGame()));
         EXPECT_EQ(form->lbFolders->item(1)->text(), QtText(FPlaces.SharedGame));
         EXPECT_NE(form->lblFirstStart->text().indexOf(QStringLiteral("several")), -1);
+        EXPECT_EQ(form->memoRefused->toPlainText(),
+                  QtText("Not used:\n" + GameFolderProblem(windowsOnly, ThisMachine(), std::nullopt)));
         form->lbFolders->setCurrentRow(1);
         EXPECT_EQ(form->edtFolder->text(), QtText(FPlaces.SharedGame));
         QTest::mouseClick(form->btnOK, Qt::LeftButton);
@@ -133,11 +143,10 @@ TEST_F(FirstStartTest, CancelWritesNothingAndTheWindowSaysHowToCreateTheFile) {
 
     TfrmTrovask window;
     EXPECT_FALSE(window.btnOpenPackage->isEnabled());
-    EXPECT_EQ(MemoLines(window),
-              TLines({"OnCreate: No Software\\Ostrelund\\Trovask\\ available in registry.",
-                      "The settings file " + FSandbox.StoreFile() +
-                          " does not exist: start Trovask again to choose the game's folder, or run "
-                          "trovask-install-registry --game DIR in a terminal."}));
+    EXPECT_EQ(MemoLines(window), TLines({"OnCreate: No Software\\Ostrelund\\Trovask\\ available in registry.",
+                                         "The settings file " + FSandbox.StoreFile() +
+                                             " does not exist: start Trovask again to choose the game's folder, or run "
+                                             "trovask-install-registry --game DIR in a terminal."}));
 }
 
 TEST_F(FirstStartTest, ExistingSettingsFileIsNeverRewritten) {
