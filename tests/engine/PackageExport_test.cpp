@@ -289,16 +289,20 @@ TEST_F(PackageExportTest, FileBeforeABlankInTheGameFolderIsNotRun) {
 TEST_F(PackageExportTest, WindowsOnlyGameRunsThroughWine) {
     TROVASK_LINUX_ONLY("Wine runs the game's Windows tool on Linux");
     const fs::path standin = TROVASK_WINDOWS_STANDIN, prefix = TROVASK_WINDOWS_WINEPREFIX;
-    if (!fs::exists(standin) || !fs::exists(prefix / "system.reg") || std::string(TROVASK_LINUX_WINE).empty())
+    if (!fs::exists(standin) || !fs::exists(prefix / "drive_c") || std::string(TROVASK_LINUX_WINE).empty())
         GTEST_SKIP() << "needs Wine and the Windows build (scripts/test.sh's Windows stage) with its Wine prefix";
     fs::remove(ToolPath());
     fs::copy_file(standin, FDir.Path() / "Game" / "System" / "UCC.exe");
     fs::create_directories(FDir.Path() / "bin");
-    fs::create_symlink(TROVASK_LINUX_WINE, FDir.Path() / "bin" / "wine");
+    // As the distributions' wine command does, a script starts Wine's loader.
+    WriteFileBytes(FDir.File("bin/wine"), "#!/bin/sh\nexec '" + std::string(TROVASK_LINUX_WINE) + "' \"$@\"\n");
+    fs::permissions(FDir.Path() / "bin" / "wine", fs::perms::owner_all);
     TEnvOverrides environment({{"PATH", FDir.File("bin") + ":/usr/bin:/bin"},
                                {"WINEPREFIX", prefix.string()},
                                {"WINEDEBUG", "-all"},
                                {"UCC_STANDIN_WRITE_FILES", "1"}});
+
+    fs::create_directories(FDir.Path() / "Work" / "out");
 
     TPackageExporter exporter(FInstallation, FActivity);
     EXPECT_TRUE(exporter.ExportPackage("Pkg.u", "Sound", "out", Work()));
