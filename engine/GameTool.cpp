@@ -74,7 +74,7 @@ TToolStart GameToolStart(const std::string& gameFolder, TMachine machine, const 
     if (const std::optional<std::string> native = FirstRunnable(files)) return {*native, {}};
     if (const std::optional<std::string> windowsTool = WindowsGameTool(gameFolder)) {
         if (!wine) throw EGameToolNeedsWine(*windowsTool);
-        return {*wine, {*windowsTool}};
+        return {*wine, {*windowsTool}, true};
     }
     for (const std::string& file : files)
         if (Exists(file)) return {file, {}};

@@ -71,6 +71,7 @@ bool TPackageExporter::ExportPackage(const std::string& package, const std::stri
         // The tool gets the arguments of the logged line as Windows reads
         // them, on every platform; which file runs for its name is the rule's.
         const TToolStart tool = GameToolStart(FInstallation.FGameFolder, FMachine, FWine);
+        if (tool.ThroughWine) StartWineSession(tool.Program);
         std::vector<std::string> arguments = tool.Arguments;
         for (std::string& argument : SplitArguments(ComposeExportArguments(package, exportType, destination)))
             arguments.push_back(std::move(argument));

@@ -285,7 +285,8 @@ TEST_F(PackageExportTest, FileBeforeABlankInTheGameFolderIsNotRun) {
 }
 
 // A game folder with only the game's Windows tool: it runs through Wine, from
-// the same working folder with the same arguments, under the logged name.
+// the same working folder with the same arguments, under the logged name; also
+// when no Wine process runs yet, whose server and services then live on.
 TEST_F(PackageExportTest, WindowsOnlyGameRunsThroughWine) {
     TROVASK_LINUX_ONLY("Wine runs the game's Windows tool on Linux");
     const fs::path standin = TROVASK_WINDOWS_STANDIN, prefix = TROVASK_WINDOWS_WINEPREFIX;
