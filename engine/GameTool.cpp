@@ -33,10 +33,17 @@ std::optional<std::string> FirstRunnable(const std::vector<std::string>& files) 
     return std::nullopt;
 }
 
+bool RunsOn(const TToolLayout& layout, TMachine machine) {
+    bool here = layout.Machines.empty();
+    for (TMachine only : layout.Machines) here = here || only == machine;
+    return here;
+}
+
 // The places of the tool for a message, relative to the game's folder.
 std::string LayoutList(TMachine machine) {
     std::string list;
-    for (const std::string& file : GameToolFiles("", machine)) list += file.substr(1) + ", ";
+    for (const TToolLayout& layout : GameToolLayouts())
+        if (RunsOn(layout, machine)) list += std::string(layout.Folder) + PathDelim + layout.File + ", ";
     return list + "System" + PathDelim + "UCC.exe";
 }
 
@@ -51,11 +58,8 @@ std::string GameToolName(const std::string& gameFolder) { return InGame(gameFold
 
 std::vector<std::string> GameToolFiles(const std::string& gameFolder, TMachine machine) {
     std::vector<std::string> files;
-    for (const TToolLayout& layout : GameToolLayouts()) {
-        bool here = layout.Machines.empty();
-        for (TMachine only : layout.Machines) here = here || only == machine;
-        if (here) files.push_back(InGame(gameFolder, layout.Folder, layout.File));
-    }
+    for (const TToolLayout& layout : GameToolLayouts())
+        if (RunsOn(layout, machine)) files.push_back(InGame(gameFolder, layout.Folder, layout.File));
     return files;
 }
 
