@@ -37,7 +37,10 @@ TSetupValue SetIfMissing(TRegFile& file, const char* key, const char* name, cons
 
 } // namespace
 
-std::string SetupInstalledPath(const TSearchPlaces& places) { return places.DataHome + "/trovask/"; }
+std::string SetupInstalledPath(const TSearchPlaces& places) {
+    if (places.DataHome.empty()) throw ERegistryException("No folder for Trovask's logs: set HOME or XDG_DATA_HOME.");
+    return places.DataHome + "/trovask/";
+}
 
 std::vector<TSetupValue> WriteSetup(const std::string& fileName, const std::string& installedPath,
                                     const std::string& gameFolder, bool onlyNewFile) {

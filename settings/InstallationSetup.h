@@ -13,7 +13,8 @@ struct TSetupValue {
     bool Set = false; // written now; false: it was there and is kept
 };
 
-// The folder for the logs and capture files: DataHome/trovask/.
+// The folder for the logs and capture files: DataHome/trovask/. Raises
+// Exception when there is no DataHome.
 std::string SetupInstalledPath(const TSearchPlaces& places);
 
 // Writes the settings into the file in one replacement: the product's key with

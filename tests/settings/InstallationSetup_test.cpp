@@ -65,4 +65,11 @@ TEST_F(InstallationSetupTest, FailureWritesNothing) {
     EXPECT_FALSE(fs::exists(FDir.File("logs")));
 }
 
+TEST(SetupInstalledPathTest, IsTheDataFoldersTrovaskFolderAndNeedsOne) {
+    TSearchPlaces places;
+    EXPECT_THROW(SetupInstalledPath(places), Exception);
+    places.DataHome = "/home/me/.local/share";
+    EXPECT_EQ(SetupInstalledPath(places), "/home/me/.local/share/trovask/");
+}
+
 } // namespace
