@@ -4,8 +4,10 @@
 #include <QTimer>
 
 #include "engine/InheritedState.h"
+#include "settings/GameSearch.h"
 #include "ui/About.h"
 #include "ui/ApplicationTitle.h"
+#include "ui/FirstStart.h"
 #include "ui/OpenFolder.h"
 #include "ui/MainWindow.h"
 #include "ui/Resources.h"
@@ -16,6 +18,8 @@ int main(int argc, char** argv) {
     SetApplicationTitle();
     QApplication::setWindowIcon(TrovaskIcon());
 
+    // Without a settings file the program sets itself up before the settings load.
+    RunFirstStart(ThisUsersPlaces());
     // Creating the main window loads the settings, before any other window exists.
     TfrmTrovask frmTrovask;
     TfrmOpenFolder frmOpenFolder;

@@ -1,11 +1,14 @@
 #include "engine/GameTool.h"
 
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 
 #include "engine/Platform.h"
 
 namespace {
+
+const char* const WindowsToolName = "ucc.exe";
 
 std::string InGame(const std::string& gameFolder, const char* folder, const char* file) {
     return gameFolder + PathDelim + folder + PathDelim + file;
@@ -16,22 +19,77 @@ bool Exists(const std::string& name) {
     return std::filesystem::exists(std::filesystem::symlink_status(name, error));
 }
 
+bool SameLetters(const std::string& name, const char* lowerCase) {
+    const std::string other = lowerCase;
+    if (name.size() != other.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(name[i])) != other[i]) return false;
+    return true;
+}
+
+std::optional<std::string> FirstRunnable(const std::vector<std::string>& files) {
+    for (const std::string& file : files)
+        if (IsRunnableFile(file)) return file;
+    return std::nullopt;
+}
+
+bool RunsOn(const TToolLayout& layout, TMachine machine) {
+    bool here = layout.Machines.empty();
+    for (TMachine only : layout.Machines) here = here || only == machine;
+    return here;
+}
+
+// The places of the tool for a message, relative to the game's folder.
+std::string LayoutList(TMachine machine) {
+    std::string list;
+    for (const TToolLayout& layout : GameToolLayouts())
+        if (RunsOn(layout, machine)) list += std::string(layout.Folder) + PathDelim + layout.File + ", ";
+    return list + "System" + PathDelim + "UCC.exe";
+}
+
 } // namespace
+
+EGameToolNeedsWine::EGameToolNeedsWine(const std::string& windowsTool)
+    : Exception(windowsTool +
+                " is the game's Windows tool, and Wine, which runs it here, is not installed: install Wine "
+                "(the package wine), or the game's Linux patch.") {}
 
 std::string GameToolName(const std::string& gameFolder) { return InGame(gameFolder, "System", "ucc"); }
 
 std::vector<std::string> GameToolFiles(const std::string& gameFolder, TMachine machine) {
     std::vector<std::string> files;
     for (const TToolLayout& layout : GameToolLayouts())
-        if (!layout.Machine || *layout.Machine == machine) files.push_back(InGame(gameFolder, layout.Folder, layout.File));
+        if (RunsOn(layout, machine)) files.push_back(InGame(gameFolder, layout.Folder, layout.File));
     return files;
 }
 
-std::string GameToolProgram(const std::string& gameFolder, TMachine machine) {
+std::optional<std::string> WindowsGameTool(const std::string& gameFolder) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(gameFolder + PathDelim + "System", error), end;
+         !error && entry != end; entry.increment(error)) {
+        if (SameLetters(entry->path().filename().string(), WindowsToolName) && entry->is_regular_file(error))
+            return entry->path().string();
+    }
+    return std::nullopt;
+}
+
+TToolStart GameToolStart(const std::string& gameFolder, TMachine machine, const std::optional<std::string>& wine) {
     const std::vector<std::string> files = GameToolFiles(gameFolder, machine);
+    if (const std::optional<std::string> native = FirstRunnable(files)) return {*native, {}};
+    if (const std::optional<std::string> windowsTool = WindowsGameTool(gameFolder)) {
+        if (!wine) throw EGameToolNeedsWine(*windowsTool);
+        return {*wine, {*windowsTool}, true};
+    }
     for (const std::string& file : files)
-        if (IsRunnableFile(file)) return file;
-    for (const std::string& file : files)
-        if (Exists(file)) return file;
-    return files.front();
+        if (Exists(file)) return {file, {}};
+    return {files.front(), {}};
+}
+
+std::string GameFolderProblem(const std::string& gameFolder, TMachine machine, const std::optional<std::string>& wine) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(gameFolder, error)) return gameFolder + " is not a folder.";
+    if (FirstRunnable(GameToolFiles(gameFolder, machine))) return "";
+    if (const std::optional<std::string> windowsTool = WindowsGameTool(gameFolder))
+        return wine ? "" : EGameToolNeedsWine(*windowsTool).Message();
+    return gameFolder + " holds none of the game's tools that run on this machine: " + LayoutList(machine) + ".";
 }

@@ -8,12 +8,13 @@ TMachine ThisMachine() {
     switch (info.wProcessorArchitecture) {
     case PROCESSOR_ARCHITECTURE_AMD64: return TMachine::X86_64;
     case PROCESSOR_ARCHITECTURE_ARM64: return TMachine::Arm64;
+    case PROCESSOR_ARCHITECTURE_INTEL: return TMachine::X86;
     default: return TMachine::Other;
     }
 }
 
 const std::vector<TToolLayout>& GameToolLayouts() {
-    static const std::vector<TToolLayout> layouts = {{"System", "ucc.exe", std::nullopt}};
+    static const std::vector<TToolLayout> layouts = {{"System", "ucc.exe", {}}};
     return layouts;
 }
 
@@ -21,3 +22,8 @@ bool IsRunnableFile(const std::string& name) {
     const DWORD attributes = GetFileAttributesA(name.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
+
+// The game's own Windows tool runs as it is.
+std::optional<std::string> FindWine() { return std::nullopt; }
+
+void StartWineSession(const std::string&) {}

@@ -70,8 +70,13 @@ bool TPackageExporter::ExportPackage(const std::string& package, const std::stri
     try {
         // The tool gets the arguments of the logged line as Windows reads
         // them, on every platform; which file runs for its name is the rule's.
-        process.SetProgram(GameToolProgram(FInstallation.FGameFolder, FMachine));
-        process.SetArguments(SplitArguments(ComposeExportArguments(package, exportType, destination)));
+        const TToolStart tool = GameToolStart(FInstallation.FGameFolder, FMachine, FWine);
+        if (tool.ThroughWine) StartWineSession(tool.Program);
+        std::vector<std::string> arguments = tool.Arguments;
+        for (std::string& argument : SplitArguments(ComposeExportArguments(package, exportType, destination)))
+            arguments.push_back(std::move(argument));
+        process.SetProgram(tool.Program);
+        process.SetArguments(arguments);
         process.SetWorkingFolder(workingFolder);
         process.SetTerminateOnFree(true);
         process.SetStdOutput(capture.Handle());

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/GameTool.h"
 
@@ -25,9 +27,11 @@ std::string ComposeExportCommandLine(const std::string& gameFolder, const std::s
 // Runs the game's `ucc batchexport` for one package and copies what it prints into the log.
 class TPackageExporter : public IPackageExporter {
 public:
-    // machine: whose native tool the game's tool may be (see GameToolLayouts).
-    TPackageExporter(const TInstallation& installation, TActivity& activity, TMachine machine = ThisMachine())
-        : FInstallation(installation), FActivity(activity), FMachine(machine) {}
+    // machine: whose native tool the game's tool may be (see GameToolLayouts);
+    // wine: Wine's program, for a game that has only its Windows tool.
+    TPackageExporter(const TInstallation& installation, TActivity& activity, TMachine machine = ThisMachine(),
+                     std::optional<std::string> wine = FindWine())
+        : FInstallation(installation), FActivity(activity), FMachine(machine), FWine(std::move(wine)) {}
     bool ExportPackage(const std::string& package, const std::string& exportType, const std::string& destination,
                        const std::string& workingFolder) override;
 
@@ -35,4 +39,5 @@ private:
     const TInstallation& FInstallation;
     TActivity& FActivity;
     const TMachine FMachine;
+    const std::optional<std::string> FWine;
 };

@@ -1,6 +1,7 @@
 #include "settings/InstallationSettings.h"
 
 #include "engine/Platform.h"
+#include "settings/FirstStart.h"
 #include "settings/GameConstants.h"
 #include "settings/TrovaskConstants.h"
 
@@ -25,6 +26,7 @@ void TInstallationSettings::Load(TInstallation& installation, ISettingsView& vie
         view.EnableOpenPackage();
     } catch (const Exception& failure) {
         view.ShowLoadFailure("OnCreate: " + failure.Message());
+        if (const std::string note = MissingSettingsFileNote(); !note.empty()) view.ShowLoadFailure(note);
         if (FRegistry) FRegistry->CloseKey();
     }
 }

@@ -1,68 +1,55 @@
-// Sets registry values in the program's store for the installer, through the
-// same store code the program uses, so that hand edits in the file survive.
+// The installer script's helper: finds and checks the game's folder by the
+// program's own rule and writes the settings file through the program's own
+// code, so that the script and the program never disagree.
 //
-//   trovask-regset store                         print the store file's name
-//   trovask-regset get KEY NAME                  print a text value; exit 1 when missing
-//   trovask-regset set-if-missing KEY NAME TEXT  create the key if needed and store
-//                                                TEXT unless NAME exists; print "set" or "kept"
-//
-// KEY names its root: HKEY_LOCAL_MACHINE\Software\Ostrelund\Trovask
-#include <filesystem>
+//   trovask-regset find-game        print each game folder found, one a line; why others
+//                                   will not do goes to standard error; exit 1 when none
+//   trovask-regset check-game DIR   exit 0 when the game's tool runs from DIR; else say why, exit 1
+//   trovask-regset setup [DIR]      write the settings (DIR: the game's folder; without it the file
+//                                   must name one already) all at once, keeping every value that
+//                                   exists, and print the file and each value
 #include <iostream>
 #include <string>
 
-#include "settings/RegFile.h"
+#include "engine/GameTool.h"
+#include "settings/GameSearch.h"
+#include "settings/InstallationSetup.h"
 #include "settings/RegFileStoreIO.h"
-#include "settings/RegistryEx.h"
 
 namespace {
 
-constexpr int Missing = 1;
+constexpr int NotFound = 1;
 constexpr int Usage = 2;
 constexpr int Failed = 3;
 
 int ShowUsage() {
-    std::cerr << "usage: trovask-regset store\n"
-                 "       trovask-regset get KEY NAME\n"
-                 "       trovask-regset set-if-missing KEY NAME TEXT\n"
-                 "KEY starts with its root, e.g. HKEY_LOCAL_MACHINE\\Software\\Ostrelund\\Trovask\n";
+    std::cerr << "usage: trovask-regset find-game\n"
+                 "       trovask-regset check-game DIR\n"
+                 "       trovask-regset setup [DIR]\n";
     return Usage;
 }
 
-// Takes the root key from KEY and opens the rest for reading; false when missing.
-bool OpenForReading(TRegistryEx& registry, const std::string& key, std::string& path) {
-    const std::size_t slash = key.find('\\');
-    TRegKey root = 0;
-    if (slash == std::string::npos || slash + 1 == key.size() ||
-        !RootKeyFromName(key.substr(0, slash), root))
-        throw Exception("'" + key + "' does not start with a root key and go on beneath it");
-    path = key.substr(slash + 1);
-    registry.SetRootKey(root);
-    registry.SetAccess(KEY_QUERY_VALUE);
-    return registry.OpenKeyWithAccess(path, false);
+int FindGame() {
+    const TGameSearch search = SearchGames(ThisUsersPlaces(), ThisMachine(), FindWine());
+    for (const std::string& refused : search.Refused) std::cerr << "Not used: " << refused << "\n";
+    for (const std::string& found : search.Found) std::cout << found << "\n";
+    return search.Found.empty() ? NotFound : 0;
 }
 
-int Get(const std::string& key, const std::string& name) {
-    TRegistryEx registry;
-    std::string path;
-    if (!OpenForReading(registry, key, path) || !registry.ValueExists(name)) return Missing;
-    std::cout << registry.ReadString(name) << "\n";
-    return 0;
+int CheckGame(const std::string& folder) {
+    const std::string problem = GameFolderProblem(folder, ThisMachine(), FindWine());
+    if (problem.empty()) return 0;
+    std::cerr << problem << "\n";
+    return NotFound;
 }
 
-int SetIfMissing(const std::string& key, const std::string& name, const std::string& text) {
-    TRegistryEx registry;
-    std::string path;
-    if (OpenForReading(registry, key, path) && registry.ValueExists(name)) {
-        std::cout << "kept\n";
-        return 0;
-    }
-    const std::string store = DefaultStoreFileName();
-    std::filesystem::create_directories(std::filesystem::path(store).parent_path());
-    if (!registry.OpenKey("\\" + path, true))
-        throw Exception("cannot create " + key + " in " + store + " (is it writable?)");
-    registry.WriteString(name, text);
-    std::cout << "set\n";
+int Setup(const std::string& gameFolder) {
+    const std::string fileName = DefaultStoreFileName();
+    const std::vector<TSetupValue> values =
+        WriteSetup(fileName, SetupInstalledPath(ThisUsersPlaces()), gameFolder, false);
+    std::cout << "Settings file: " << fileName << "\n";
+    for (const TSetupValue& value : values)
+        std::cout << "  " << value.Name << (value.Set ? " set to \"" : " kept as \"") << value.Text << "\"\n";
     return 0;
 }
 
@@ -71,12 +58,9 @@ int SetIfMissing(const std::string& key, const std::string& name, const std::str
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     try {
-        if (command == "store" && argc == 2) {
-            std::cout << DefaultStoreFileName() << "\n";
-            return 0;
-        }
-        if (command == "get" && argc == 4) return Get(argv[2], argv[3]);
-        if (command == "set-if-missing" && argc == 5) return SetIfMissing(argv[2], argv[3], argv[4]);
+        if (command == "find-game" && argc == 2) return FindGame();
+        if (command == "check-game" && argc == 3) return CheckGame(argv[2]);
+        if (command == "setup" && argc <= 3) return Setup(argc == 3 ? argv[2] : "");
         return ShowUsage();
     } catch (const std::exception& failure) {
         std::cerr << "trovask-regset: " << failure.what() << "\n";

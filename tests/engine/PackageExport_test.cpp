@@ -217,7 +217,7 @@ TEST_F(PackageExportTest, ToolRunsFromEachLayoutUnderItsLoggedName) {
     writeTool(FDir.Path() / "Unreal", "the program before the blank");
 
     const std::string ucc = "System/ucc", amd64 = "System64/ucc-bin-amd64",
-                      arm64 = "SystemARM64/ucc-bin-arm64", uccBin = "System/ucc-bin";
+                      arm64 = "SystemARM64/ucc-bin-arm64", x86 = "System/ucc-bin-x86", uccBin = "System/ucc-bin";
     enum TKind { Tool, PlainFile, Folder };
     struct TFile {
         std::string Name;
@@ -233,7 +233,9 @@ TEST_F(PackageExportTest, ToolRunsFromEachLayoutUnderItsLoggedName) {
         {"the user's own System/ucc", TMachine::X86_64, {{ucc, Tool}}, ucc},
         {"current patch, x86-64", TMachine::X86_64, {{amd64, Tool}}, amd64},
         {"current patch, ARM64", TMachine::Arm64, {{arm64, Tool}}, arm64},
-        {"current patch, 32-bit x86", TMachine::Other, {{uccBin, Tool}}, uccBin},
+        {"current patch, 32-bit x86", TMachine::X86, {{x86, Tool}, {uccBin, Tool}}, x86},
+        {"32-bit tool on x86-64 without the 64-bit one", TMachine::X86_64, {{x86, Tool}, {uccBin, Tool}}, x86},
+        {"older port, other machine", TMachine::Other, {{x86, Tool}, {uccBin, Tool}}, uccBin},
         {"older port with a ucc script", TMachine::Other, {{ucc, Tool}, {uccBin, Tool}}, ucc},
         {"System/ucc first of all", TMachine::X86_64, {{ucc, Tool}, {amd64, Tool}, {uccBin, Tool}}, ucc},
         {"native x86-64 before ucc-bin", TMachine::X86_64, {{amd64, Tool}, {arm64, Tool}, {uccBin, Tool}}, amd64},
@@ -279,6 +281,54 @@ TEST_F(PackageExportTest, FileBeforeABlankInTheGameFolderIsNotRun) {
     EXPECT_TRUE(FExporter.ExportPackage("Pkg.u", "Class", "out", Work()));
     EXPECT_EQ(LogLines(), ExpectedLog(ComposeExportCommandLine(game.string(), "Pkg.u", "Class", "out"),
                                       StandinExportLines("Class", "uc", "out", 3)));
+    ExpectNothingLeft();
+}
+
+// A game folder with only the game's Windows tool: it runs through Wine, from
+// the same working folder with the same arguments, under the logged name; also
+// when no Wine process runs yet, whose server and services then live on.
+TEST_F(PackageExportTest, WindowsOnlyGameRunsThroughWine) {
+    TROVASK_LINUX_ONLY("Wine runs the game's Windows tool on Linux");
+    const fs::path standin = TROVASK_WINDOWS_STANDIN, prefix = TROVASK_WINDOWS_WINEPREFIX;
+    if (!fs::exists(standin) || !fs::exists(prefix / "drive_c") || std::string(TROVASK_LINUX_WINE).empty())
+        GTEST_SKIP() << "needs Wine and the Windows build (scripts/test.sh's Windows stage) with its Wine prefix";
+    fs::remove(ToolPath());
+    fs::copy_file(standin, FDir.Path() / "Game" / "System" / "UCC.exe");
+    fs::create_directories(FDir.Path() / "bin");
+    // As the distributions' wine command does, a script starts Wine's loader.
+    WriteFileBytes(FDir.File("bin/wine"), "#!/bin/sh\nexec '" + std::string(TROVASK_LINUX_WINE) + "' \"$@\"\n");
+    fs::permissions(FDir.Path() / "bin" / "wine", fs::perms::owner_all);
+    TEnvOverrides environment({{"PATH", FDir.File("bin") + ":/usr/bin:/bin"},
+                               {"WINEPREFIX", prefix.string()},
+                               {"WINEDEBUG", "-all"},
+                               {"UCC_STANDIN_WRITE_FILES", "1"}});
+
+    fs::create_directories(FDir.Path() / "Work" / "out");
+
+    TPackageExporter exporter(FInstallation, FActivity);
+    EXPECT_TRUE(exporter.ExportPackage("Pkg.u", "Sound", "out", Work()));
+    EXPECT_EQ(LogLines(), ExpectedLog(ComposeExportCommandLine(FInstallation.FGameFolder, "Pkg.u", "Sound", "out"),
+                                      StandinExportLines("Sound", "wav", "out", 3)));
+    for (const char* object : {"Object0.wav", "Object1.wav", "Object2.wav"})
+        EXPECT_TRUE(fs::exists(FDir.Path() / "Work" / "out" / object)) << object;
+    ExpectNothingLeft();
+}
+
+TEST_F(PackageExportTest, WindowsOnlyGameWithoutWineSaysWhatToInstall) {
+    TROVASK_LINUX_ONLY("on Windows the game's Windows tool is its own tool");
+    fs::remove(FToolFile);
+    const fs::path exe = FDir.Path() / "Game" / "System" / "UCC.exe";
+    WriteFileBytes(exe.string(), "MZ");
+    TPackageExporter exporter(FInstallation, FActivity, ThisMachine(), std::nullopt);
+    for (const char* package : {"One.u", "Two.u"}) EXPECT_FALSE(exporter.ExportPackage(package, "Class", "out", Work()));
+    const std::string failure = "- Error occured: " + exe.string() +
+                                " is the game's Windows tool, and Wine, which runs it here, is not installed: install "
+                                "Wine (the package wine), or the game's Linux patch.";
+    const auto header = [&](const char* package) {
+        return "  " + ComposeExportCommandLine(FInstallation.FGameFolder, package, "Class", "out");
+    };
+    EXPECT_EQ(LogLines(), TLines({"", "Command Line:", header("One.u"), failure, "", "Command Line:", header("Two.u"),
+                                  failure}));
     ExpectNothingLeft();
 }
 

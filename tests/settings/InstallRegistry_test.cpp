@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/GameTool.h"
 #include "tests/support/EnvOverride.h"
 #include "tests/support/TempDir.h"
 
@@ -105,7 +106,7 @@ TEST_F(InstallRegistryTest, FindsTheGameInItsUsualPlaces) {
     }
 }
 
-TEST_F(InstallRegistryTest, KeepsAHandEditedStoreAndSaysWhenTheGameIsMissing) {
+TEST_F(InstallRegistryTest, KeepsAHandEditedStoreAndWritesNothingWhenTheGameIsMissing) {
     std::filesystem::create_directories(FHome + "/.config/trovask");
     const std::string handWritten =
         "REGEDIT4\r\n; mine\r\n[HKEY_LOCAL_MACHINE\\Software\\Ostrelund\\Trovask]\r\n"
@@ -114,57 +115,92 @@ TEST_F(InstallRegistryTest, KeepsAHandEditedStoreAndSaysWhenTheGameIsMissing) {
     const TRun run = RunInstaller({});
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_NE(run.Output.find("run again with --game DIR"), std::string::npos) << run.Output;
-    EXPECT_EQ(ReadFileBytes(FStore),
-              "REGEDIT4\r\n; mine\r\n[HKEY_LOCAL_MACHINE\\Software\\Ostrelund\\Trovask]\r\n"
-              "\"PackageLocation\"=\"/pkgs\"\r\n\"InstalledPath\"=\"" + FData + "/trovask/\"\r\n");
+    EXPECT_NE(run.Output.find("Nothing was written."), std::string::npos) << run.Output;
+    EXPECT_EQ(run.Output.find("HKEY_"), std::string::npos) << run.Output;
+    EXPECT_EQ(ReadFileBytes(FStore), handWritten);
+    EXPECT_FALSE(std::filesystem::exists(FData + "/trovask"));
+}
+
+TEST_F(InstallRegistryTest, GameFolderOfAnEarlierRunIsKept) {
+    const std::string game = FDir.File("ut");
+    std::filesystem::create_directories(FHome + "/.config/trovask");
+    WriteFileBytes(FStore, "Windows Registry Editor Version 5.00\n\n"
+                           "[HKEY_LOCAL_MACHINE\\Software\\Unreal Technology\\Installed Apps\\UnrealTournament]\n"
+                           "\"Folder\"=\"" + game + "\"\n");
+    const TRun run = RunInstaller({});
+    EXPECT_EQ(run.ExitCode, 0) << run.Output;
+    EXPECT_NE(run.Output.find("Folder kept as \"" + game + "\""), std::string::npos) << run.Output;
+    EXPECT_NE(run.Output.find("InstalledPath set to \"" + FData + "/trovask/\""), std::string::npos) << run.Output;
+    EXPECT_TRUE(std::filesystem::is_directory(FData + "/trovask"));
 }
 
 using TArguments = std::vector<std::string>;
 
 const char* const LinuxTools[] = {"System/ucc", "System64/ucc-bin-amd64", "SystemARM64/ucc-bin-arm64",
-                                  "System/ucc-bin"};
+                                  "System/ucc-bin-x86", "System/ucc-bin"};
 
-TEST_F(InstallRegistryTest, FindsEveryLayoutGivenOrInTheUsualPlace) {
+// The script takes a folder exactly when the program's rule runs its tool here.
+TEST_F(InstallRegistryTest, TakesEveryLayoutThatTheProgramRunsHere) {
     for (const std::string tool : LinuxTools) {
         for (const bool given : {true, false}) {
             SCOPED_TRACE(tool + (given ? " with --game" : " in the usual place"));
             std::filesystem::remove_all(FHome);
             std::filesystem::remove_all(FDir.File("ut"));
             const std::string game = MakeGame(given ? FDir.File("ut") : FData + "/OldUnreal/UnrealTournament", tool);
+            const std::string problem = GameFolderProblem(game, ThisMachine(), std::nullopt);
+            if (ThisMachine() == TMachine::X86_64) {
+                EXPECT_EQ(problem.empty(), tool != "SystemARM64/ucc-bin-arm64");
+            }
             const TRun run = RunInstaller(given ? TArguments{"--game", game} : TArguments{});
-            EXPECT_EQ(run.ExitCode, 0) << run.Output;
-            EXPECT_EQ(run.Output.find("Warning"), std::string::npos) << run.Output;
-            EXPECT_EQ(ReadFileBytes(FStore), Expected(game));
+            if (problem.empty()) {
+                EXPECT_EQ(run.ExitCode, 0) << run.Output;
+                EXPECT_EQ(ReadFileBytes(FStore), Expected(game));
+            } else {
+                EXPECT_EQ(run.ExitCode, 1) << run.Output;
+                EXPECT_NE(run.Output.find(problem), std::string::npos) << run.Output;
+                EXPECT_FALSE(std::filesystem::exists(FStore));
+            }
         }
     }
 }
 
-TEST_F(InstallRegistryTest, WindowsOnlyFolderIsReportedAndNothingWritten) {
+TEST_F(InstallRegistryTest, WindowsOnlyFolderIsTakenWithWineAndOtherwiseSaysWhatToInstall) {
     const std::string steam = FHome + "/.steam/steam/steamapps/common/Unreal Tournament";
+    const std::string wineBin = FDir.File("wine-bin");
+    MakeGame(wineBin, "wine");
     struct TCase {
         const char* What;
         std::string Game;  // given with --game; empty: found in a usual place
         std::string Tool;  // relative to the game folder
+        bool Wine;
     };
     const TCase cases[] = {
-        {"given", FDir.File("ut"), "System/UCC.exe"},
-        {"given, lower case", FDir.File("ut"), "system/ucc.exe"},
-        {"usual place", "", "System/Ucc.EXE"},
+        {"given", FDir.File("ut"), "System/UCC.exe", false},
+        {"given, lower case", FDir.File("ut"), "System/ucc.exe", false},
+        {"usual place", "", "System/Ucc.EXE", false},
+        {"given, with Wine", FDir.File("ut"), "System/UCC.exe", true},
+        {"usual place, with Wine", "", "System/UCC.exe", true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
         std::filesystem::remove_all(FHome);
         std::filesystem::remove_all(FDir.File("ut"));
         const std::string game = c.Game.empty() ? steam : c.Game;
-        // A Windows copy also has a Linux-looking folder, but no Linux tool in it.
+        // A Windows copy may also have a Linux-looking folder, but no Linux tool in it.
         std::filesystem::create_directories(game + "/System64");
         std::filesystem::create_directories(std::filesystem::path(game + "/" + c.Tool).parent_path());
         WriteFileBytes(game + "/" + c.Tool, "MZ");
+        TEnvOverride path("PATH", (c.Wine ? wineBin + ":" : std::string()) + "/usr/bin:/bin");
         const TRun run = RunInstaller(c.Game.empty() ? TArguments{} : TArguments{"--game", game});
+        if (c.Wine) {
+            EXPECT_EQ(run.ExitCode, 0) << run.Output;
+            EXPECT_EQ(ReadFileBytes(FStore), Expected(game));
+            continue;
+        }
         EXPECT_NE(run.ExitCode, 0) << run.Output;
-        EXPECT_NE(run.Output.find(game + " holds only the game's Windows tool, " + game + "/" + c.Tool),
+        EXPECT_NE(run.Output.find(game + "/" + c.Tool + " is the game's Windows tool, and Wine, which runs it here, is "
+                                  "not installed: install Wine (the package wine), or the game's Linux patch."),
                   std::string::npos) << run.Output;
-        EXPECT_NE(run.Output.find("Install the game's current Linux patch"), std::string::npos) << run.Output;
         EXPECT_FALSE(std::filesystem::exists(FStore));
         EXPECT_FALSE(std::filesystem::exists(FData + "/trovask"));
     }

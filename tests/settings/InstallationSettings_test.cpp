@@ -163,15 +163,17 @@ TEST_F(InstallationSettingsTest, ExitStoresNothingWhenTheValueWentMeanwhile) {
 }
 
 // Loads from the registry as it is and expects the one result line of a failed load.
-void ExpectOneResultLine(const std::string& line) {
+void ExpectResultLines(const std::vector<std::string>& lines) {
     TInstallation installation;
     TRecordingView view;
     TInstallationSettings settings;
     settings.Load(installation, view);
-    EXPECT_EQ(view.Lines, std::vector<std::string>{line});
+    EXPECT_EQ(view.Lines, lines);
     EXPECT_FALSE(view.OpenPackageEnabled);
     settings.StorePackageLocation(installation);
 }
+
+void ExpectOneResultLine(const std::string& line) { ExpectResultLines({line}); }
 
 // The file dialog and the folder chooser move the current folder between the
 // load and the write-back.
@@ -237,8 +239,14 @@ TEST_F(InstallationSettingsTest, AStoreNobodyElseChangesIsReadOncePerSession) {
     EXPECT_EQ(ReadFileBytes(FRegistry.StoreFile()), expected);
 }
 
-TEST_F(InstallationSettingsTest, AnEmptyRegistryBecomesOneResultLine) {
-    ExpectOneResultLine(NoProduct);
+// On Linux the registry is empty when the settings file is missing, and a line says how to create it.
+TEST_F(InstallationSettingsTest, AnEmptyRegistryBecomesItsResultLines) {
+    std::vector<std::string> lines = {NoProduct};
+    if (RunsOnLinux)
+        lines.push_back("The settings file " + FRegistry.StoreFile() +
+                        " does not exist: start Trovask again to choose the game's folder, or run "
+                        "trovask-install-registry --game DIR in a terminal.");
+    ExpectResultLines(lines);
     EXPECT_FALSE(std::filesystem::exists(FRegistry.StoreFile())) << "nothing is created";
 }
 

@@ -286,7 +286,7 @@ struct TStartupCase {
     const char* Name;
     std::function<void(const TGameSandbox&)> WriteStore;
     bool LogInFront;
-    std::vector<std::string> Memo;
+    std::vector<std::string> Memo; // "<store>" stands for the sandbox's settings file
     bool OpenPackageEnabled;
 };
 
@@ -299,7 +299,11 @@ TEST_P(MainWindowStartupTest, ShowsTheOutcomeOfLoadingTheSettings) {
     ShowAndActivate(window);
 
     EXPECT_EQ(window.tsTrovask->currentWidget(), GetParam().LogInFront ? window.tshtLog : window.tshtTrovask);
-    EXPECT_EQ(MemoLines(window), GetParam().Memo);
+    std::vector<std::string> memo = GetParam().Memo;
+    for (std::string& line : memo)
+        if (const std::size_t store = line.find("<store>"); store != std::string::npos)
+            line.replace(store, 7, sandbox.StoreFile());
+    EXPECT_EQ(MemoLines(window), memo);
     EXPECT_EQ(window.btnOpenPackage->isEnabled(), GetParam().OpenPackageEnabled);
     EXPECT_EQ(window.lvPackages->model()->rowCount(), 0);
     EXPECT_TRUE(window.cbExportAll->isChecked());
@@ -316,7 +320,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TStartupCase{"SettingsInPlace", [](const TGameSandbox& s) { s.WriteStore(""); }, false, {}, true},
         TStartupCase{"StoreMissing", [](const TGameSandbox&) {}, true,
-                     {"OnCreate: No Software\\Ostrelund\\Trovask\\ available in registry."}, false},
+                     {"OnCreate: No Software\\Ostrelund\\Trovask\\ available in registry.",
+                      "The settings file <store> does not exist: start Trovask again to choose the game's folder, or "
+                      "run trovask-install-registry --game DIR in a terminal."},
+                     false},
         TStartupCase{"GameKeyMissing",
                      [](const TGameSandbox& s) {
                          WriteFileBytes(s.StoreFile(), "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Ostrelund\\Trovask]\n"

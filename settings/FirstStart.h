@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "settings/GameSearch.h"
+
+// Lets the user pick the game's folder when the search did not find exactly one.
+class IGameFolderChooser {
+public:
+    virtual ~IGameFolderChooser() = default;
+    // The folder chosen, checked by the tool's rule; none when the user cancels.
+    virtual std::optional<std::string> ChooseGameFolder(const TGameSearch& search) = 0;
+};
+
+// The program's first start on Linux, before the settings load: when the
+// settings file does not exist, the game is searched for in places; with
+// exactly one found, or one chosen, the file is written (see WriteSetup).
+// Cancel writes nothing. An existing file is never touched; nothing happens on
+// Windows, whose keys the installers write. Raises Exception when the file
+// cannot be written.
+void SetUpOnFirstStart(const TSearchPlaces& places, IGameFolderChooser& chooser);
+
+// A line for the load's failure when the settings file does not exist: its
+// name and how to create it; empty otherwise and on Windows.
+std::string MissingSettingsFileNote();

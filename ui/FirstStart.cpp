@@ -1,0 +1,86 @@
+#include "ui/FirstStart.h"
+
+#include <QFileDialog>
+
+#include "engine/GameTool.h"
+#include "ui/DefaultHandling.h"
+#include "ui/QtText.h"
+
+namespace {
+
+// The game's folder is stored without a trailing delimiter.
+std::string WithoutTrailingDelimiter(std::string folder) {
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
+QString Lines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
+    return QtText(text);
+}
+
+} // namespace
+
+TfrmFirstStart::TfrmFirstStart(QWidget* parent) : TModalForm(parent) {
+    setupUi(this);
+    setFixedSize(size());
+    QPalette warning = lblProblem->palette();
+    warning.setColor(QPalette::WindowText, Qt::darkRed);
+    lblProblem->setPalette(warning);
+    lblFolder->setBuddy(edtFolder);
+    connect(lbFolders, &QListWidget::itemSelectionChanged, this,
+            Handler(this, &TfrmFirstStart::lbFoldersSelectionChange));
+    connect(btnBrowse, &QPushButton::clicked, this, Handler(this, &TfrmFirstStart::btnBrowseClick));
+    connect(btnOK, &QPushButton::clicked, this, Handler(this, &TfrmFirstStart::btnOKClick));
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+std::optional<std::string> TfrmFirstStart::ChooseGameFolder(const TGameSearch& search) {
+    lblFirstStart->setText(
+        search.Found.empty()
+            ? QStringLiteral("Trovask has no settings file yet, and it found no copy of Unreal Tournament "
+                             "that it can run here. Choose the game's folder.")
+            : QStringLiteral("Trovask has no settings file yet, and it found Unreal Tournament in several "
+                             "folders. Choose the one to use."));
+    lbFolders->clear();
+    for (const std::string& folder : search.Found) lbFolders->addItem(QtText(folder));
+    lbFolders->setVisible(!search.Found.empty());
+    memoRefused->setPlainText(
+        search.Refused.empty()
+            ? QStringLiteral("Looked in the OldUnreal installer's folder, /usr/local/games/ut, Steam's "
+                             "libraries and Heroic's games folder.")
+            : QStringLiteral("Not used:\n") + Lines(search.Refused));
+    edtFolder->clear();
+    lblProblem->clear();
+    FChosenFolder.clear();
+    if (ShowModal() != mrOk) return std::nullopt;
+    return FChosenFolder;
+}
+
+void TfrmFirstStart::lbFoldersSelectionChange() {
+    if (QListWidgetItem* item = lbFolders->currentItem()) edtFolder->setText(item->text());
+}
+
+void TfrmFirstStart::btnBrowseClick() {
+    const QString folder =
+        QFileDialog::getExistingDirectory(this, QStringLiteral("The game's folder"), edtFolder->text());
+    if (!folder.isEmpty()) edtFolder->setText(folder);
+}
+
+void TfrmFirstStart::btnOKClick() {
+    const std::string folder = WithoutTrailingDelimiter(StdText(edtFolder->text().trimmed()));
+    const std::string problem = folder.empty() ? StdText(QStringLiteral("Choose the game's folder."))
+                                               : GameFolderProblem(folder, ThisMachine(), FindWine());
+    if (!problem.empty()) {
+        lblProblem->setText(QtText(problem));
+        return;
+    }
+    FChosenFolder = folder;
+    accept();
+}
+
+void RunFirstStart(const TSearchPlaces& places) {
+    TfrmFirstStart frmFirstStart;
+    RunHandler(nullptr, [&] { SetUpOnFirstStart(places, frmFirstStart); });
+}

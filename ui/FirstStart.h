@@ -1,0 +1,33 @@
+#pragma once
+
+#include "ui_FirstStart.h"
+
+#include <optional>
+#include <string>
+
+#include "settings/FirstStart.h"
+#include "ui/Form.h"
+
+// The first start's question for the game's folder, when the search found
+// none or several: it lists what was found and why other folders will not do,
+// and takes the folder picked, typed or browsed to once the tool's rule runs
+// its tool here; a folder that will not do is refused with the reason.
+class TfrmFirstStart : public TModalForm, public Ui::frmFirstStart, public IGameFolderChooser {
+    Q_OBJECT
+public:
+    explicit TfrmFirstStart(QWidget* parent = nullptr);
+
+    std::optional<std::string> ChooseGameFolder(const TGameSearch& search) override;
+
+    void lbFoldersSelectionChange();
+    void btnBrowseClick();
+    void btnOKClick();
+
+private:
+    std::string FChosenFolder;
+};
+
+// Sets the program up when it starts without a settings file (see
+// SetUpOnFirstStart), asking through TfrmFirstStart; a failure to write is
+// shown in a message box and the start goes on.
+void RunFirstStart(const TSearchPlaces& places);
