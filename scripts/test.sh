@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test twice: a normal build, then an AddressSanitizer +
-# UndefinedBehaviorSanitizer build; then the engine and settings suites once
-# more, cross-built for Windows with MinGW-w64 and run under Wine; then builds,
+# Builds the engine and settings suites cross-built for Windows with MinGW-w64
+# and runs them under Wine; then builds and runs every test twice: a normal
+# build, then an AddressSanitizer + UndefinedBehaviorSanitizer build; then builds,
 # installs and tries the Debian package. Installs what is missing first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,11 +15,6 @@ run_suite() {
   cmake --build "$dir" -j "$jobs"
   (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300)
 }
-echo "== normal build"
-run_suite build/test
-echo "== sanitizer build (ASan + UBSan)"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-run_suite build/asan -DTROVASK_SANITIZE=ON -DTROVASK_BUILD_BENCH=OFF
 
 # Windows: engine/, settings/, their suites, the stand-in and the export benchmark
 # (bench/export_bench, built only), linked statically, the suites
@@ -44,6 +39,13 @@ windows_stage() {
   (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300)
 }
 windows_stage
+# The Linux suites come after it: one of their tests runs the Windows stand-in
+# it built, under Wine, as a Windows-only copy of the game is run on Linux.
+echo "== normal build"
+run_suite build/test
+echo "== sanitizer build (ASan + UBSan)"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+run_suite build/asan -DTROVASK_SANITIZE=ON -DTROVASK_BUILD_BENCH=OFF
 # ---- Debian package: builds the release package, installs it with apt-get,
 # starts the installed program (offscreen, quitting when idle), runs the
 # installed installer script against a sandbox game folder, and removes the
