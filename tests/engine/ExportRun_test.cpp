@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Activity.h"
@@ -353,6 +355,26 @@ INSTANTIATE_TEST_SUITE_P(
                       };
                   }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// While the tool works, the companion thread waits: it takes no processor
+// time from the tool. A thread that polls takes about as much as it waits.
+TEST_F(TRunFixture, CompanionThreadWaitsWithoutTakingTheProcessor) {
+    AddRows(1);
+    double othersSeconds = -1;
+    double waitedSeconds = 0;
+    exporter.OnExport = [&](const TExportCall&) {
+        const double before = OtherThreadsProcessorSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        othersSeconds = OtherThreadsProcessorSeconds() - before;
+        waitedSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    Run();
+    ASSERT_EQ(exporter.FCalls.size(), 1u);
+    EXPECT_EQ(exporter.FCalls[0].liveCompanions, 1);
+    EXPECT_GE(othersSeconds, 0);
+    EXPECT_LT(othersSeconds, waitedSeconds / 4) << "the companion thread keeps the processor busy";
+}
 
 // --- With the real export step and the stand-in tool ----------------------
 
