@@ -35,8 +35,8 @@ public:
     virtual void ShowRowChanges() = 0;
     // The busy cursor while the run works; off again, the cursor in force before it returns.
     virtual void ShowBusyCursor(bool busy) = 0;
-    // Called between short waits while the tool runs: the window repaints and
-    // answers the window system, but takes no input; input waits for the run's end.
+    // Called between short waits while the tool runs: the window repaints,
+    // answers the window system and takes input on what stays open during a run.
     virtual void KeepAlive() = 0;
 
     // The export scope: "Selected" when cbExportSelected is checked, else "All".

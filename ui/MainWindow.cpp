@@ -16,7 +16,6 @@
 #include "ui/About.h"
 #include "ui/DefaultHandling.h"
 #include "ui/Form.h"
-#include "ui/InputDeferral.h"
 #include "ui/OpenFolder.h"
 #include "ui/QtText.h"
 #include "ui/WindowFont.h"
@@ -26,6 +25,13 @@ namespace {
 // A label that sizes itself to its text keeps its place and height.
 void GrowToText(QLabel* label, int minimumWidth) {
     label->resize(qMax(minimumWidth, label->sizeHint().width()), label->height());
+}
+
+// Disables a control (a widget or an action) and notes how to give it back its enabled state.
+template <typename Control>
+void Shut(Control* control, std::vector<std::function<void()>>& reopen) {
+    reopen.push_back([control, enabled = control->isEnabled()] { control->setEnabled(enabled); });
+    control->setEnabled(false);
 }
 
 } // namespace
@@ -112,9 +118,33 @@ void TfrmTrovask::OnDestroy() { FSettings.StorePackageLocation(FInstallation); }
 void TfrmTrovask::btnOpenPackageClick() { FCommands.AddPackages(); }
 
 void TfrmTrovask::btnExportClick() {
-    // The run keeps the window alive; what the user does meanwhile waits for its end.
-    TInputDeferral inputAfterRun;
+    ShutForRun();
+    // The run settles its own failures; nothing passes out between the two.
     TExportRun(*this, FPackages.Rows(), FActivity, FInstallation, FExporter).Run();
+    ReopenAfterRun();
+}
+
+// The run keeps the window alive: pages switch, the memo scrolls and copies.
+// What would start or change work is disabled, so that input given to it
+// reaches nothing, neither now nor after the run. The list keeps scrolling
+// but takes no new selection, since the run walks the selected rows. A modal
+// window (the About box) would hold the run until closed, so it waits too.
+void TfrmTrovask::ShutForRun() {
+    FRunUnderWay = true;
+    for (QWidget* control : std::initializer_list<QWidget*>{btnOpenPackage, cbExportAll, cbExportSelected, btnExport})
+        Shut(control, FReopenAfterRun);
+    for (QAction* command : {mniExport, mniDelete, mniClasses, mniSound, mniTexture, mniExit, mniAbout})
+        Shut(command, FReopenAfterRun);
+    FReopenAfterRun.push_back([this, on = FPopupEnabled] { FPopupEnabled = on; });
+    FPopupEnabled = false;
+    FReopenAfterRun.push_back([this, mode = lvPackages->selectionMode()] { lvPackages->setSelectionMode(mode); });
+    lvPackages->setSelectionMode(QAbstractItemView::NoSelection);
+}
+
+void TfrmTrovask::ReopenAfterRun() {
+    for (const std::function<void()>& reopen : FReopenAfterRun) reopen();
+    FReopenAfterRun.clear();
+    FRunUnderWay = false;
 }
 
 void TfrmTrovask::cbExportAllClick() { FCommands.ExportAllChanged(); }
@@ -149,7 +179,7 @@ void TfrmTrovask::SetCurrentActivity(const std::string& caption) {
     lblCurrentActivity->repaint();
 }
 
-void TfrmTrovask::KeepAlive() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+void TfrmTrovask::KeepAlive() { QCoreApplication::processEvents(); }
 
 void TfrmTrovask::AddResultLines(const std::vector<std::string>& lines) {
     // The memo holds lines that each end in a line break, so that an empty

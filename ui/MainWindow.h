@@ -88,6 +88,9 @@ private:
     void BuildPopupMenu();
     void BindEvents();
     void lvPackagesContextPopup(const QPoint& position);
+    // During a run what starts or changes work is shut, and opened again as it was afterwards.
+    void ShutForRun();
+    void ReopenAfterRun();
 
     void OnCreate();
     void OnDestroy();
@@ -117,4 +120,6 @@ private:
     int FProgressTotal = 100;        // pbarLoadImages' maximum as the run sets it
     std::optional<QCursor> FSavedCursor; // the override cursor in force under the busy one; none: no override
     bool FBusyCursorShown = false;
+    bool FRunUnderWay = false;
+    std::vector<std::function<void()>> FReopenAfterRun; // each puts back one thing ShutForRun changed
 };

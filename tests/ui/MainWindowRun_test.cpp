@@ -3,15 +3,14 @@
 // name stays on its page, and the memo's fill leaves the user's undo alone.
 #include "ui/MainWindow.h"
 
-#include <QCloseEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QScreen>
 #include <QTabBar>
 #include <QTextDocument>
 #include <QTimer>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -48,15 +47,6 @@ int IndexOf(const std::vector<QImage>& images, const QImage& image) {
     for (std::size_t i = 0; i < images.size(); ++i)
         if (images[i] == image) return static_cast<int>(i);
     return -1;
-}
-
-void PostClick(QWidget* widget, const QPoint& at) {
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QCoreApplication::postEvent(widget, new QMouseEvent(type, at, widget->mapToGlobal(at), Qt::LeftButton,
-                                                            type == QEvent::MouseButtonPress ? Qt::LeftButton
-                                                                                             : Qt::NoButton,
-                                                            Qt::NoModifier));
-    }
 }
 
 // Three packages, each taking the stand-in a while.
@@ -138,7 +128,7 @@ struct TSample {
     bool Running, Visible, GeneralInFront;
 };
 
-TEST_F(MainWindowRunTest, TheRunIsPaintedAsItGoesAndInputWaitsForItsEnd) {
+TEST_F(MainWindowRunTest, TheRunIsPaintedAsItGoes) {
     PaintExpectedStates();
     std::vector<TSample> samples;
     QTimer sampler;
@@ -152,20 +142,13 @@ TEST_F(MainWindowRunTest, TheRunIsPaintedAsItGoesAndInputWaitsForItsEnd) {
                            OnScreen(*FWindow, FWindow->gbActivity, FWindow->lblCurrentActivity->geometry())
                                == FRunningCaption,
                            FWindow->isVisible(), FWindow->tsTrovask->currentWidget() == FWindow->tshtTrovask});
-        if (samples.size() == 1) {
-            // The user clicks "Log", then "General", then closes the window.
-            QTabBar* tabs = FWindow->tsTrovask->tabBar();
-            PostClick(tabs, tabs->tabRect(1).center());
-            PostClick(tabs, tabs->tabRect(0).center());
-            QCoreApplication::postEvent(FWindow->windowHandle(), new QCloseEvent); // as the window system sends it
-        }
     });
     sampler.start();
     QTest::mouseClick(FWindow->btnExport, Qt::LeftButton);
     sampler.stop();
 
     // While the tool ran, the screen showed each package in turn, the bar one
-    // step behind it, and the group's running caption; the input waited.
+    // step behind it, and the group's running caption.
     ASSERT_FALSE(samples.empty()) << "the window was not kept alive during the run";
     std::vector<int> packagesShown;
     for (const TSample& sample : samples) {
@@ -190,11 +173,87 @@ TEST_F(MainWindowRunTest, TheRunIsPaintedAsItGoesAndInputWaitsForItsEnd) {
     EXPECT_EQ(FWindow->pbarLoadImages->value(), 3);
     EXPECT_EQ(FWindow->tsTrovask->currentWidget(), FWindow->tshtLog);
     EXPECT_TRUE(FWindow->isVisible());
+}
 
-    // Then the input is handled, in its order: "Log", "General", close.
-    QCoreApplication::processEvents();
-    EXPECT_EQ(FWindow->tsTrovask->currentWidget(), FWindow->tshtTrovask);
-    EXPECT_FALSE(FWindow->isVisible());
+// The run's log files in the installed folder.
+int LogFileCount(const TGameSandbox& sandbox) {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(sandbox.InstalledPath()))
+        count += entry.path().extension() == ".log";
+    return count;
+}
+
+// Each row's Package and whether it is selected: what the user's input could change.
+std::vector<std::pair<std::string, bool>> RowsAndSelection(const TfrmTrovask& window) {
+    std::vector<std::pair<std::string, bool>> rows;
+    for (const TShownRow& row : ShownRows(window)) rows.emplace_back(row.Package, row.Selected);
+    return rows;
+}
+
+// Input given during a run to what starts or changes work reaches nothing,
+// neither at once nor after the run; switching pages works at once.
+TEST_F(MainWindowRunTest, InputDuringARunReachesNothingAndPagesSwitchAtOnce) {
+    SelectRows(*FWindow, {0});
+    const auto rowsBefore = RowsAndSelection(*FWindow);
+    int dialogsOpened = 0;
+    FWindow->SetOpenPackageDialog([&](const std::string&, std::vector<std::string>& chosen) {
+        ++dialogsOpened;
+        chosen = {FSandbox.AddPackage("Extra.u")};
+        return true;
+    });
+    TfrmTrovask& w = *FWindow;
+    const std::vector<QWidget*> shutControls = {w.btnOpenPackage, w.cbExportAll, w.cbExportSelected};
+    const std::vector<QAction*> shutCommands = {w.mniExport, w.mniDelete, w.mniClasses, w.mniSound, w.mniTexture};
+    bool given = false, logPageInFront = false, popupOpened = true;
+    std::vector<bool> enabledDuringRun;
+    QTimer user;
+    user.setInterval(0);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (given || w.gbActivity->title() != QStringLiteral("Current Activity - Running")) return;
+        given = true;
+        QTabBar* tabs = w.tsTrovask->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        logPageInFront = w.tsTrovask->currentWidget() == w.tshtLog;
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        for (QWidget* control : shutControls) {
+            enabledDuringRun.push_back(control->isEnabled());
+            QTest::mouseClick(control, Qt::LeftButton);
+        }
+        for (QAction* command : shutCommands) enabledDuringRun.push_back(command->isEnabled());
+        QTest::mouseClick(w.lvPackages->viewport(), Qt::LeftButton, {}, RowCenter(w, 1));
+        w.lvPackages->setFocus();
+        QTest::keyClick(w.lvPackages, Qt::Key_Delete);
+        QMenu* popup = RightClickList(w);
+        popupOpened = popup != nullptr;
+        if (popup) popup->close();
+    });
+    user.start();
+    QTest::mouseClick(w.btnExport, Qt::LeftButton);
+    user.stop();
+    const std::vector<std::string> memoAfterRun = MemoLines(w);
+    QTest::qWait(100); // whatever input was held back would come now
+
+    ASSERT_TRUE(given) << "the run gave the user no chance";
+    EXPECT_TRUE(logPageInFront);
+    EXPECT_EQ(enabledDuringRun, std::vector<bool>(shutControls.size() + shutCommands.size(), false));
+    EXPECT_FALSE(popupOpened);
+    EXPECT_EQ(RowsAndSelection(w), rowsBefore);
+    EXPECT_EQ(dialogsOpened, 0);
+    EXPECT_TRUE(w.cbExportAll->isChecked());
+    EXPECT_FALSE(w.cbExportSelected->isChecked());
+    EXPECT_EQ(LogFileCount(FSandbox), 1);
+    EXPECT_EQ(MemoLines(w), memoAfterRun);
+    EXPECT_EQ(w.tsTrovask->currentWidget(), w.tshtLog);
+
+    // Afterwards everything is open again, as it was.
+    for (QWidget* control : shutControls) EXPECT_TRUE(control->isEnabled()) << StdText(control->objectName());
+    for (QAction* command : shutCommands) EXPECT_TRUE(command->isEnabled()) << StdText(command->objectName());
+    EXPECT_TRUE(w.btnExport->isEnabled());
+    EXPECT_EQ(w.lvPackages->selectionMode(), QAbstractItemView::ExtendedSelection);
+    w.tsTrovask->setCurrentWidget(w.tshtTrovask);
+    QMenu* popup = RightClickList(w);
+    EXPECT_NE(popup, nullptr);
+    if (popup) popup->close();
 }
 
 // The label grows with the name up to the memo's right edge; a longer name
