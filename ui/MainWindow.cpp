@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
+#include <QShortcut>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -89,11 +90,14 @@ void TfrmTrovask::BuildPopupMenu() {
     mniExportTypes->addAction(mniTexture);
     // Del deletes while the list has the focus, whether the pop-up is on or off.
     lvPackages->addAction(mniDelete);
+    FStopKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    FStopKey->setEnabled(false);
 }
 
 void TfrmTrovask::BindEvents() {
     connect(btnOpenPackage, &QPushButton::clicked, this, Handler(this, &TfrmTrovask::btnOpenPackageClick));
     connect(btnExport, &QPushButton::clicked, this, Handler(this, &TfrmTrovask::btnExportClick));
+    connect(FStopKey, &QShortcut::activated, this, Handler(this, &TfrmTrovask::btnExportClick));
     // A box's handler runs whenever its Checked changes, by a click or by the other box.
     connect(cbExportAll, &QCheckBox::toggled, this, Handler(this, &TfrmTrovask::cbExportAllClick));
     connect(cbExportSelected, &QCheckBox::toggled, this, Handler(this, &TfrmTrovask::cbExportSelectedClick));
@@ -117,7 +121,12 @@ void TfrmTrovask::OnDestroy() { FSettings.StorePackageLocation(FInstallation); }
 
 void TfrmTrovask::btnOpenPackageClick() { FCommands.AddPackages(); }
 
+// During a run the button reads "Stop": the run ends the tool under way and exports no further row.
 void TfrmTrovask::btnExportClick() {
+    if (FRunUnderWay) {
+        FStopRequested = true;
+        return;
+    }
     ShutForRun();
     // The run settles its own failures; nothing passes out between the two.
     TExportRun(*this, FPackages.Rows(), FActivity, FInstallation, FExporter).Run();
@@ -125,14 +134,20 @@ void TfrmTrovask::btnExportClick() {
 }
 
 // The run keeps the window alive: pages switch, the memo scrolls and copies.
-// What would start or change work is disabled, so that input given to it
-// reaches nothing, neither now nor after the run. The list keeps scrolling
+// "Export" becomes "Stop", and so does Esc. What would start or change work
+// is disabled, so that input given to it reaches nothing, neither now nor
+// after the run. The list keeps scrolling
 // but takes no new selection, since the run walks the selected rows. A modal
 // window (the About box) would hold the run until closed, so it waits too.
 void TfrmTrovask::ShutForRun() {
     FRunUnderWay = true;
-    for (QWidget* control : std::initializer_list<QWidget*>{btnOpenPackage, cbExportAll, cbExportSelected, btnExport})
+    FStopRequested = false;
+    for (QWidget* control : std::initializer_list<QWidget*>{btnOpenPackage, cbExportAll, cbExportSelected})
         Shut(control, FReopenAfterRun);
+    FReopenAfterRun.push_back([this, caption = btnExport->text()] { btnExport->setText(caption); });
+    btnExport->setText(QStringLiteral("Stop"));
+    FReopenAfterRun.push_back([this] { FStopKey->setEnabled(false); });
+    FStopKey->setEnabled(true);
     for (QAction* command : {mniExport, mniDelete, mniClasses, mniSound, mniTexture, mniExit, mniAbout})
         Shut(command, FReopenAfterRun);
     FReopenAfterRun.push_back([this, on = FPopupEnabled] { FPopupEnabled = on; });
@@ -180,6 +195,8 @@ void TfrmTrovask::SetCurrentActivity(const std::string& caption) {
 }
 
 void TfrmTrovask::KeepAlive() { QCoreApplication::processEvents(); }
+
+bool TfrmTrovask::StopRequested() const { return FStopRequested; }
 
 void TfrmTrovask::AddResultLines(const std::vector<std::string>& lines) {
     // The memo holds lines that each end in a line break, so that an empty

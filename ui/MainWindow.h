@@ -23,6 +23,7 @@
 #include "ui/PackageTableModel.h"
 
 class QMenu;
+class QShortcut;
 class TfrmAbout;
 class TfrmOpenFolder;
 
@@ -56,6 +57,7 @@ public:
     QMenu* pmExportType;
     QMenu* mniExportTypes;
     QAction* N1;
+    QShortcut* FStopKey; // Esc: "Stop" while a run is under way
 
     // IRunWindow
     void SetCurrentActivity(const std::string& caption) override;
@@ -70,6 +72,7 @@ public:
     void ShowRowChanges() override;
     void ShowBusyCursor(bool busy) override;
     void KeepAlive() override;
+    bool StopRequested() const override;
     // IRunWindow and IPackageCommandsView
     bool ExportSelectedChecked() const override;
     // IPackageCommandsView
@@ -121,5 +124,6 @@ private:
     std::optional<QCursor> FSavedCursor; // the override cursor in force under the busy one; none: no override
     bool FBusyCursorShown = false;
     bool FRunUnderWay = false;
+    bool FStopRequested = false; // "Stop" was pressed during the run under way
     std::vector<std::function<void()>> FReopenAfterRun; // each puts back one thing ShutForRun changed
 };

@@ -22,6 +22,7 @@
 #include "tests/support/GameSandbox.h"
 #include "tests/support/GuiTestMain.h"
 #include "tests/support/MainWindowDriver.h"
+#include "tests/support/TestPlatform.h"
 
 namespace {
 
@@ -254,6 +255,75 @@ TEST_F(MainWindowRunTest, InputDuringARunReachesNothingAndPagesSwitchAtOnce) {
     QMenu* popup = RightClickList(w);
     EXPECT_NE(popup, nullptr);
     if (popup) popup->close();
+}
+
+// What a stopped run leaves: the first package's output and the stop line
+// last in the log shown, no further package exported, no tool, no capture file.
+void ExpectStoppedAfterFirstPackage(const TfrmTrovask& window, const TGameSandbox& sandbox) {
+    const std::vector<std::string> memo = MemoLines(window);
+    ASSERT_GE(memo.size(), 2u);
+    EXPECT_EQ(memo.back(), "Export run stopped.");
+    EXPECT_EQ(memo[memo.size() - 2], "=================");
+    EXPECT_EQ(std::count(memo.begin(), memo.end(), "Command Line:"), 1);
+    const std::vector<TShownRow> rows = ShownRows(window);
+    ASSERT_EQ(rows.size(), Packages.size());
+    EXPECT_NE(rows[0].ExportTo, "");
+    for (std::size_t row = 1; row < rows.size(); ++row) EXPECT_EQ(rows[row].ExportTo, "") << "row " << row;
+    EXPECT_FALSE(ChildProcessLeft()) << "the tool still runs";
+    for (const auto& entry : std::filesystem::directory_iterator(sandbox.InstalledPath()))
+        EXPECT_NE(entry.path().filename().string().rfind("IB", 0), 0u) << "capture file left: " << entry.path();
+    EXPECT_EQ(window.gbActivity->title(), QStringLiteral("Current Activity - Finished"));
+    EXPECT_EQ(window.tsTrovask->currentWidget(), window.tshtLog);
+}
+
+// Esc, given to whatever has the keyboard focus in the window.
+void PressEscape(TfrmTrovask& window) {
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : &window, Qt::Key_Escape);
+}
+
+// Runs an export and, once the first package's tool is under way, does what
+// the user does; returns whether that moment came.
+bool RunAndDuringIt(TfrmTrovask& window, const std::function<void()>& user) {
+    bool done = false;
+    QTimer during;
+    during.setInterval(0);
+    QObject::connect(&during, &QTimer::timeout, [&] {
+        if (done || window.btnExport->text() != QStringLiteral("Stop")) return;
+        done = true;
+        user();
+    });
+    during.start();
+    QTest::mouseClick(window.btnExport, Qt::LeftButton);
+    return done;
+}
+
+// "Stop", by the button or by Esc, ends the tool at once and the run after
+// the package under way; the button is "Export" again afterwards.
+TEST_F(MainWindowRunTest, StopByButtonOrEscEndsTheRunAfterThePackageUnderWay) {
+    TEnvOverride longTool("UCC_STANDIN_SLEEP_MS", std::string("60000"));
+    const struct {
+        const char* Name;
+        std::function<void(TfrmTrovask&)> Stop;
+    } cases[] = {
+        {"button", [](TfrmTrovask& w) { QTest::mouseClick(w.btnExport, Qt::LeftButton); }},
+        {"Esc", [](TfrmTrovask& w) { PressEscape(w); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        bool stopShown = false;
+        ASSERT_TRUE(RunAndDuringIt(*FWindow, [&] {
+            stopShown = FWindow->btnExport->isEnabled() && FWindow->btnExport->text() == QStringLiteral("Stop");
+            c.Stop(*FWindow);
+        }));
+        EXPECT_TRUE(stopShown);
+        ExpectStoppedAfterFirstPackage(*FWindow, FSandbox);
+        EXPECT_EQ(FWindow->btnExport->text(), QStringLiteral("Export"));
+        EXPECT_TRUE(FWindow->btnExport->isEnabled());
+        // Esc does nothing between runs.
+        PressEscape(*FWindow);
+        EXPECT_EQ(FWindow->btnExport->text(), QStringLiteral("Export"));
+    }
 }
 
 // The label grows with the name up to the memo's right edge; a longer name
