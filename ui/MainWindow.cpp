@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
+#include <QMessageBox>
 #include <QShortcut>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -15,9 +16,12 @@
 #include "engine/ExportRun.h"
 #include "engine/PackageColumns.h"
 #include "ui/About.h"
+#include "ui/ApplicationTitle.h"
 #include "ui/DefaultHandling.h"
+#include "ui/EventHook.h"
 #include "ui/Form.h"
 #include "ui/OpenFolder.h"
+#include "ui/QuitSignals.h"
 #include "ui/QtText.h"
 #include "ui/WindowFont.h"
 
@@ -109,6 +113,13 @@ void TfrmTrovask::BindEvents() {
     connect(mniExit, &QAction::triggered, this, Handler(this, &TfrmTrovask::mniExitClick));
     connect(mniAbout, &QAction::triggered, this, Handler(this, &TfrmTrovask::mniAboutClick));
     connect(lvPackages, &QWidget::customContextMenuRequested, this, &TfrmTrovask::lvPackagesContextPopup);
+    // The close box, Alt+F4 and the session's end all come as a request to close.
+    new TEventHook(this, QEvent::Close, [this](QEvent* event) {
+        if (OnCloseQuery()) return false;
+        event->ignore();
+        return true;
+    });
+    new TQuitSignals(this, Handler(this, &TfrmTrovask::OnQuitSignal));
 }
 
 void TfrmTrovask::lvPackagesContextPopup(const QPoint& position) {
@@ -118,6 +129,32 @@ void TfrmTrovask::lvPackagesContextPopup(const QPoint& position) {
 void TfrmTrovask::OnCreate() { FSettings.Load(FInstallation, *this); }
 
 void TfrmTrovask::OnDestroy() { FSettings.StorePackageLocation(FInstallation); }
+
+bool TfrmTrovask::OnCloseQuery() {
+    if (!FRunUnderWay) return true;
+    if (StopAndQuitConfirmed()) StopAndQuitAfterRun();
+    return false;
+}
+
+// The system asks the program to end: a run is stopped without asking, and
+// the program ends as File > Exit ends it.
+void TfrmTrovask::OnQuitSignal() {
+    if (FRunUnderWay)
+        StopAndQuitAfterRun();
+    else
+        QApplication::quit();
+}
+
+bool TfrmTrovask::StopAndQuitConfirmed() {
+    return QMessageBox::question(this, QString::fromLatin1(ApplicationTitle),
+                                 QStringLiteral("An export is running. Stop it and quit?"),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+void TfrmTrovask::StopAndQuitAfterRun() {
+    FStopRequested = true;
+    FQuitAfterRun = true;
+}
 
 void TfrmTrovask::btnOpenPackageClick() { FCommands.AddPackages(); }
 
@@ -131,6 +168,7 @@ void TfrmTrovask::btnExportClick() {
     // The run settles its own failures; nothing passes out between the two.
     TExportRun(*this, FPackages.Rows(), FActivity, FInstallation, FExporter).Run();
     ReopenAfterRun();
+    if (FQuitAfterRun) QApplication::quit();
 }
 
 // The run keeps the window alive: pages switch, the memo scrolls and copies.
@@ -142,13 +180,14 @@ void TfrmTrovask::btnExportClick() {
 void TfrmTrovask::ShutForRun() {
     FRunUnderWay = true;
     FStopRequested = false;
+    FQuitAfterRun = false;
     for (QWidget* control : std::initializer_list<QWidget*>{btnOpenPackage, cbExportAll, cbExportSelected})
         Shut(control, FReopenAfterRun);
     FReopenAfterRun.push_back([this, caption = btnExport->text()] { btnExport->setText(caption); });
     btnExport->setText(QStringLiteral("Stop"));
     FReopenAfterRun.push_back([this] { FStopKey->setEnabled(false); });
     FStopKey->setEnabled(true);
-    for (QAction* command : {mniExport, mniDelete, mniClasses, mniSound, mniTexture, mniExit, mniAbout})
+    for (QAction* command : {mniExport, mniDelete, mniClasses, mniSound, mniTexture, mniAbout})
         Shut(command, FReopenAfterRun);
     FReopenAfterRun.push_back([this, on = FPopupEnabled] { FPopupEnabled = on; });
     FPopupEnabled = false;
@@ -181,7 +220,12 @@ void TfrmTrovask::mniSoundClick() { FCommands.SetExportType("Sound"); }
 
 void TfrmTrovask::mniTextureClick() { FCommands.SetExportType("Texture"); }
 
-void TfrmTrovask::mniExitClick() { QApplication::quit(); }
+void TfrmTrovask::mniExitClick() {
+    if (!FRunUnderWay)
+        QApplication::quit();
+    else if (StopAndQuitConfirmed())
+        StopAndQuitAfterRun();
+}
 
 void TfrmTrovask::mniAboutClick() {
     if (!FAboutBox) throw std::logic_error("The About box does not exist.");

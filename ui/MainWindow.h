@@ -97,6 +97,13 @@ private:
 
     void OnCreate();
     void OnDestroy();
+    // Whether the window may close now; during a run it asks to stop and quit instead.
+    bool OnCloseQuery();
+    void OnQuitSignal();
+    // During a run: asks whether to stop it and quit. Then, or without asking,
+    // the run is stopped and the program quits once the run has ended.
+    bool StopAndQuitConfirmed();
+    void StopAndQuitAfterRun();
     void btnOpenPackageClick();
     void btnExportClick();
     void cbExportAllClick();
@@ -125,5 +132,6 @@ private:
     bool FBusyCursorShown = false;
     bool FRunUnderWay = false;
     bool FStopRequested = false; // "Stop" was pressed during the run under way
+    bool FQuitAfterRun = false;  // the program ends once the run under way has ended
     std::vector<std::function<void()>> FReopenAfterRun; // each puts back one thing ShutForRun changed
 };

@@ -3,7 +3,9 @@
 // name stays on its page, and the memo's fill leaves the user's undo alone.
 #include "ui/MainWindow.h"
 
+#include <QCloseEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTabBar>
 #include <QTextDocument>
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,7 @@
 #include "tests/support/GameSandbox.h"
 #include "tests/support/GuiTestMain.h"
 #include "tests/support/MainWindowDriver.h"
+#include "tests/support/ModalDriver.h"
 #include "tests/support/TestPlatform.h"
 
 namespace {
@@ -84,6 +88,11 @@ protected:
         FWindow->SetCurrentActivity("");
         FWindow->SetProgress(0, 100);
     }
+
+    // The package location that the window writes back when it goes: the
+    // one it started with, the game's System folder, since the file dialog's
+    // stand-in moves it nowhere.
+    std::string StoredLocation() const { return FSandbox.GameFolder() + PathDelim + "System"; }
 
     TGameSandbox FSandbox;
     TEnvOverride FSleep{"UCC_STANDIN_SLEEP_MS", std::string("300")};
@@ -324,6 +333,127 @@ TEST_F(MainWindowRunTest, StopByButtonOrEscEndsTheRunAfterThePackageUnderWay) {
         PressEscape(*FWindow);
         EXPECT_EQ(FWindow->btnExport->text(), QStringLiteral("Export"));
     }
+}
+
+// --- Ending the program while a run is under way
+
+// The program's event loop, as main runs it, with an export started in it;
+// `user` acts once the first package's tool is under way. Returns the loop's
+// result: 0 when the program ended it, 1 when the run ended and the program
+// went on, 2 when neither came in time.
+int EventLoopWithRun(TfrmTrovask& window, const std::function<void()>& user) {
+    QTimer start, wentOn, limit;
+    for (QTimer* timer : {&start, &wentOn, &limit}) timer->setSingleShot(true);
+    QObject::connect(&start, &QTimer::timeout, [&] {
+        EXPECT_TRUE(RunAndDuringIt(window, user)) << "the run gave the user no chance";
+        wentOn.start(1000);
+    });
+    QObject::connect(&wentOn, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    QObject::connect(&limit, &QTimer::timeout, [] { QCoreApplication::exit(2); });
+    start.start(0);
+    limit.start(30000);
+    return QApplication::exec();
+}
+
+const QString CloseQuestion = QStringLiteral("An export is running. Stop it and quit?");
+
+// Answers the close question by keyboard as soon as it shows: Alt+Y for Yes, Esc for No.
+void AnswerCloseQuestionWhenShown(bool yes, QString& asked) {
+    WhenModalShown<QMessageBox>([yes, &asked](QMessageBox* box) {
+        asked = box->text();
+        QTest::keyClick(box, yes ? Qt::Key_Y : Qt::Key_Escape, yes ? Qt::AltModifier : Qt::NoModifier);
+    });
+}
+
+struct TCloseCase {
+    const char* Name;
+    std::function<void(TfrmTrovask&)> Close;
+    bool Yes;
+};
+
+void PrintTo(const TCloseCase& c, std::ostream* out) { *out << c.Name; }
+
+void PressCloseBox(TfrmTrovask& window) {
+    QCoreApplication::postEvent(window.windowHandle(), new QCloseEvent); // as the window system sends it
+    QCoreApplication::processEvents();
+}
+
+void ChooseExit(TfrmTrovask& window) { ChooseMainMenuItem(window, "&File", "E&xit"); }
+
+class MainWindowCloseDuringRunTest : public MainWindowRunTest, public ::testing::WithParamInterface<TCloseCase> {};
+
+// The close box and File > Exit during a run ask first. Yes stops the run as
+// "Stop" does and ends the program, the store written back; No lets the run go on.
+TEST_P(MainWindowCloseDuringRunTest, AsksAndOnYesStopsAndQuits) {
+    const TCloseCase& c = GetParam();
+    std::optional<TEnvOverride> longTool;
+    if (c.Yes) longTool.emplace("UCC_STANDIN_SLEEP_MS", std::string("60000"));
+    QString asked;
+    const int loopResult = EventLoopWithRun(*FWindow, [&] {
+        AnswerCloseQuestionWhenShown(c.Yes, asked);
+        c.Close(*FWindow);
+    });
+    EXPECT_EQ(asked, CloseQuestion);
+    const std::vector<std::string> memo = MemoLines(*FWindow);
+    if (c.Yes) {
+        EXPECT_EQ(loopResult, 0) << "the program did not end";
+        ExpectStoppedAfterFirstPackage(*FWindow, FSandbox);
+        EXPECT_EQ(FSandbox.StoredValue("PackageLocation"), "") << "nothing is written before the window goes";
+        FWindow.reset();
+        EXPECT_EQ(FSandbox.StoredValue("PackageLocation"), StoredLocation());
+    } else {
+        EXPECT_EQ(loopResult, 1) << "the program did not go on";
+        EXPECT_EQ(std::count(memo.begin(), memo.end(), "ucc output:"), 3);
+        EXPECT_EQ(std::count(memo.begin(), memo.end(), "Export run stopped."), 0);
+        EXPECT_TRUE(FWindow->isVisible());
+        EXPECT_EQ(FWindow->btnExport->text(), QStringLiteral("Export"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, MainWindowCloseDuringRunTest,
+                         ::testing::Values(TCloseCase{"CloseBoxYes", PressCloseBox, true},
+                                           TCloseCase{"CloseBoxNo", PressCloseBox, false},
+                                           TCloseCase{"ExitYes", ChooseExit, true},
+                                           TCloseCase{"ExitNo", ChooseExit, false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// SIGTERM, SIGINT and SIGHUP during a run stop it without asking and end the
+// program, the store written back.
+TEST_F(MainWindowRunTest, QuitRequestsDuringARunStopItAndEndTheProgram) {
+    TROVASK_LINUX_ONLY("a Windows program with windows is sent no such requests");
+    TEnvOverride longTool("UCC_STANDIN_SLEEP_MS", std::string("60000"));
+    for (const TQuitRequest& request : QuitRequests()) {
+        SCOPED_TRACE(request.Name);
+        FWindow.reset(); // one window watches the requests at a time
+        FSandbox.WriteStore("");
+        FWindow = std::make_unique<TfrmTrovask>();
+        ShowAndActivate(*FWindow);
+        std::vector<std::string> files;
+        for (const std::string& package : Packages) files.push_back(FSandbox.AddPackage(package));
+        AddPackages(*FWindow, files);
+        EXPECT_EQ(EventLoopWithRun(*FWindow, request.Send), 0) << "the program did not end";
+        ExpectStoppedAfterFirstPackage(*FWindow, FSandbox);
+        FWindow.reset();
+        EXPECT_EQ(FSandbox.StoredValue("PackageLocation"), StoredLocation());
+    }
+}
+
+// Between runs they end the program as File > Exit does.
+TEST_F(MainWindowRunTest, QuitRequestsBetweenRunsEndTheProgram) {
+    TROVASK_LINUX_ONLY("a Windows program with windows is sent no such requests");
+    for (const TQuitRequest& request : QuitRequests()) {
+        SCOPED_TRACE(request.Name);
+        QTimer send, limit;
+        send.setSingleShot(true);
+        limit.setSingleShot(true);
+        QObject::connect(&send, &QTimer::timeout, request.Send);
+        QObject::connect(&limit, &QTimer::timeout, [] { QCoreApplication::exit(2); });
+        send.start(0);
+        limit.start(10000);
+        EXPECT_EQ(QApplication::exec(), 0) << "the program did not end";
+    }
+    FWindow.reset();
+    EXPECT_EQ(FSandbox.StoredValue("PackageLocation"), StoredLocation());
 }
 
 // The label grows with the name up to the memo's right edge; a longer name
