@@ -2,8 +2,8 @@
 // a share of the run's wall time: what the run takes from the machine while
 // the game's tool works. The run is the real one, with its companion thread and
 // the export step's waits; the tool is the stand-in, sleeping for each package.
+// run_share_window_bench measures the same with the main window around it.
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -13,19 +13,12 @@
 #include "engine/PackageExport.h"
 #include "engine/PackageRows.h"
 #include "engine/Platform.h"
+#include "bench/RunShare.h"
 #include "bench/floors/ExportFloors.h"
 #include "tests/support/FakeWindowViews.h"
 #include "tests/support/PackageRowText.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPlatform.h"
-
-namespace {
-
-constexpr int Packages = 6;
-constexpr int ToolSleepMs = 500;
-constexpr double Target = 0.05;
-
-} // namespace
 
 int main() {
     TTempDir dir;
@@ -33,23 +26,19 @@ int main() {
     std::filesystem::create_directories(dir.Path() / "Installed");
     InstallStandin(dir.File("Game") + PathDelim + "System" + PathDelim + "ucc");
     const TInstallation installation{dir.File("Installed") + PathDelim, dir.File("Game"), ""};
-    SetEnvironmentValue("UCC_STANDIN_SLEEP_MS", std::to_string(ToolSleepMs));
+    SetEnvironmentValue("UCC_STANDIN_SLEEP_MS", std::to_string(RunShareToolSleepMs));
 
     TPackageRows rows;
-    for (int i = 0; i < Packages; ++i) AddPackage(rows, "Pkg" + std::to_string(i) + ".u");
+    for (int i = 0; i < RunSharePackages; ++i) AddPackage(rows, "Pkg" + std::to_string(i) + ".u");
     TQuietRunWindow window;
     TActivity activity(window);
     TPackageExporter exporter(installation, activity);
     TExportRun run(window, rows, activity, installation, exporter);
 
-    const double cpuStart = OwnProcessorSeconds();
+    const double processorStart = OwnProcessorSeconds();
     const auto start = std::chrono::steady_clock::now();
     run.Run();
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double share = (OwnProcessorSeconds() - cpuStart) / wall;
-    std::printf("run of %d packages, tool sleeping %d ms each (target <= %.0f %%)\n", Packages, ToolSleepMs,
-                Target * 100);
-    std::printf("  wall %.3f s, this program's processor time %.3f s, share %.1f %%%s\n", wall, share * wall,
-                share * 100, share <= Target ? "" : "  OVER TARGET");
+    ReportRunShare("engine", wall, OwnProcessorSeconds() - processorStart);
     return 0;
 }
