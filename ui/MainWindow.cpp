@@ -174,9 +174,9 @@ void TfrmTrovask::btnExportClick() {
 // The run keeps the window alive: pages switch, the memo scrolls and copies.
 // "Export" becomes "Stop", and so does Esc. What would start or change work
 // is disabled, so that input given to it reaches nothing, neither now nor
-// after the run. The list keeps scrolling
-// but takes no new selection, since the run walks the selected rows. A modal
-// window (the About box) would hold the run until closed, so it waits too.
+// after the run. The list keeps scrolling but takes no new selection, since
+// the run walks the selected rows. A modal window (the About box) would hold
+// the run until closed, so it waits too.
 void TfrmTrovask::ShutForRun() {
     FRunUnderWay = true;
     FStopRequested = false;

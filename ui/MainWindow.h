@@ -57,7 +57,6 @@ public:
     QMenu* pmExportType;
     QMenu* mniExportTypes;
     QAction* N1;
-    QShortcut* FStopKey; // Esc: "Stop" while a run is under way
 
     // IRunWindow
     void SetCurrentActivity(const std::string& caption) override;
@@ -130,6 +129,7 @@ private:
     int FProgressTotal = 100;        // pbarLoadImages' maximum as the run sets it
     std::optional<QCursor> FSavedCursor; // the override cursor in force under the busy one; none: no override
     bool FBusyCursorShown = false;
+    QShortcut* FStopKey = nullptr; // Esc: "Stop" while a run is under way
     bool FRunUnderWay = false;
     bool FStopRequested = false; // "Stop" was pressed during the run under way
     bool FQuitAfterRun = false;  // the program ends once the run under way has ended

@@ -4,6 +4,8 @@
 #include <psapi.h>
 #include <tlhelp32.h>
 
+#include <initializer_list>
+
 namespace {
 
 // Where a thread began: the start routine the system was given.
