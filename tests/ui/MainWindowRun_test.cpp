@@ -380,6 +380,12 @@ void PressCloseBox(TfrmTrovask& window) {
 
 void ChooseExit(TfrmTrovask& window) { ChooseMainMenuItem(window, "&File", "E&xit"); }
 
+// The end of the user's session: the window system asks the application to quit.
+void EndSession(TfrmTrovask&) {
+    QEvent quit(QEvent::Quit);
+    QCoreApplication::sendEvent(qApp, &quit);
+}
+
 class MainWindowCloseDuringRunTest : public MainWindowRunTest, public ::testing::WithParamInterface<TCloseCase> {};
 
 // The close box and File > Exit during a run ask first. Yes stops the run as
@@ -414,7 +420,9 @@ INSTANTIATE_TEST_SUITE_P(Ways, MainWindowCloseDuringRunTest,
                          ::testing::Values(TCloseCase{"CloseBoxYes", PressCloseBox, true},
                                            TCloseCase{"CloseBoxNo", PressCloseBox, false},
                                            TCloseCase{"ExitYes", ChooseExit, true},
-                                           TCloseCase{"ExitNo", ChooseExit, false}),
+                                           TCloseCase{"ExitNo", ChooseExit, false},
+                                           TCloseCase{"SessionEndYes", EndSession, true},
+                                           TCloseCase{"SessionEndNo", EndSession, false}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // SIGTERM, SIGINT and SIGHUP during a run stop it without asking and end the
