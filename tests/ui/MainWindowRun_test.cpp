@@ -361,6 +361,8 @@ const QString CloseQuestion = QStringLiteral("An export is running. Stop it and 
 void AnswerCloseQuestionWhenShown(bool yes, QString& asked) {
     WhenModalShown<QMessageBox>([yes, &asked](QMessageBox* box) {
         asked = box->text();
+        // Its keys work once the window system has made it the active window.
+        EXPECT_TRUE(QTest::qWaitForWindowActive(box));
         QTest::keyClick(box, yes ? Qt::Key_Y : Qt::Key_Escape, yes ? Qt::AltModifier : Qt::NoModifier);
     });
 }
