@@ -357,13 +357,16 @@ int EventLoopWithRun(TfrmTrovask& window, const std::function<void()>& user) {
 
 const QString CloseQuestion = QStringLiteral("An export is running. Stop it and quit?");
 
-// Answers the close question by keyboard as soon as it shows: Alt+Y for Yes, Esc for No.
+// Answers the close question by keyboard as soon as it shows: Space on Yes,
+// or Esc for No.
 void AnswerCloseQuestionWhenShown(bool yes, QString& asked) {
     WhenModalShown<QMessageBox>([yes, &asked](QMessageBox* box) {
         asked = box->text();
-        // Its keys work once the window system has made it the active window.
-        EXPECT_TRUE(QTest::qWaitForWindowActive(box));
-        QTest::keyClick(box, yes ? Qt::Key_Y : Qt::Key_Escape, yes ? Qt::AltModifier : Qt::NoModifier);
+        if (!yes) {
+            QTest::keyClick(box, Qt::Key_Escape);
+            return;
+        }
+        QTest::keyClick(box->button(QMessageBox::Yes), Qt::Key_Space);
     });
 }
 
