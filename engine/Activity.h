@@ -23,6 +23,8 @@ public:
     void WriteLogToScreen(const std::string& fileName);
     // Lets the window stay alive while a step waits.
     void KeepAlive() { FWindow.KeepAlive(); }
+    // Whether the run under way is to end as soon as it can.
+    bool StopRequested() const { return FWindow.StopRequested(); }
 
 private:
     IRunWindow& FWindow;

@@ -17,6 +17,7 @@
 namespace {
 const std::string ActivityCaption = "Current Activity";
 const std::string FailurePrefix = "Load Staging Area: ";
+const std::string StoppedLine = "Export run stopped.";
 } // namespace
 
 TExportRun::TExportRun(IRunWindow& window, IPackageList& list, TActivity& activity,
@@ -72,9 +73,11 @@ void TExportRun::ExportRowsInScope(const std::string& workingFolder) {
     int done = 0;
     FWindow.SetProgress(done, total);
     WalkRows(FList, selectedOnly, [&](IPackageRow& row) {
+        if (FWindow.StopRequested()) return; // no further row once stopped
         ExportRow(row, workingFolder);
         FWindow.SetProgress(++done, total);
     });
+    if (FWindow.StopRequested()) FActivity.WriteActivity(StoppedLine);
 }
 
 void TExportRun::ExportRow(IPackageRow& row, const std::string& workingFolder) {

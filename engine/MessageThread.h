@@ -1,12 +1,13 @@
 #pragma once
 
-#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
-// The export run's companion thread. It starts at construction and loops,
-// dispatching its own thread's pending messages and yielding the processor,
-// until its terminate flag is set; it never sleeps. Destruction sets the flag
-// and waits for the body to return.
+// The export run's companion thread. It starts at construction, dispatches
+// its own thread's pending messages and then waits, taking no processor time,
+// until its terminate flag is set. Destruction sets the flag and waits for
+// the body to return.
 class TMessageThread {
 public:
     TMessageThread();
@@ -14,13 +15,15 @@ public:
     TMessageThread(const TMessageThread&) = delete;
     TMessageThread& operator=(const TMessageThread&) = delete;
 
-    void Terminate() { FTerminated.store(true); }
+    void Terminate();
 
 private:
     void Execute();
 
-    std::atomic<bool> FTerminated{false};
-    std::thread FThread;
+    std::mutex FMutex;
+    std::condition_variable FWake;
+    bool FTerminated = false;
+    std::thread FThread; // last: it starts once the members it uses exist
 };
 
 // Retrieves and dispatches every message waiting in the calling thread's own

@@ -83,8 +83,12 @@ bool TPackageExporter::ExportPackage(const std::string& package, const std::stri
         process.SetStdError(capture.Handle());
         process.SetInheritHandles(true);
         process.Execute();
-        // No time limit, but the window is kept alive between short waits.
-        while (!process.WaitFor(KeepAliveSliceMs)) FActivity.KeepAlive();
+        // No time limit, but the window is kept alive between short waits,
+        // and a stop asked for meanwhile ends the tool with all it started.
+        while (!process.WaitFor(KeepAliveSliceMs)) {
+            FActivity.KeepAlive();
+            if (FActivity.StopRequested()) process.Stop();
+        }
         process.GetExitCode(); // the tool's code does not decide the outcome
         capture.CloseHandle();
         FActivity.WriteActivity("ucc output:");

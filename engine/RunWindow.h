@@ -35,9 +35,12 @@ public:
     virtual void ShowRowChanges() = 0;
     // The busy cursor while the run works; off again, the cursor in force before it returns.
     virtual void ShowBusyCursor(bool busy) = 0;
-    // Called between short waits while the tool runs: the window repaints and
-    // answers the window system, but takes no input; input waits for the run's end.
+    // Called between short waits while the tool runs: the window repaints,
+    // answers the window system and takes input on what stays open during a run.
     virtual void KeepAlive() = 0;
+    // Whether the user (or the system) asked to end the run under way: the
+    // tool is stopped and no further row is exported. Asked after KeepAlive.
+    virtual bool StopRequested() const = 0;
 
     // The export scope: "Selected" when cbExportSelected is checked, else "All".
     virtual bool ExportSelectedChecked() const = 0;

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
+#include <QMessageBox>
+#include <QShortcut>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -14,10 +16,12 @@
 #include "engine/ExportRun.h"
 #include "engine/PackageColumns.h"
 #include "ui/About.h"
+#include "ui/ApplicationTitle.h"
 #include "ui/DefaultHandling.h"
+#include "ui/EventHook.h"
 #include "ui/Form.h"
-#include "ui/InputDeferral.h"
 #include "ui/OpenFolder.h"
+#include "ui/QuitSignals.h"
 #include "ui/QtText.h"
 #include "ui/WindowFont.h"
 
@@ -26,6 +30,13 @@ namespace {
 // A label that sizes itself to its text keeps its place and height.
 void GrowToText(QLabel* label, int minimumWidth) {
     label->resize(qMax(minimumWidth, label->sizeHint().width()), label->height());
+}
+
+// Disables a control (a widget or an action) and notes how to give it back its enabled state.
+template <typename Control>
+void Shut(Control* control, std::vector<std::function<void()>>& reopen) {
+    reopen.push_back([control, enabled = control->isEnabled()] { control->setEnabled(enabled); });
+    control->setEnabled(false);
 }
 
 } // namespace
@@ -83,11 +94,14 @@ void TfrmTrovask::BuildPopupMenu() {
     mniExportTypes->addAction(mniTexture);
     // Del deletes while the list has the focus, whether the pop-up is on or off.
     lvPackages->addAction(mniDelete);
+    FStopKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    FStopKey->setEnabled(false);
 }
 
 void TfrmTrovask::BindEvents() {
     connect(btnOpenPackage, &QPushButton::clicked, this, Handler(this, &TfrmTrovask::btnOpenPackageClick));
     connect(btnExport, &QPushButton::clicked, this, Handler(this, &TfrmTrovask::btnExportClick));
+    connect(FStopKey, &QShortcut::activated, this, Handler(this, &TfrmTrovask::btnExportClick));
     // A box's handler runs whenever its Checked changes, by a click or by the other box.
     connect(cbExportAll, &QCheckBox::toggled, this, Handler(this, &TfrmTrovask::cbExportAllClick));
     connect(cbExportSelected, &QCheckBox::toggled, this, Handler(this, &TfrmTrovask::cbExportSelectedClick));
@@ -99,6 +113,13 @@ void TfrmTrovask::BindEvents() {
     connect(mniExit, &QAction::triggered, this, Handler(this, &TfrmTrovask::mniExitClick));
     connect(mniAbout, &QAction::triggered, this, Handler(this, &TfrmTrovask::mniAboutClick));
     connect(lvPackages, &QWidget::customContextMenuRequested, this, &TfrmTrovask::lvPackagesContextPopup);
+    // The close box, Alt+F4 and the session's end all come as a request to close.
+    new TEventHook(this, QEvent::Close, [this](QEvent* event) {
+        if (OnCloseQuery()) return false;
+        event->ignore();
+        return true;
+    });
+    new TQuitSignals(this, Handler(this, &TfrmTrovask::OnQuitSignal));
 }
 
 void TfrmTrovask::lvPackagesContextPopup(const QPoint& position) {
@@ -109,12 +130,75 @@ void TfrmTrovask::OnCreate() { FSettings.Load(FInstallation, *this); }
 
 void TfrmTrovask::OnDestroy() { FSettings.StorePackageLocation(FInstallation); }
 
+bool TfrmTrovask::OnCloseQuery() {
+    if (!FRunUnderWay) return true;
+    if (StopAndQuitConfirmed()) StopAndQuitAfterRun();
+    return false;
+}
+
+// The system asks the program to end: a run is stopped without asking, and
+// the program ends as File > Exit ends it.
+void TfrmTrovask::OnQuitSignal() {
+    if (FRunUnderWay)
+        StopAndQuitAfterRun();
+    else
+        QApplication::quit();
+}
+
+bool TfrmTrovask::StopAndQuitConfirmed() {
+    return QMessageBox::question(this, QString::fromLatin1(ApplicationTitle),
+                                 QStringLiteral("An export is running. Stop it and quit?"),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+void TfrmTrovask::StopAndQuitAfterRun() {
+    FStopRequested = true;
+    FQuitAfterRun = true;
+}
+
 void TfrmTrovask::btnOpenPackageClick() { FCommands.AddPackages(); }
 
+// During a run the button reads "Stop": the run ends the tool under way and exports no further row.
 void TfrmTrovask::btnExportClick() {
-    // The run keeps the window alive; what the user does meanwhile waits for its end.
-    TInputDeferral inputAfterRun;
+    if (FRunUnderWay) {
+        FStopRequested = true;
+        return;
+    }
+    ShutForRun();
+    // The run settles its own failures; nothing passes out between the two.
     TExportRun(*this, FPackages.Rows(), FActivity, FInstallation, FExporter).Run();
+    ReopenAfterRun();
+    if (FQuitAfterRun) QApplication::quit();
+}
+
+// The run keeps the window alive: pages switch, the memo scrolls and copies.
+// "Export" becomes "Stop", and so does Esc. What would start or change work
+// is disabled, so that input given to it reaches nothing, neither now nor
+// after the run. The list keeps scrolling but takes no new selection, since
+// the run walks the selected rows. A modal window (the About box) would hold
+// the run until closed, so it waits too.
+void TfrmTrovask::ShutForRun() {
+    FRunUnderWay = true;
+    FStopRequested = false;
+    FQuitAfterRun = false;
+    for (QWidget* control : std::initializer_list<QWidget*>{btnOpenPackage, cbExportAll, cbExportSelected})
+        Shut(control, FReopenAfterRun);
+    FReopenAfterRun.push_back([this, caption = btnExport->text()] { btnExport->setText(caption); });
+    btnExport->setText(QStringLiteral("Stop"));
+    FReopenAfterRun.push_back([this] { FStopKey->setEnabled(false); });
+    FStopKey->setEnabled(true);
+    for (QAction* command : {mniExport, mniDelete, mniClasses, mniSound, mniTexture, mniAbout})
+        Shut(command, FReopenAfterRun);
+    FReopenAfterRun.push_back([this, on = FPopupEnabled] { FPopupEnabled = on; });
+    FPopupEnabled = false;
+    FReopenAfterRun.push_back([this, mode = lvPackages->selectionMode()] { lvPackages->setSelectionMode(mode); });
+    lvPackages->setSelectionMode(QAbstractItemView::NoSelection);
+}
+
+void TfrmTrovask::ReopenAfterRun() {
+    for (const std::function<void()>& reopen : FReopenAfterRun) reopen();
+    FReopenAfterRun.clear();
+    FRunUnderWay = false;
 }
 
 void TfrmTrovask::cbExportAllClick() { FCommands.ExportAllChanged(); }
@@ -136,7 +220,12 @@ void TfrmTrovask::mniSoundClick() { FCommands.SetExportType("Sound"); }
 
 void TfrmTrovask::mniTextureClick() { FCommands.SetExportType("Texture"); }
 
-void TfrmTrovask::mniExitClick() { QApplication::quit(); }
+void TfrmTrovask::mniExitClick() {
+    if (!FRunUnderWay)
+        QApplication::quit();
+    else if (StopAndQuitConfirmed())
+        StopAndQuitAfterRun();
+}
 
 void TfrmTrovask::mniAboutClick() {
     if (!FAboutBox) throw std::logic_error("The About box does not exist.");
@@ -149,7 +238,9 @@ void TfrmTrovask::SetCurrentActivity(const std::string& caption) {
     lblCurrentActivity->repaint();
 }
 
-void TfrmTrovask::KeepAlive() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+void TfrmTrovask::KeepAlive() { QCoreApplication::processEvents(); }
+
+bool TfrmTrovask::StopRequested() const { return FStopRequested; }
 
 void TfrmTrovask::AddResultLines(const std::vector<std::string>& lines) {
     // The memo holds lines that each end in a line break, so that an empty

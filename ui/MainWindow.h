@@ -23,6 +23,7 @@
 #include "ui/PackageTableModel.h"
 
 class QMenu;
+class QShortcut;
 class TfrmAbout;
 class TfrmOpenFolder;
 
@@ -70,6 +71,7 @@ public:
     void ShowRowChanges() override;
     void ShowBusyCursor(bool busy) override;
     void KeepAlive() override;
+    bool StopRequested() const override;
     // IRunWindow and IPackageCommandsView
     bool ExportSelectedChecked() const override;
     // IPackageCommandsView
@@ -88,9 +90,19 @@ private:
     void BuildPopupMenu();
     void BindEvents();
     void lvPackagesContextPopup(const QPoint& position);
+    // During a run what starts or changes work is shut, and opened again as it was afterwards.
+    void ShutForRun();
+    void ReopenAfterRun();
 
     void OnCreate();
     void OnDestroy();
+    // Whether the window may close now; during a run it asks to stop and quit instead.
+    bool OnCloseQuery();
+    void OnQuitSignal();
+    // During a run: asks whether to stop it and quit. Then, or without asking,
+    // the run is stopped and the program quits once the run has ended.
+    bool StopAndQuitConfirmed();
+    void StopAndQuitAfterRun();
     void btnOpenPackageClick();
     void btnExportClick();
     void cbExportAllClick();
@@ -117,4 +129,9 @@ private:
     int FProgressTotal = 100;        // pbarLoadImages' maximum as the run sets it
     std::optional<QCursor> FSavedCursor; // the override cursor in force under the busy one; none: no override
     bool FBusyCursorShown = false;
+    QShortcut* FStopKey = nullptr; // Esc: "Stop" while a run is under way
+    bool FRunUnderWay = false;
+    bool FStopRequested = false; // "Stop" was pressed during the run under way
+    bool FQuitAfterRun = false;  // the program ends once the run under way has ended
+    std::vector<std::function<void()>> FReopenAfterRun; // each puts back one thing ShutForRun changed
 };

@@ -9,6 +9,8 @@
 // Processor time so far of this program and of the child processes it started
 // (those that have ended), in seconds.
 double ProcessorSeconds();
+// Processor time so far of this program alone, its children left out, in seconds.
+double OwnProcessorSeconds();
 
 // Starts program with these arguments, its standard output and error going to
 // a new file outputName, and waits for it to end.

@@ -10,16 +10,20 @@
 
 extern char** environ;
 
-double ProcessorSeconds() {
-    double total = 0;
-    for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
-        rusage usage{};
-        getrusage(who, &usage);
-        total += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                 static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    }
-    return total;
+namespace {
+
+double UsageSeconds(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
+
+} // namespace
+
+double ProcessorSeconds() { return UsageSeconds(RUSAGE_SELF) + UsageSeconds(RUSAGE_CHILDREN); }
+
+double OwnProcessorSeconds() { return UsageSeconds(RUSAGE_SELF); }
 
 void SpawnIntoFile(const std::string& program, const std::vector<std::string>& arguments,
                    const std::string& outputName) {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Activity.h"
@@ -18,6 +20,7 @@
 #include "engine/Platform.h"
 #include "tests/support/FakeWindowViews.h"
 #include "tests/support/PackageRowText.h"
+#include "tests/support/ProcessFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPlatform.h"
 #include "tests/support/Threads.h"
@@ -354,6 +357,69 @@ INSTANTIATE_TEST_SUITE_P(
                   }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// --- A stop asked for while a row is exported ends the run after that row.
+
+const std::string StoppedLine = "Export run stopped.";
+
+struct TStopCase {
+    const char* name;
+    int stopDuring; // the row (from 1) of three during whose export the stop comes
+};
+
+struct RunStop : TRunFixture, ::testing::WithParamInterface<TStopCase> {};
+
+TEST_P(RunStop, ExportsNoFurtherRowAndSaysSoLast) {
+    AddRows(3);
+    const int stopDuring = GetParam().stopDuring;
+    exporter.OnExport = [&](const TExportCall& call) {
+        activity.WriteActivity("exported " + call.package);
+        if (static_cast<int>(exporter.FCalls.size()) == stopDuring) view.FStopRequested = true;
+    };
+    Run();
+
+    TLines exported;
+    for (int row = 1; row <= stopDuring; ++row) exported.push_back("P" + std::to_string(row) + ".u");
+    EXPECT_EQ(exporter.Packages(), exported);
+    for (int row = stopDuring + 1; row <= 3; ++row)
+        EXPECT_EQ(list.Item(row - 1).SubItem(ExportToColumn), "") << "row " << row << " was visited";
+    ASSERT_GE(view.FResults.size(), 2u);
+    EXPECT_EQ(view.FResults.back(), StoppedLine);
+    EXPECT_EQ(view.FResults[view.FResults.size() - 2], "exported P" + std::to_string(stopDuring) + ".u");
+    EXPECT_EQ(std::count(view.FResults.begin(), view.FResults.end(), StoppedLine), 1);
+    ExpectFinished();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RunStop,
+                         ::testing::Values(TStopCase{"First", 1}, TStopCase{"Middle", 2}, TStopCase{"Last", 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TRunFixture, RunNotStoppedWritesNoStopLine) {
+    AddRows(2);
+    Run();
+    EXPECT_EQ(exporter.FCalls.size(), 2u);
+    EXPECT_EQ(std::count(view.FResults.begin(), view.FResults.end(), StoppedLine), 0);
+}
+
+// While the tool works, the companion thread waits: it takes no processor
+// time from the tool. A thread that polls takes about as much as it waits.
+TEST_F(TRunFixture, CompanionThreadWaitsWithoutTakingTheProcessor) {
+    AddRows(1);
+    double othersSeconds = -1;
+    double waitedSeconds = 0;
+    exporter.OnExport = [&](const TExportCall&) {
+        const double before = OtherThreadsProcessorSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        othersSeconds = OtherThreadsProcessorSeconds() - before;
+        waitedSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    Run();
+    ASSERT_EQ(exporter.FCalls.size(), 1u);
+    EXPECT_EQ(exporter.FCalls[0].liveCompanions, 1);
+    EXPECT_GE(othersSeconds, 0);
+    EXPECT_LT(othersSeconds, waitedSeconds / 4) << "the companion thread keeps the processor busy";
+}
+
 // --- With the real export step and the stand-in tool ----------------------
 
 TLines SplitCrLf(const std::string& text) {
@@ -423,6 +489,39 @@ TEST_F(TStandinRun, SecondRunKeepsTheStoredDestinationAndShowsOnlyItsOwnLog) {
     const auto wav = std::count_if(view.FResults.begin(), view.FResults.end(),
                                    [](const std::string& line) { return line.find(" wav ") != std::string::npos; });
     EXPECT_EQ(wav, 0); // the first run's log is not shown
+}
+
+// A stop ends the tool under way at once, with the process it started; what
+// the tool printed until then is in the log, followed by the stop; the
+// capture file goes and no further row is exported.
+TEST_F(TStandinRun, StopEndsTheToolAndWhatItStartedAndKeepsItsOutput) {
+    const std::string reportName = dir.File("report.txt");
+    TEnvOverrides tool({{"UCC_STANDIN_SLEEP_MS", "60000"},
+                        {"UCC_STANDIN_LINGER_MS", "60000"},
+                        {"UCC_STANDIN_REPORT", reportName}});
+    AddRows(2);
+    // Once the tool has printed its lines and started its background process.
+    view.OnKeepAlive = [&] {
+        if (std::filesystem::exists(reportName) && !ReadStandinReport(reportName).Children.empty())
+            view.FStopRequested = true;
+    };
+    RunReal();
+
+    EXPECT_EQ(CommandLines().size(), 1u);
+    const TLines log = Log();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[log.size() - 1], StoppedLine);
+    EXPECT_EQ(log[log.size() - 2], "=================");
+    EXPECT_NE(std::find(log.begin(), log.end(), "Success - 0 error(s), 0 warning(s)"), log.end())
+        << "the output before the stop is lost";
+    EXPECT_EQ(list.Item(1).SubItem(ExportToColumn), "");
+    EXPECT_FALSE(ChildProcessLeft());
+    const TStandinReport report = ReadStandinReport(reportName);
+    ASSERT_EQ(report.Children.size(), 1u);
+    EXPECT_TRUE(EndsSoon(report.Children[0])) << "the process the tool started still runs";
+    for (const auto& entry : std::filesystem::directory_iterator(installation.FInstalledPath))
+        EXPECT_NE(entry.path().filename().string().rfind("IB", 0), 0u) << "capture file left: " << entry.path();
+    ExpectFinished();
 }
 
 TEST_F(TStandinRun, AMissingToolFailsEachPackageButNotTheRun) {

@@ -51,6 +51,7 @@ public:
     void ShowRowChanges() override {}
     void ShowBusyCursor(bool) override {}
     void KeepAlive() override {}
+    bool StopRequested() const override { return false; }
     bool ExportSelectedChecked() const override { return false; }
 };
 
@@ -67,6 +68,7 @@ public:
     std::string FCursor = "default";
     std::string FCaption = "Trovask";
     bool FExportSelected = false;
+    bool FStopRequested = false;
     int FResultFills = 0;   // calls that added lines to the memo
     int FRowChangesShown = 0;
     int FKeepAlives = 0;
@@ -87,6 +89,7 @@ public:
     void ShowRowChanges() override { ++FRowChangesShown; }
     void ShowBusyCursor(bool busy) override;
     void KeepAlive() override;
+    bool StopRequested() const override { return FStopRequested; }
     bool ExportSelectedChecked() const override { return FExportSelected; }
 
 private:

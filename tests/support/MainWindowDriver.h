@@ -6,6 +6,7 @@
 // free of Qt.
 #include <QApplication>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QTreeView>
 
@@ -130,4 +131,18 @@ inline void ChoosePopupItem(TfrmTrovask& window, std::initializer_list<const cha
         menu = next != menu ? next : nullptr;
     }
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu is still open";
+}
+
+// Opens a main menu and clicks one of its items, as a user would.
+inline void ChooseMainMenuItem(TfrmTrovask& window, const QString& menu, const QString& item) {
+    QMenuBar* bar = window.mmTrovask;
+    for (QAction* action : bar->actions()) {
+        if (action->text() != menu) continue;
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(action).center());
+        auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(open, nullptr) << "the menu did not open";
+        ClickMenuItem(open, item);
+        return;
+    }
+    ADD_FAILURE() << "no menu " << menu.toStdString();
 }

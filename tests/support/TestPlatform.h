@@ -75,3 +75,11 @@ extern const std::uint32_t StoppedExitCode;
 
 // True when this process has a child process left, running or not yet collected.
 bool ChildProcessLeft();
+
+// The ways the system asks this program to end, each sent to this process
+// (Linux: SIGTERM, SIGINT, SIGHUP); none where the system has no such requests.
+struct TQuitRequest {
+    const char* Name;
+    std::function<void()> Send;
+};
+std::vector<TQuitRequest> QuitRequests();

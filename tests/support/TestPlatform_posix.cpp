@@ -76,3 +76,8 @@ bool ChildProcessLeft() {
     errno = 0;
     return !(waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD);
 }
+
+std::vector<TQuitRequest> QuitRequests() {
+    const auto send = [](int signal) { return [signal] { kill(getpid(), signal); }; };
+    return {{"SIGTERM", send(SIGTERM)}, {"SIGINT", send(SIGINT)}, {"SIGHUP", send(SIGHUP)}};
+}

@@ -104,3 +104,6 @@ bool ChildProcessLeft() {
     CloseHandle(snapshot);
     return found;
 }
+
+// A Windows program with windows is sent no such requests (see ui/QuitSignals_win32.cpp).
+std::vector<TQuitRequest> QuitRequests() { return {}; }

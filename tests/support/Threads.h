@@ -7,3 +7,7 @@ int ThreadCount();
 // The same, once it has come down to at most count, or after a generous
 // while: a thread that has just been joined may still be listed a moment.
 int ThreadCountSettledTo(int count);
+
+// Processor time so far, in seconds, of every thread of this process but the
+// calling one.
+double OtherThreadsProcessorSeconds();

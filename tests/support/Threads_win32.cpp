@@ -4,6 +4,8 @@
 #include <psapi.h>
 #include <tlhelp32.h>
 
+#include <initializer_list>
+
 namespace {
 
 // Where a thread began: the start routine the system was given.
@@ -42,4 +44,25 @@ int ThreadCount() {
     }
     CloseHandle(snapshot);
     return count;
+}
+
+double OtherThreadsProcessorSeconds() {
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return -1;
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    ULONGLONG hundredNs = 0;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+        if (entry.th32OwnerProcessID != GetCurrentProcessId() || entry.th32ThreadID == GetCurrentThreadId()) continue;
+        const HANDLE thread = OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ThreadID);
+        if (!thread) continue;
+        FILETIME created, ended, kernel, user;
+        if (GetThreadTimes(thread, &created, &ended, &kernel, &user)) {
+            for (const FILETIME& time : {kernel, user})
+                hundredNs += (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+        }
+        CloseHandle(thread);
+    }
+    CloseHandle(snapshot);
+    return static_cast<double>(hundredNs) / 1e7;
 }

@@ -5,15 +5,17 @@
 
 #include <QCloseEvent>
 #include <QLabel>
-#include <QMouseEvent>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTabBar>
 #include <QTextDocument>
 #include <QTimer>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,8 @@
 #include "tests/support/GameSandbox.h"
 #include "tests/support/GuiTestMain.h"
 #include "tests/support/MainWindowDriver.h"
+#include "tests/support/ModalDriver.h"
+#include "tests/support/TestPlatform.h"
 
 namespace {
 
@@ -48,15 +52,6 @@ int IndexOf(const std::vector<QImage>& images, const QImage& image) {
     for (std::size_t i = 0; i < images.size(); ++i)
         if (images[i] == image) return static_cast<int>(i);
     return -1;
-}
-
-void PostClick(QWidget* widget, const QPoint& at) {
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QCoreApplication::postEvent(widget, new QMouseEvent(type, at, widget->mapToGlobal(at), Qt::LeftButton,
-                                                            type == QEvent::MouseButtonPress ? Qt::LeftButton
-                                                                                             : Qt::NoButton,
-                                                            Qt::NoModifier));
-    }
 }
 
 // Three packages, each taking the stand-in a while.
@@ -93,6 +88,11 @@ protected:
         FWindow->SetCurrentActivity("");
         FWindow->SetProgress(0, 100);
     }
+
+    // The package location that the window writes back when it goes: the
+    // one it started with, the game's System folder, since the file dialog's
+    // stand-in moves it nowhere.
+    std::string StoredLocation() const { return FSandbox.GameFolder() + PathDelim + "System"; }
 
     TGameSandbox FSandbox;
     TEnvOverride FSleep{"UCC_STANDIN_SLEEP_MS", std::string("300")};
@@ -138,7 +138,7 @@ struct TSample {
     bool Running, Visible, GeneralInFront;
 };
 
-TEST_F(MainWindowRunTest, TheRunIsPaintedAsItGoesAndInputWaitsForItsEnd) {
+TEST_F(MainWindowRunTest, TheRunIsPaintedAsItGoes) {
     PaintExpectedStates();
     std::vector<TSample> samples;
     QTimer sampler;
@@ -152,20 +152,13 @@ TEST_F(MainWindowRunTest, TheRunIsPaintedAsItGoesAndInputWaitsForItsEnd) {
                            OnScreen(*FWindow, FWindow->gbActivity, FWindow->lblCurrentActivity->geometry())
                                == FRunningCaption,
                            FWindow->isVisible(), FWindow->tsTrovask->currentWidget() == FWindow->tshtTrovask});
-        if (samples.size() == 1) {
-            // The user clicks "Log", then "General", then closes the window.
-            QTabBar* tabs = FWindow->tsTrovask->tabBar();
-            PostClick(tabs, tabs->tabRect(1).center());
-            PostClick(tabs, tabs->tabRect(0).center());
-            QCoreApplication::postEvent(FWindow->windowHandle(), new QCloseEvent); // as the window system sends it
-        }
     });
     sampler.start();
     QTest::mouseClick(FWindow->btnExport, Qt::LeftButton);
     sampler.stop();
 
     // While the tool ran, the screen showed each package in turn, the bar one
-    // step behind it, and the group's running caption; the input waited.
+    // step behind it, and the group's running caption.
     ASSERT_FALSE(samples.empty()) << "the window was not kept alive during the run";
     std::vector<int> packagesShown;
     for (const TSample& sample : samples) {
@@ -190,11 +183,290 @@ TEST_F(MainWindowRunTest, TheRunIsPaintedAsItGoesAndInputWaitsForItsEnd) {
     EXPECT_EQ(FWindow->pbarLoadImages->value(), 3);
     EXPECT_EQ(FWindow->tsTrovask->currentWidget(), FWindow->tshtLog);
     EXPECT_TRUE(FWindow->isVisible());
+}
 
-    // Then the input is handled, in its order: "Log", "General", close.
+// The run's log files in the installed folder.
+int LogFileCount(const TGameSandbox& sandbox) {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(sandbox.InstalledPath()))
+        count += entry.path().extension() == ".log";
+    return count;
+}
+
+// Each row's Package and whether it is selected: what the user's input could change.
+std::vector<std::pair<std::string, bool>> RowsAndSelection(const TfrmTrovask& window) {
+    std::vector<std::pair<std::string, bool>> rows;
+    for (const TShownRow& row : ShownRows(window)) rows.emplace_back(row.Package, row.Selected);
+    return rows;
+}
+
+// Input given during a run to what starts or changes work reaches nothing,
+// neither at once nor after the run; switching pages works at once.
+TEST_F(MainWindowRunTest, InputDuringARunReachesNothingAndPagesSwitchAtOnce) {
+    SelectRows(*FWindow, {0});
+    const auto rowsBefore = RowsAndSelection(*FWindow);
+    int dialogsOpened = 0;
+    FWindow->SetOpenPackageDialog([&](const std::string&, std::vector<std::string>& chosen) {
+        ++dialogsOpened;
+        chosen = {FSandbox.AddPackage("Extra.u")};
+        return true;
+    });
+    TfrmTrovask& w = *FWindow;
+    const std::vector<QWidget*> shutControls = {w.btnOpenPackage, w.cbExportAll, w.cbExportSelected};
+    const std::vector<QAction*> shutCommands = {w.mniExport, w.mniDelete, w.mniClasses, w.mniSound, w.mniTexture};
+    bool given = false, logPageInFront = false, popupOpened = true;
+    std::vector<bool> enabledDuringRun;
+    QTimer user;
+    user.setInterval(0);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (given || w.gbActivity->title() != QStringLiteral("Current Activity - Running")) return;
+        given = true;
+        QTabBar* tabs = w.tsTrovask->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        logPageInFront = w.tsTrovask->currentWidget() == w.tshtLog;
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        for (QWidget* control : shutControls) {
+            enabledDuringRun.push_back(control->isEnabled());
+            QTest::mouseClick(control, Qt::LeftButton);
+        }
+        for (QAction* command : shutCommands) enabledDuringRun.push_back(command->isEnabled());
+        QTest::mouseClick(w.lvPackages->viewport(), Qt::LeftButton, {}, RowCenter(w, 1));
+        w.lvPackages->setFocus();
+        QTest::keyClick(w.lvPackages, Qt::Key_Delete);
+        QMenu* popup = RightClickList(w);
+        popupOpened = popup != nullptr;
+        if (popup) popup->close();
+    });
+    user.start();
+    QTest::mouseClick(w.btnExport, Qt::LeftButton);
+    user.stop();
+    const std::vector<std::string> memoAfterRun = MemoLines(w);
+    QTest::qWait(100); // whatever input was held back would come now
+
+    ASSERT_TRUE(given) << "the run gave the user no chance";
+    EXPECT_TRUE(logPageInFront);
+    EXPECT_EQ(enabledDuringRun, std::vector<bool>(shutControls.size() + shutCommands.size(), false));
+    EXPECT_FALSE(popupOpened);
+    EXPECT_EQ(RowsAndSelection(w), rowsBefore);
+    EXPECT_EQ(dialogsOpened, 0);
+    EXPECT_TRUE(w.cbExportAll->isChecked());
+    EXPECT_FALSE(w.cbExportSelected->isChecked());
+    EXPECT_EQ(LogFileCount(FSandbox), 1);
+    EXPECT_EQ(MemoLines(w), memoAfterRun);
+    EXPECT_EQ(w.tsTrovask->currentWidget(), w.tshtLog);
+
+    // Afterwards everything is open again, as it was.
+    for (QWidget* control : shutControls) EXPECT_TRUE(control->isEnabled()) << StdText(control->objectName());
+    for (QAction* command : shutCommands) EXPECT_TRUE(command->isEnabled()) << StdText(command->objectName());
+    EXPECT_TRUE(w.btnExport->isEnabled());
+    EXPECT_EQ(w.lvPackages->selectionMode(), QAbstractItemView::ExtendedSelection);
+    w.tsTrovask->setCurrentWidget(w.tshtTrovask);
+    QMenu* popup = RightClickList(w);
+    EXPECT_NE(popup, nullptr);
+    if (popup) popup->close();
+}
+
+// What a stopped run leaves: the first package's output and the stop line
+// last in the log shown, no further package exported, no tool, no capture file.
+void ExpectStoppedAfterFirstPackage(const TfrmTrovask& window, const TGameSandbox& sandbox) {
+    const std::vector<std::string> memo = MemoLines(window);
+    ASSERT_GE(memo.size(), 2u);
+    EXPECT_EQ(memo.back(), "Export run stopped.");
+    EXPECT_EQ(memo[memo.size() - 2], "=================");
+    EXPECT_EQ(std::count(memo.begin(), memo.end(), "Command Line:"), 1);
+    const std::vector<TShownRow> rows = ShownRows(window);
+    ASSERT_EQ(rows.size(), Packages.size());
+    EXPECT_NE(rows[0].ExportTo, "");
+    for (std::size_t row = 1; row < rows.size(); ++row) EXPECT_EQ(rows[row].ExportTo, "") << "row " << row;
+    EXPECT_FALSE(ChildProcessLeft()) << "the tool still runs";
+    for (const auto& entry : std::filesystem::directory_iterator(sandbox.InstalledPath()))
+        EXPECT_NE(entry.path().filename().string().rfind("IB", 0), 0u) << "capture file left: " << entry.path();
+    EXPECT_EQ(window.gbActivity->title(), QStringLiteral("Current Activity - Finished"));
+    EXPECT_EQ(window.tsTrovask->currentWidget(), window.tshtLog);
+}
+
+// Esc, given to whatever has the keyboard focus in the window.
+void PressEscape(TfrmTrovask& window) {
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : &window, Qt::Key_Escape);
+}
+
+// Runs an export and, once the first package's tool is under way, does what
+// the user does; returns whether that moment came.
+bool RunAndDuringIt(TfrmTrovask& window, const std::function<void()>& user) {
+    bool done = false;
+    QTimer during;
+    during.setInterval(0);
+    QObject::connect(&during, &QTimer::timeout, [&] {
+        if (done || window.btnExport->text() != QStringLiteral("Stop")) return;
+        done = true;
+        user();
+    });
+    during.start();
+    QTest::mouseClick(window.btnExport, Qt::LeftButton);
+    return done;
+}
+
+// "Stop", by the button or by Esc, ends the tool at once and the run after
+// the package under way; the button is "Export" again afterwards.
+TEST_F(MainWindowRunTest, StopByButtonOrEscEndsTheRunAfterThePackageUnderWay) {
+    TEnvOverride longTool("UCC_STANDIN_SLEEP_MS", std::string("60000"));
+    const struct {
+        const char* Name;
+        std::function<void(TfrmTrovask&)> Stop;
+    } cases[] = {
+        {"button", [](TfrmTrovask& w) { QTest::mouseClick(w.btnExport, Qt::LeftButton); }},
+        {"Esc", [](TfrmTrovask& w) { PressEscape(w); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        bool stopShown = false;
+        ASSERT_TRUE(RunAndDuringIt(*FWindow, [&] {
+            stopShown = FWindow->btnExport->isEnabled() && FWindow->btnExport->text() == QStringLiteral("Stop");
+            c.Stop(*FWindow);
+        }));
+        EXPECT_TRUE(stopShown);
+        ExpectStoppedAfterFirstPackage(*FWindow, FSandbox);
+        EXPECT_EQ(FWindow->btnExport->text(), QStringLiteral("Export"));
+        EXPECT_TRUE(FWindow->btnExport->isEnabled());
+        // Esc does nothing between runs.
+        PressEscape(*FWindow);
+        EXPECT_EQ(FWindow->btnExport->text(), QStringLiteral("Export"));
+    }
+}
+
+// --- Ending the program while a run is under way
+
+// The program's event loop, as main runs it, with an export started in it;
+// `user` acts once the first package's tool is under way. Returns the loop's
+// result: 0 when the program ended it, 1 when the run ended and the program
+// went on, 2 when neither came in time.
+int EventLoopWithRun(TfrmTrovask& window, const std::function<void()>& user) {
+    QTimer start, wentOn, limit;
+    for (QTimer* timer : {&start, &wentOn, &limit}) timer->setSingleShot(true);
+    QObject::connect(&start, &QTimer::timeout, [&] {
+        EXPECT_TRUE(RunAndDuringIt(window, user)) << "the run gave the user no chance";
+        wentOn.start(1000);
+    });
+    QObject::connect(&wentOn, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    QObject::connect(&limit, &QTimer::timeout, [] { QCoreApplication::exit(2); });
+    start.start(0);
+    limit.start(30000);
+    return QApplication::exec();
+}
+
+const QString CloseQuestion = QStringLiteral("An export is running. Stop it and quit?");
+
+// Answers the close question by keyboard as soon as it shows: Space on Yes,
+// or Esc for No.
+void AnswerCloseQuestionWhenShown(bool yes, QString& asked) {
+    WhenModalShown<QMessageBox>([yes, &asked](QMessageBox* box) {
+        asked = box->text();
+        if (!yes) {
+            QTest::keyClick(box, Qt::Key_Escape);
+            return;
+        }
+        QTest::keyClick(box->button(QMessageBox::Yes), Qt::Key_Space);
+    });
+}
+
+struct TCloseCase {
+    const char* Name;
+    std::function<void(TfrmTrovask&)> Close;
+    bool Yes;
+};
+
+void PrintTo(const TCloseCase& c, std::ostream* out) { *out << c.Name; }
+
+void PressCloseBox(TfrmTrovask& window) {
+    QCoreApplication::postEvent(window.windowHandle(), new QCloseEvent); // as the window system sends it
     QCoreApplication::processEvents();
-    EXPECT_EQ(FWindow->tsTrovask->currentWidget(), FWindow->tshtTrovask);
-    EXPECT_FALSE(FWindow->isVisible());
+}
+
+void ChooseExit(TfrmTrovask& window) { ChooseMainMenuItem(window, "&File", "E&xit"); }
+
+// The end of the user's session: the window system asks the application to quit.
+void EndSession(TfrmTrovask&) {
+    QEvent quit(QEvent::Quit);
+    QCoreApplication::sendEvent(qApp, &quit);
+}
+
+class MainWindowCloseDuringRunTest : public MainWindowRunTest, public ::testing::WithParamInterface<TCloseCase> {};
+
+// The close box and File > Exit during a run ask first. Yes stops the run as
+// "Stop" does and ends the program, the store written back; No lets the run go on.
+TEST_P(MainWindowCloseDuringRunTest, AsksAndOnYesStopsAndQuits) {
+    const TCloseCase& c = GetParam();
+    std::optional<TEnvOverride> longTool;
+    if (c.Yes) longTool.emplace("UCC_STANDIN_SLEEP_MS", std::string("60000"));
+    QString asked;
+    const int loopResult = EventLoopWithRun(*FWindow, [&] {
+        AnswerCloseQuestionWhenShown(c.Yes, asked);
+        c.Close(*FWindow);
+    });
+    EXPECT_EQ(asked, CloseQuestion);
+    const std::vector<std::string> memo = MemoLines(*FWindow);
+    if (c.Yes) {
+        EXPECT_EQ(loopResult, 0) << "the program did not end";
+        ExpectStoppedAfterFirstPackage(*FWindow, FSandbox);
+        EXPECT_EQ(FSandbox.StoredValue("PackageLocation"), "") << "nothing is written before the window goes";
+        FWindow.reset();
+        EXPECT_EQ(FSandbox.StoredValue("PackageLocation"), StoredLocation());
+    } else {
+        EXPECT_EQ(loopResult, 1) << "the program did not go on";
+        EXPECT_EQ(std::count(memo.begin(), memo.end(), "ucc output:"), 3);
+        EXPECT_EQ(std::count(memo.begin(), memo.end(), "Export run stopped."), 0);
+        EXPECT_TRUE(FWindow->isVisible());
+        EXPECT_EQ(FWindow->btnExport->text(), QStringLiteral("Export"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, MainWindowCloseDuringRunTest,
+                         ::testing::Values(TCloseCase{"CloseBoxYes", PressCloseBox, true},
+                                           TCloseCase{"CloseBoxNo", PressCloseBox, false},
+                                           TCloseCase{"ExitYes", ChooseExit, true},
+                                           TCloseCase{"ExitNo", ChooseExit, false},
+                                           TCloseCase{"SessionEndYes", EndSession, true},
+                                           TCloseCase{"SessionEndNo", EndSession, false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// SIGTERM, SIGINT and SIGHUP during a run stop it without asking and end the
+// program, the store written back.
+TEST_F(MainWindowRunTest, QuitRequestsDuringARunStopItAndEndTheProgram) {
+    TROVASK_LINUX_ONLY("a Windows program with windows is sent no such requests");
+    TEnvOverride longTool("UCC_STANDIN_SLEEP_MS", std::string("60000"));
+    for (const TQuitRequest& request : QuitRequests()) {
+        SCOPED_TRACE(request.Name);
+        FWindow.reset(); // one window watches the requests at a time
+        FSandbox.WriteStore("");
+        FWindow = std::make_unique<TfrmTrovask>();
+        ShowAndActivate(*FWindow);
+        std::vector<std::string> files;
+        for (const std::string& package : Packages) files.push_back(FSandbox.AddPackage(package));
+        AddPackages(*FWindow, files);
+        EXPECT_EQ(EventLoopWithRun(*FWindow, request.Send), 0) << "the program did not end";
+        ExpectStoppedAfterFirstPackage(*FWindow, FSandbox);
+        FWindow.reset();
+        EXPECT_EQ(FSandbox.StoredValue("PackageLocation"), StoredLocation());
+    }
+}
+
+// Between runs they end the program as File > Exit does.
+TEST_F(MainWindowRunTest, QuitRequestsBetweenRunsEndTheProgram) {
+    TROVASK_LINUX_ONLY("a Windows program with windows is sent no such requests");
+    for (const TQuitRequest& request : QuitRequests()) {
+        SCOPED_TRACE(request.Name);
+        QTimer send, limit;
+        send.setSingleShot(true);
+        limit.setSingleShot(true);
+        QObject::connect(&send, &QTimer::timeout, request.Send);
+        QObject::connect(&limit, &QTimer::timeout, [] { QCoreApplication::exit(2); });
+        send.start(0);
+        limit.start(10000);
+        EXPECT_EQ(QApplication::exec(), 0) << "the program did not end";
+    }
+    FWindow.reset();
+    EXPECT_EQ(FSandbox.StoredValue("PackageLocation"), StoredLocation());
 }
 
 // The label grows with the name up to the memo's right edge; a longer name

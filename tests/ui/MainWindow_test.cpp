@@ -275,20 +275,6 @@ TEST_F(MainWindowTest, ExportToOverwritesAndTheChooserStartsAtTheGameFolderEachT
     }
 }
 
-// Opens a main menu and clicks one of its items, as a user would.
-void ChooseMainMenuItem(TfrmTrovask& window, const QString& menu, const QString& item) {
-    QMenuBar* bar = window.mmTrovask;
-    for (QAction* action : bar->actions()) {
-        if (action->text() != menu) continue;
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(action).center());
-        auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(open, nullptr) << "the menu did not open";
-        ClickMenuItem(open, item);
-        return;
-    }
-    ADD_FAILURE() << "no menu " << menu.toStdString();
-}
-
 TEST_F(MainWindowTest, AboutShowsTheAboutBoxModallyAndLeavesTheWindowAsItWas) {
     ListFourRows();
     bool shown = false;
