@@ -40,10 +40,12 @@ std::vector<std::string> ReadCapturedLines(const std::string& fileName) {
     return lines;
 }
 
-// The command line after the tool's name: nothing but the destination is quoted.
+// The command line after the tool's name. The destination always stands in
+// quotes; the package, a full path, is quoted only when it needs it (a blank
+// in a folder's name), so that it stays one argument.
 std::string ComposeExportArguments(const std::string& package, const std::string& exportType,
                                    const std::string& destination) {
-    return "batchexport " + package + " " + exportType + " " + ExtensionFor(exportType) + " \"" + destination + "\"";
+    return "batchexport " + QuotedArgument(package) + " " + exportType + " " + ExtensionFor(exportType) + " \"" + destination + "\"";
 }
 
 } // namespace
@@ -53,12 +55,13 @@ std::string ComposeExportCommandLine(const std::string& gameFolder, const std::s
     return GameToolName(gameFolder) + " " + ComposeExportArguments(package, exportType, destination);
 }
 
-bool TPackageExporter::ExportPackage(const std::string& package, const std::string& exportType,
-                                     const std::string& destination, const std::string& workingFolder) {
+TExportOutcome TPackageExporter::ExportPackage(const std::string& package, const std::string& exportType,
+                                               const std::string& destination, const std::string& workingFolder) {
     // Declared in this order so that leaving destroys the process (ending a tool
     // that still runs) before the capture file's handle is closed and the file deleted.
     TCaptureFile capture;
-    if (!capture.Make(FInstallation.FInstalledPath) || !capture.Open()) return false;
+    if (!capture.Make(FInstallation.FInstalledPath) || !capture.Open())
+        return FailedOutcome("no capture file could be made in " + FInstallation.FInstalledPath);
 
     const std::string commandLine =
         ComposeExportCommandLine(FInstallation.FGameFolder, package, exportType, destination);
@@ -80,19 +83,26 @@ bool TPackageExporter::ExportPackage(const std::string& package, const std::stri
         process.Execute();
         // No time limit, but the window is kept alive between short waits.
         while (!process.WaitFor(KeepAliveSliceMs)) FActivity.KeepAlive();
-        process.GetExitCode(); // the tool's code does not decide the outcome
+        const TProcessEnd end = process.HowItEnded();
         capture.CloseHandle();
         FActivity.WriteActivity("ucc output:");
         FActivity.WriteActivity(Rule);
-        for (const std::string& line : ReadCapturedLines(capture.FileName())) FActivity.WriteActivity(line);
+        TExportClassifier classifier;
+        for (const std::string& line : ReadCapturedLines(capture.FileName())) {
+            FActivity.WriteActivity(line);
+            classifier.Line(line);
+        }
         FActivity.WriteActivity(Rule);
-        return true;
+        // A crash leaves what the tool printed before it, which may look like success.
+        if (end.Kind == TProcessEnd::TKind::Signalled)
+            FActivity.WriteActivity("- Error occured: The tool was " + DescribeEnd(end) + ".");
+        return classifier.Ended(end);
     } catch (const Exception& error) {
         FActivity.WriteActivity("- Error occured: " + error.Message());
-        return false;
+        return FailedOutcome(error.Message());
     } catch (const std::bad_alloc&) {
         // Lack of memory is one of the platform's failures; it is reported like the others.
         FActivity.WriteActivity("- Error occured: Out of memory");
-        return false;
+        return FailedOutcome("Out of memory");
     }
 }

@@ -87,6 +87,7 @@ void TPackageListCommands::AddPackages() {
         std::string package;
         ParseLastFolder(FActivity, file, package);
         row.SetCaption(package);
+        row.SetFilePath(file);
         row.AddSubItem("Class");
         row.AddSubItem("");
     }

@@ -144,8 +144,25 @@ void TfrmTrovask::mniAboutClick() {
 }
 
 // A run holds this thread: each caption it sets is painted at once.
-void TfrmTrovask::SetCurrentActivity(const std::string& caption) {
-    lblCurrentActivity->setText(QtText(caption));
+void TfrmTrovask::SetCurrentActivity(const std::string& caption) { ShowActivity(QtText(caption), false); }
+
+// Failures stand out in red and bold; the summary's words say it too.
+void TfrmTrovask::ShowRunSummary(const std::string& summary, bool failures) {
+    ShowActivity(QtText(summary), failures);
+}
+
+void TfrmTrovask::ShowActivity(const QString& text, bool standOut) {
+    if (standOut != FActivityStandsOut) {
+        FActivityStandsOut = standOut;
+        QPalette palette = lblCurrentActivity->palette();
+        palette.setColor(QPalette::WindowText,
+                         standOut ? QColor(Qt::red).darker(130) : this->palette().color(QPalette::WindowText));
+        lblCurrentActivity->setPalette(palette);
+        QFont font = lblCurrentActivity->font();
+        font.setBold(standOut);
+        lblCurrentActivity->setFont(font);
+    }
+    lblCurrentActivity->setText(text);
     lblCurrentActivity->repaint();
 }
 

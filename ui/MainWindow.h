@@ -60,6 +60,7 @@ public:
     // IRunWindow
     void SetCurrentActivity(const std::string& caption) override;
     void SetActivityCaption(const std::string& caption) override;
+    void ShowRunSummary(const std::string& summary, bool failures) override;
     void SetProgress(int done, int total) override;
     int ProgressTotal() const override;
     void ClearResults() override;
@@ -88,6 +89,7 @@ private:
     void BuildPopupMenu();
     void BindEvents();
     void lvPackagesContextPopup(const QPoint& position);
+    void ShowActivity(const QString& text, bool standOut);
 
     void OnCreate();
     void OnDestroy();
@@ -117,4 +119,5 @@ private:
     int FProgressTotal = 100;        // pbarLoadImages' maximum as the run sets it
     std::optional<QCursor> FSavedCursor; // the override cursor in force under the busy one; none: no override
     bool FBusyCursorShown = false;
+    bool FActivityStandsOut = false; // lblCurrentActivity shows failures in red and bold
 };

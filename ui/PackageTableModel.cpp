@@ -97,14 +97,15 @@ int TPackageTableModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : PackageColumnCount;
 }
 
-// Each cell's text is also its tooltip, so that a text cut off at the
-// column's fixed width can still be read whole.
+// Each cell's tooltip holds its full text (the package file's path, the
+// result's whole account), so that a text cut off at the column's width can
+// still be read whole.
 QVariant TPackageTableModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= FRows.ShownRows() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
-        return {};
-    const std::string& text = FRows.Text(index.row(), index.column());
-    if (text.empty() && role == Qt::ToolTipRole) return {};
-    return QtText(text);
+    if (!index.isValid() || index.row() >= FRows.ShownRows()) return {};
+    if (role == Qt::DisplayRole) return QtText(FRows.Text(index.row(), index.column()));
+    if (role != Qt::ToolTipRole) return {};
+    const std::string& text = FRows.FullText(index.row(), index.column());
+    return text.empty() ? QVariant() : QVariant(QtText(text));
 }
 
 QVariant TPackageTableModel::headerData(int section, Qt::Orientation orientation, int role) const {

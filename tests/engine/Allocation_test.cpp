@@ -121,16 +121,16 @@ TEST(ExportStep, LackOfMemoryWhileReadingTheOutputIsReportedInTheLog) {
     activity.OpenLog(dir.File("run.log"));
     TPackageExporter exporter(installation, activity);
 
-    bool exported = true;
+    TExportOutcome outcome;
     bool escaped = false;
     try {
-        exported = exporter.ExportPackage("Pkg.u", "Class", destination, "");
+        outcome = exporter.ExportPackage("Pkg.u", "Class", destination, "");
     } catch (const std::bad_alloc&) {
         escaped = true;
     }
     view.StopRefusing();
     EXPECT_FALSE(escaped) << "std::bad_alloc escaped the export step";
-    EXPECT_FALSE(exported);
+    EXPECT_TRUE(outcome.Failed());
     activity.CloseLog();
     const std::string log = ReadFileBytes(dir.File("run.log"));
     EXPECT_NE(log.find("ucc output:\r\n=================\r\n- Error occured: Out of memory\r\n"), std::string::npos)
@@ -156,16 +156,16 @@ TEST(ExportStep, LackOfMemoryWhileStartingTheToolIsReportedInTheLog) {
     activity.OpenLog(dir.File("run.log"));
     TPackageExporter exporter(installation, activity);
 
-    bool exported = true;
+    TExportOutcome outcome;
     bool escaped = false;
     try {
-        exported = exporter.ExportPackage(package, "Class", "out", "");
+        outcome = exporter.ExportPackage(package, "Class", "out", "");
     } catch (const std::bad_alloc&) {
         escaped = true;
     }
     view.StopRefusing();
     EXPECT_FALSE(escaped) << "std::bad_alloc escaped the export step";
-    EXPECT_FALSE(exported);
+    EXPECT_TRUE(outcome.Failed());
     activity.CloseLog();
     EXPECT_EQ(ReadFileBytes(dir.File("run.log")),
               "\r\nCommand Line:\r\n  " + commandLine + "\r\n- Error occured: Out of memory\r\n");

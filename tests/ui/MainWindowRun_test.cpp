@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -59,17 +60,21 @@ void PostClick(QWidget* widget, const QPoint& at) {
     }
 }
 
-// Three packages, each taking the stand-in a while.
+// Three packages, each taking the stand-in a while. They are chosen by names
+// relative to their folder, made current, so that the command line on the
+// activity label shows which package it is before it is cut off.
 class MainWindowRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FSandbox.WriteStore("");
         FWindow = std::make_unique<TfrmTrovask>();
         ShowAndActivate(*FWindow);
-        std::vector<std::string> files;
-        for (const std::string& package : Packages) files.push_back(FSandbox.AddPackage(package));
-        AddPackages(*FWindow, files);
+        for (const std::string& package : Packages) FSandbox.AddPackage(package);
+        FOldFolder = std::filesystem::current_path();
+        std::filesystem::current_path(FSandbox.PackageFolder());
+        AddPackages(*FWindow, Packages);
     }
+    void TearDown() override { std::filesystem::current_path(FOldFolder); }
 
     // How each caption looks on the screen in the states the run will show.
     void PaintExpectedStates() {
@@ -97,6 +102,7 @@ protected:
     TGameSandbox FSandbox;
     TEnvOverride FSleep{"UCC_STANDIN_SLEEP_MS", std::string("300")};
     std::unique_ptr<TfrmTrovask> FWindow; // made once the store is written
+    std::filesystem::path FOldFolder;
     std::vector<QImage> FLabelStates, FBarStates;
     QImage FRunningCaption;
 };
