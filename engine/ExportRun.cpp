@@ -10,7 +10,6 @@
 #include "engine/PackageExport.h"
 #include "engine/PackageList.h"
 #include "engine/PackageRowList.h"
-#include "engine/Platform.h"
 #include "engine/RunWindow.h"
 #include "engine/Guid.h"
 
@@ -112,7 +111,7 @@ void TExportRun::ClearRowResults() {
 std::string TExportRun::DefaultDestination(const IPackageRow& row) {
     std::string name;
     ParsePackageName(FActivity, row.Caption(), name);
-    return FInstallation.FGameFolder + PathDelim + name + PathDelim + row.SubItem(ExportTypeColumn);
+    return ::DefaultDestination(FInstallation.FGameFolder, name, row.SubItem(ExportTypeColumn));
 }
 
 void TExportRun::FinishRun() {

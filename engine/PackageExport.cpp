@@ -1,8 +1,10 @@
 #include "engine/PackageExport.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <new>
 #include <optional>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -40,6 +42,18 @@ std::vector<std::string> ReadCapturedLines(const std::string& fileName) {
     return lines;
 }
 
+// The tool's destination, made with its parents before the tool runs: the
+// game's tool resolves a folder it makes itself against another folder than
+// the one it was given (on Linux the user's home). A relative one is taken
+// against the tool's working folder.
+void MakeDestination(const std::string& folder, const std::string& workingFolder) {
+    std::filesystem::path path(folder);
+    if (path.is_relative() && !workingFolder.empty()) path = std::filesystem::path(workingFolder) / path;
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    if (error) throw EInOutError("Unable to create the folder " + folder + ": " + error.message());
+}
+
 // The command line after the tool's name. The destination always stands in
 // quotes; the package, a full path, is quoted only when it needs it (a blank
 // in a folder's name), so that it stays one argument.
@@ -74,7 +88,10 @@ TExportOutcome TPackageExporter::ExportPackage(const std::string& package, const
         // The tool gets the arguments of the logged line as Windows reads
         // them, on every platform; which file runs for its name is the rule's.
         process.SetProgram(GameToolProgram(FInstallation.FGameFolder, FMachine));
-        process.SetArguments(SplitArguments(ComposeExportArguments(package, exportType, destination)));
+        const std::vector<std::string> arguments =
+            SplitArguments(ComposeExportArguments(package, exportType, destination));
+        MakeDestination(arguments.back(), workingFolder);
+        process.SetArguments(arguments);
         process.SetWorkingFolder(workingFolder);
         process.SetTerminateOnFree(true);
         process.SetStdOutput(capture.Handle());

@@ -58,6 +58,7 @@ void TfrmTrovask::SetUpControls() {
     memoResults->setFont(PixelFont(QStringLiteral("Courier New"), 11));
 
     FPackages.ShowIn(*lvPackages);
+    FPackages.ShowDefaultDestinations(FInstallation);
     QHeaderView* header = lvPackages->header();
     header->setSectionResizeMode(QHeaderView::Fixed);
     header->setSectionsMovable(false);

@@ -244,6 +244,43 @@ TEST_F(PackageExportTest, MissingToolIsReportedInTheLog) {
     ExpectNothingLeft();
 }
 
+// The destination is made with its parents before the tool runs, a relative
+// one in the tool's working folder.
+TEST_F(PackageExportTest, TheDestinationFolderIsMadeBeforeTheToolRuns) {
+    TEnvOverride writeFiles("UCC_STANDIN_WRITE_FILES", "1");
+    const std::string nested = FDir.File("Out") + PathDelim + "Botpack" + PathDelim + "Class";
+    for (const std::string& destination : {nested, std::string("Relative")}) {
+        SCOPED_TRACE(destination);
+        EXPECT_EQ(FExporter.ExportPackage("Pkg.u", "Class", destination, Work()).Text(), "Exported 3");
+        const fs::path made = fs::path(destination).is_relative() ? fs::path(Work()) / destination : fs::path(nested);
+        EXPECT_TRUE(fs::exists(made / "Object2.uc")) << "the tool found no folder to write into";
+    }
+    ExpectNothingLeft();
+}
+
+// A destination that cannot be made is logged with the reason; the tool does not run.
+TEST_F(PackageExportTest, ADestinationThatCannotBeMadeFailsWithoutRunningTheTool) {
+    const std::string reportName = FDir.File("report.txt");
+    TEnvOverride reportTo("UCC_STANDIN_REPORT", reportName);
+    WriteFileBytes(FDir.File("plain-file"), "");
+    const std::string destination = FDir.File("plain-file") + PathDelim + "Class";
+
+    const TExportOutcome outcome = FExporter.ExportPackage("Pkg.u", "Class", destination, Work());
+
+    EXPECT_TRUE(outcome.Failed());
+    const std::string error = "Unable to create the folder " + destination + ": ";
+    EXPECT_EQ(outcome.Reason.rfind(error, 0), 0u) << outcome.Reason;
+    EXPECT_GT(outcome.Reason.size(), error.size()) << "the reason is missing";
+    const TLines lines = LogLines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(TLines(lines.begin(), lines.begin() + 3),
+              TLines({"", "Command Line:",
+                      "  " + ComposeExportCommandLine(FInstallation.FGameFolder, "Pkg.u", "Class", destination)}));
+    EXPECT_EQ(lines[3], "- Error occured: " + outcome.Reason);
+    EXPECT_FALSE(fs::exists(reportName)) << "the tool ran";
+    ExpectNothingLeft();
+}
+
 // What runs for the logged <game>/System/ucc on each way the game is laid
 // out, with a game folder whose name has a blank and, beside it, a program
 // named by the part before that blank.
@@ -440,7 +477,7 @@ TEST_F(PackageExportTest, HostileNamesReachTheToolAsDataWithoutAShell) {
         TLines expected = {"batchexport"};
         expected.insert(expected.end(), c.arguments.begin(), c.arguments.end());
         EXPECT_EQ(ReadStandinReport(reportName).Args, expected);
-        EXPECT_TRUE(fs::is_empty(fs::current_path())) << "something ran the text as a command";
+        EXPECT_FALSE(fs::exists(fs::current_path() / "pwned")) << "something ran the text as a command";
         ExpectNothingLeft();
     }
 }

@@ -58,9 +58,6 @@ protected:
 };
 
 TEST_F(MainWindowExportTest, ExportsEveryRowAndShowsTheRunsLogOnTheLogPage) {
-    for (const char* folder : {"Alpha", "Beta"}) fs::create_directories(Game(folder));
-    fs::create_directories(Game("Beta") + PathDelim + "Sound");
-    fs::create_directories(Game("Alpha") + PathDelim + "Class");
     SelectRows(*FWindow, {1});
     ChoosePopupItem(*FWindow, {"Export Types", "Sound"});
 
@@ -186,6 +183,33 @@ TEST_F(MainWindowExportTest, EachRowShowsItsResultAndTheRunEndsWithASummary) {
     EXPECT_EQ(FWindow->lblCurrentActivity->text(), "1 package: 1 exported");
     EXPECT_EQ(FWindow->lblCurrentActivity->palette().color(QPalette::WindowText), plainColour);
     EXPECT_FALSE(FWindow->lblCurrentActivity->font().bold());
+}
+
+// An empty Export To shows the default destination, greyed, from the moment
+// the row exists and as its type changes; the run stores it, and the tool
+// finds the folder made.
+TEST_F(MainWindowExportTest, TheDefaultDestinationIsShownGreyedUntilTheRunStoresIt) {
+    const QAbstractItemModel* model = FWindow->lvPackages->model();
+    const auto exportTo = [&](int row) { return model->index(row, 1 + ExportToColumn); };
+    const QColor plain = exportTo(0).siblingAtColumn(0).data(Qt::ForegroundRole).value<QBrush>().color();
+    const std::string alphaClass = Game("Alpha") + PathDelim + "Class";
+    EXPECT_EQ(StdText(exportTo(0).data().toString()), alphaClass);
+    EXPECT_EQ(StdText(exportTo(0).data(Qt::ToolTipRole).toString()), alphaClass);
+    ASSERT_TRUE(exportTo(0).data(Qt::ForegroundRole).isValid());
+    EXPECT_NE(exportTo(0).data(Qt::ForegroundRole).value<QBrush>().color(), plain);
+    EXPECT_EQ(ShownRows(*FWindow)[0].ExportTo, "") << "the row holds no destination yet";
+
+    SelectRows(*FWindow, {1});
+    ChoosePopupItem(*FWindow, {"Export Types", "Texture"});
+    const std::string betaTexture = Game("Beta") + PathDelim + "Texture";
+    EXPECT_EQ(StdText(exportTo(1).data().toString()), betaTexture);
+    EXPECT_FALSE(fs::exists(betaTexture));
+
+    QTest::mouseClick(FWindow->btnExport, Qt::LeftButton);
+    for (int row : {0, 1}) EXPECT_FALSE(exportTo(row).data(Qt::ForegroundRole).isValid()) << row;
+    EXPECT_EQ(ShownRows(*FWindow)[1].ExportTo, betaTexture);
+    EXPECT_TRUE(fs::exists(alphaClass + PathDelim + "Object0.uc"));
+    EXPECT_TRUE(fs::exists(betaTexture + PathDelim + "Object0.pcx"));
 }
 
 // Packages of one name from two folders: each row's own file goes to the tool.
