@@ -23,6 +23,8 @@
 
 namespace {
 
+constexpr int ActivityIntervalMs = 50;
+
 // A label that sizes itself to its text keeps its place and height.
 void GrowToText(QLabel* label, int minimumWidth) {
     label->resize(qMax(minimumWidth, label->sizeHint().width()), label->height());
@@ -38,6 +40,7 @@ TfrmTrovask::TfrmTrovask(QWidget* parent) : QMainWindow(parent) {
     FOpenPackageDialog = [this](const std::string& initialDir, std::vector<std::string>& files) {
         return dlgOpenPackage.Execute(initialDir, files);
     };
+    FActivityTimer.setSingleShot(true);
     OnCreate();
 }
 
@@ -100,6 +103,7 @@ void TfrmTrovask::BindEvents() {
     connect(mniExit, &QAction::triggered, this, Handler(this, &TfrmTrovask::mniExitClick));
     connect(mniAbout, &QAction::triggered, this, Handler(this, &TfrmTrovask::mniAboutClick));
     connect(lvPackages, &QWidget::customContextMenuRequested, this, &TfrmTrovask::lvPackagesContextPopup);
+    connect(&FActivityTimer, &QTimer::timeout, this, &TfrmTrovask::ShowPendingActivity);
 }
 
 void TfrmTrovask::lvPackagesContextPopup(const QPoint& position) {
@@ -144,12 +148,33 @@ void TfrmTrovask::mniAboutClick() {
     FAboutBox->ShowModal();
 }
 
-// A run holds this thread: each caption it sets is painted at once.
-void TfrmTrovask::SetCurrentActivity(const std::string& caption) { ShowActivity(QtText(caption), false); }
+// A run holds this thread: a caption it sets is painted at once, unless the
+// last was painted less than an interval ago; then the latest one waits.
+void TfrmTrovask::SetCurrentActivity(const std::string& caption) {
+    FPendingActivity = caption;
+    FActivityPending = true;
+    const qint64 sinceShown = FActivityShown.isValid() ? FActivityShown.elapsed() : ActivityIntervalMs;
+    if (sinceShown >= ActivityIntervalMs)
+        ShowPendingActivity();
+    else if (!FActivityTimer.isActive())
+        FActivityTimer.start(static_cast<int>(ActivityIntervalMs - sinceShown));
+}
 
-// Failures stand out in red and bold; the summary's words say it too.
+void TfrmTrovask::ShowPendingActivity() {
+    FActivityTimer.stop();
+    if (!FActivityPending) return;
+    FActivityPending = false;
+    ShowActivity(QtText(FPendingActivity), false);
+    FActivityShown.start();
+}
+
+// Shown at once, in place of any line still waiting. Failures stand out in
+// red and bold; the summary's words say it too.
 void TfrmTrovask::ShowRunSummary(const std::string& summary, bool failures) {
+    FActivityTimer.stop();
+    FActivityPending = false;
     ShowActivity(QtText(summary), failures);
+    FActivityShown.start();
 }
 
 void TfrmTrovask::ShowActivity(const QString& text, bool standOut) {
@@ -167,7 +192,11 @@ void TfrmTrovask::ShowActivity(const QString& text, bool standOut) {
     lblCurrentActivity->repaint();
 }
 
-void TfrmTrovask::KeepAlive() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+// While the tool runs, the activity line shows the latest line written before it.
+void TfrmTrovask::KeepAlive() {
+    ShowPendingActivity();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
 
 void TfrmTrovask::AddResultLines(const std::vector<std::string>& lines) {
     // The memo holds lines that each end in a line break, so that an empty

@@ -3,7 +3,9 @@
 #include "ui_MainWindow.h"
 
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QMainWindow>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -90,6 +92,7 @@ private:
     void BindEvents();
     void lvPackagesContextPopup(const QPoint& position);
     void ShowActivity(const QString& text, bool standOut);
+    void ShowPendingActivity();
 
     void OnCreate();
     void OnDestroy();
@@ -120,4 +123,11 @@ private:
     std::optional<QCursor> FSavedCursor; // the override cursor in force under the busy one; none: no override
     bool FBusyCursorShown = false;
     bool FActivityStandsOut = false; // lblCurrentActivity shows failures in red and bold
+    // The activity line is painted at most every ActivityIntervalMs: a tool's
+    // long output would otherwise cost a paint per line. The latest line
+    // waits, and is shown when the interval is over or the run waits for the tool.
+    std::string FPendingActivity;
+    bool FActivityPending = false;
+    QElapsedTimer FActivityShown;
+    QTimer FActivityTimer;
 };

@@ -4,6 +4,7 @@
 #include "ui/MainWindow.h"
 
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
@@ -82,6 +83,7 @@ protected:
         for (const std::string& package : Packages) {
             const std::string destination = game + PathDelim + package.substr(0, package.size() - 2) + PathDelim + "Class";
             FWindow->SetCurrentActivity("  " + ComposeExportCommandLine(game, package, "Class", destination));
+            FWindow->KeepAlive(); // as the run waits for the tool: the latest line is shown
             PaintPending(*FWindow);
             FLabelStates.push_back(OnScreen(*FWindow, FWindow->lblCurrentActivity));
         }
@@ -249,6 +251,46 @@ TEST_F(MainWindowRunTest, MemoFillIsOneChangeAndLeavesUndoToTheUser) {
     EXPECT_EQ(FWindow->memoResults->toPlainText(), filled);
     FWindow->memoResults->undo();
     EXPECT_EQ(FWindow->memoResults->toPlainText(), filled);
+}
+
+// Counts the paints a widget gets.
+class TPaintCounter : public QObject {
+public:
+    explicit TPaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int Paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        Paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// A tool's long output paints the activity line about 20 times a second at
+// most, not once per line; the run's summary is painted at its end.
+TEST(MainWindowLongOutputTest, TheActivityLineIsPaintedAtMostAboutTwentyTimesASecond) {
+    TGameSandbox sandbox;
+    sandbox.WriteStore("");
+    TfrmTrovask window;
+    ShowAndActivate(window);
+    AddPackages(window, {sandbox.AddPackage("Big.u")});
+    TEnvOverride lines("UCC_STANDIN_LINES", "3000");
+    PaintPending(window);
+    TPaintCounter counter(window.lblCurrentActivity);
+
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(window.btnExport, Qt::LeftButton);
+    const qint64 elapsedMs = clock.elapsed();
+
+    // One paint per 50 ms, and a few for the run's start and end: its own
+    // captions and the activity group's, whose repaint includes the line.
+    EXPECT_LE(counter.Paints, 10 + elapsedMs / 50) << "in " << elapsedMs << " ms";
+    EXPECT_EQ(window.lblCurrentActivity->text(), QStringLiteral("1 package: 1 exported"));
+    const std::vector<std::string> memo = MemoLines(window);
+    EXPECT_EQ(std::count_if(memo.begin(), memo.end(),
+                            [](const std::string& line) { return line.rfind("Exported Class ", 0) == 0; }),
+              3000);
 }
 
 } // namespace
