@@ -84,7 +84,7 @@ void TExportRun::ExportRow(IPackageRow& row, const std::string& workingFolder) {
     FWindow.SetCurrentActivity("Exporting " + package + "...");
     std::string destination = row.SubItem(ExportToColumn);
     if (destination.empty()) {
-        destination = DefaultDestination(row);
+        destination = DefaultDestinationOf(row);
         row.SetSubItem(ExportToColumn, destination);
         FWindow.ShowRowChanges();
     }
@@ -108,10 +108,10 @@ void TExportRun::ClearRowResults() {
     for (int index = 0; index < FList.Count(); ++index) FList.Item(index).SetResult("", "");
 }
 
-std::string TExportRun::DefaultDestination(const IPackageRow& row) {
+std::string TExportRun::DefaultDestinationOf(const IPackageRow& row) {
     std::string name;
     ParsePackageName(FActivity, row.Caption(), name);
-    return ::DefaultDestination(FInstallation.FGameFolder, name, row.SubItem(ExportTypeColumn));
+    return DefaultDestination(FInstallation.FGameFolder, name, row.SubItem(ExportTypeColumn));
 }
 
 void TExportRun::FinishRun() {

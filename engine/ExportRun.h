@@ -24,7 +24,7 @@ private:
     void ExportRowsInScope(const std::string& workingFolder);
     void ClearRowResults();
     void ExportRow(IPackageRow& row, const std::string& workingFolder);
-    std::string DefaultDestination(const IPackageRow& row);
+    std::string DefaultDestinationOf(const IPackageRow& row);
     void FinishRun();
     std::string Summary() const;
     void ReportFailure(const std::string& message, const std::string& logFileName);

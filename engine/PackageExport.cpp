@@ -59,7 +59,8 @@ void MakeDestination(const std::string& folder, const std::string& workingFolder
 // in a folder's name), so that it stays one argument.
 std::string ComposeExportArguments(const std::string& package, const std::string& exportType,
                                    const std::string& destination) {
-    return "batchexport " + QuotedArgument(package) + " " + exportType + " " + ExtensionFor(exportType) + " \"" + destination + "\"";
+    return "batchexport " + QuotedArgument(package) + " " + exportType + " " + ExtensionFor(exportType) + " \"" +
+           destination + "\"";
 }
 
 } // namespace
