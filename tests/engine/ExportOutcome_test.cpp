@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -87,10 +88,10 @@ TEST(ExportClassifier, TellsWhatTheToolsOutputAndEndCameTo) {
          "Failed: exit code 0xC0000005", "Failed:\nexit code 0xC0000005\n1 object exported"},
         {"a crash by signal outranks the lines",
          BannerAnd({"Exported Class Pkg.A to /o/A.uc", "Exported Class Pkg.B to /o/B.uc", "Assertion failed: x"}),
-         Signalled(11), "Failed: ended by signal SIGSEGV (Segmentation fault)",
+         Signalled(SIGSEGV), "Failed: ended by signal SIGSEGV (Segmentation fault)",
          "Failed:\nended by signal SIGSEGV (Segmentation fault)\nAssertion failed: x\n2 objects exported"},
         {"a signal after output that looks complete",
-         BannerAnd({"Exported Class Pkg.A to /o/A.uc", "Success - 0 error(s), 0 warning(s)"}), Signalled(6),
+         BannerAnd({"Exported Class Pkg.A to /o/A.uc", "Success - 0 error(s), 0 warning(s)"}), Signalled(SIGABRT),
          "Failed: ended by signal SIGABRT (Aborted)", "Failed:\nended by signal SIGABRT (Aborted)\n1 object exported"},
         {"a failure's words inside an exported line are not a failure",
          BannerAnd({"Exported Class Pkg.A to /o/Can't find file/A.uc"}), Exited(0), "Exported 1", "Exported 1"},

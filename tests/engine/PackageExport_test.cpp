@@ -452,31 +452,43 @@ TEST_F(PackageExportTest, ToolRunsInTheGivenWorkingFolderWithOnlyTheCaptureFile)
     }
 }
 
+// Windows refuses some of these destinations as folder names ("*", "|" and
+// '"' may not stand in one), so there the step fails before the tool runs.
 TEST_F(PackageExportTest, HostileNamesReachTheToolAsDataWithoutAShell) {
     const std::string out = FDir.File("Out");
     struct TCase {
         std::string package, destination;
         TLines arguments; // after "batchexport"
+        bool windowsFolderName;
     };
     const TCase cases[] = {
-        {"$(touch pwned).u", out, {"$(touch pwned).u", "Class", "uc", out}},
-        {"a;b|c*.u", out, {"a;b|c*.u", "Class", "uc", out}},
-        {"`touch pwned`.u", out, {"`touch pwned`.u", "Class", "uc", out}},
-        {"my pkg.u", out, {"my pkg.u", "Class", "uc", out}},
-        {"Pkg.u", out + " $(touch pwned); rm -rf * | x", {"Pkg.u", "Class", "uc", out + " $(touch pwned); rm -rf * | x"}},
-        {"a\"b c.u", out, {"a\"b c.u", "Class", "uc", out}},
-        {"Pkg.u", "back\\", {"Pkg.u", "Class", "uc", "back\""}},
+        {"$(touch pwned).u", out, {"$(touch pwned).u", "Class", "uc", out}, true},
+        {"a;b|c*.u", out, {"a;b|c*.u", "Class", "uc", out}, true},
+        {"`touch pwned`.u", out, {"`touch pwned`.u", "Class", "uc", out}, true},
+        {"my pkg.u", out, {"my pkg.u", "Class", "uc", out}, true},
+        {"Pkg.u", out + " $(touch pwned); rm -rf ~ & x", {"Pkg.u", "Class", "uc", out + " $(touch pwned); rm -rf ~ & x"},
+         true},
+        {"Pkg.u", out + " $(touch pwned); rm -rf * | x", {"Pkg.u", "Class", "uc", out + " $(touch pwned); rm -rf * | x"},
+         false},
+        {"a\"b c.u", out, {"a\"b c.u", "Class", "uc", out}, true},
+        {"Pkg.u", "back\\", {"Pkg.u", "Class", "uc", "back\""}, false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.package + " -> " + c.destination);
         const std::string reportName = FDir.File("report.txt");
         fs::remove(reportName);
         TEnvOverride reportTo("UCC_STANDIN_REPORT", reportName);
-        EXPECT_FALSE(FExporter.ExportPackage(c.package, "Class", c.destination, Work()).Failed());
+        const TExportOutcome outcome = FExporter.ExportPackage(c.package, "Class", c.destination, Work());
 
-        TLines expected = {"batchexport"};
-        expected.insert(expected.end(), c.arguments.begin(), c.arguments.end());
-        EXPECT_EQ(ReadStandinReport(reportName).Args, expected);
+        if (RunsOnLinux || c.windowsFolderName) {
+            EXPECT_FALSE(outcome.Failed()) << outcome.Reason;
+            TLines expected = {"batchexport"};
+            expected.insert(expected.end(), c.arguments.begin(), c.arguments.end());
+            EXPECT_EQ(ReadStandinReport(reportName).Args, expected);
+        } else {
+            EXPECT_EQ(outcome.Reason.rfind("Unable to create the folder ", 0), 0u) << outcome.Reason;
+            EXPECT_FALSE(fs::exists(reportName)) << "the tool ran";
+        }
         EXPECT_FALSE(fs::exists(fs::current_path() / "pwned")) << "something ran the text as a command";
         ExpectNothingLeft();
     }
