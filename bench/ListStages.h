@@ -18,10 +18,10 @@
 class TArgumentRecorder : public IPackageExporter {
 public:
     std::vector<std::string> FArguments;
-    bool ExportPackage(const std::string& package, const std::string& type, const std::string& destination,
-                       const std::string&) override {
+    TExportOutcome ExportPackage(const std::string& package, const std::string& type, const std::string& destination,
+                                 const std::string&) override {
         FArguments.push_back(package + '|' + type + '|' + destination);
-        return true;
+        return {};
     }
 };
 

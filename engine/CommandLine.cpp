@@ -66,6 +66,12 @@ std::vector<std::string> SplitArguments(const std::string& text) {
     }
 }
 
+std::string QuotedArgument(const std::string& argument) {
+    std::string quoted;
+    AppendArgument(quoted, argument);
+    return quoted;
+}
+
 std::string JoinCommandLine(const std::string& program, const std::vector<std::string>& arguments) {
     std::string line = '"' + program + '"';
     for (const std::string& argument : arguments) {

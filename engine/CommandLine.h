@@ -17,6 +17,10 @@
 // The arguments of the text after a program name.
 std::vector<std::string> SplitArguments(const std::string& text);
 
+// One argument as SplitArguments reads it back: bare when it holds no blank
+// or quote, else quoted and escaped.
+std::string QuotedArgument(const std::string& argument);
+
 // The command line that hands a Windows program exactly these arguments: the
 // program in quotes, then each argument, quoted and escaped where it needs it.
 std::string JoinCommandLine(const std::string& program, const std::vector<std::string>& arguments);

@@ -10,7 +10,6 @@
 #include "engine/PackageExport.h"
 #include "engine/PackageList.h"
 #include "engine/PackageRowList.h"
-#include "engine/Platform.h"
 #include "engine/RunWindow.h"
 #include "engine/Guid.h"
 
@@ -25,6 +24,7 @@ TExportRun::TExportRun(IRunWindow& window, IPackageList& list, TActivity& activi
     : FWindow(window), FList(list), FActivity(activity), FInstallation(installation), FExporter(exporter) {}
 
 void TExportRun::Run() {
+    FInScope = FExported = FNothingExported = FFailed = FStopped = 0;
     FWindow.ClearResults();
     FWindow.SetCurrentActivity("");
     FWindow.SetActivityCaption(ActivityCaption);
@@ -71,6 +71,8 @@ void TExportRun::ExportRowsInScope(const std::string& workingFolder) {
     const bool selectedOnly = FWindow.ExportSelectedChecked();
     const int total = RowsInScope(FList, selectedOnly);
     int done = 0;
+    FInScope = total;
+    ClearRowResults();
     FWindow.SetProgress(done, total);
     WalkRows(FList, selectedOnly, [&](IPackageRow& row) {
         if (FWindow.StopRequested()) return; // no further row once stopped
@@ -85,26 +87,61 @@ void TExportRun::ExportRow(IPackageRow& row, const std::string& workingFolder) {
     FWindow.SetCurrentActivity("Exporting " + package + "...");
     std::string destination = row.SubItem(ExportToColumn);
     if (destination.empty()) {
-        destination = DefaultDestination(row);
+        destination = DefaultDestinationOf(row);
         row.SetSubItem(ExportToColumn, destination);
         FWindow.ShowRowChanges();
     }
-    FExporter.ExportPackage(package, row.SubItem(ExportTypeColumn), destination, workingFolder);
+    // The tool gets the file's full path: the game's tool changes to its own
+    // folder first, where a bare name would find another package or none.
+    const TExportOutcome outcome =
+        FExporter.ExportPackage(row.FilePath(), row.SubItem(ExportTypeColumn), destination, workingFolder);
+    row.SetResult(outcome.Text(), outcome.FullText());
+    FWindow.ShowRowChanges();
+    switch (outcome.Kind) {
+        case TExportOutcome::TKind::Exported: ++FExported; break;
+        case TExportOutcome::TKind::NothingExported: ++FNothingExported; break;
+        case TExportOutcome::TKind::Failed: ++FFailed; break;
+        case TExportOutcome::TKind::Stopped: ++FStopped; break;
+    }
 }
 
-std::string TExportRun::DefaultDestination(const IPackageRow& row) {
+// Every row's Result is of this run only: a row outside its scope shows none.
+void TExportRun::ClearRowResults() {
+    TListUpdate update(FList);
+    for (int index = 0; index < FList.Count(); ++index) FList.Item(index).SetResult("", "");
+}
+
+std::string TExportRun::DefaultDestinationOf(const IPackageRow& row) {
     std::string name;
     ParsePackageName(FActivity, row.Caption(), name);
-    return FInstallation.FGameFolder + PathDelim + name + PathDelim + row.SubItem(ExportTypeColumn);
+    return DefaultDestination(FInstallation.FGameFolder, name, row.SubItem(ExportTypeColumn));
 }
 
 void TExportRun::FinishRun() {
-    FWindow.SetCurrentActivity("");
+    FWindow.ShowRunSummary(Summary(), FFailed > 0);
     FWindow.SetActivityCaption(ActivityCaption + " - Finished");
     const int total = FWindow.ProgressTotal();
     FWindow.SetProgress(total, total);
     FWindow.ShowLogPage();
     FWindow.ShowBusyCursor(false);
+}
+
+// "12 packages: 11 exported, 1 failed"; empty when no row was in scope.
+std::string TExportRun::Summary() const {
+    if (FInScope == 0) return "";
+    std::string summary = std::to_string(FInScope) + (FInScope == 1 ? " package:" : " packages:");
+    const char* separator = " ";
+    const auto part = [&](int count, const char* what) {
+        if (count == 0) return;
+        summary += separator + std::to_string(count) + " " + what;
+        separator = ", ";
+    };
+    part(FExported, "exported");
+    part(FNothingExported, "nothing exported");
+    part(FFailed, "failed");
+    part(FStopped, "stopped");
+    part(FInScope - FExported - FNothingExported - FFailed - FStopped, "not run");
+    return summary;
 }
 
 // With a log that takes the report, the report goes into it and the log is

@@ -22,9 +22,11 @@ public:
 private:
     void RunGuarded(std::string& logFileName);
     void ExportRowsInScope(const std::string& workingFolder);
+    void ClearRowResults();
     void ExportRow(IPackageRow& row, const std::string& workingFolder);
-    std::string DefaultDestination(const IPackageRow& row);
+    std::string DefaultDestinationOf(const IPackageRow& row);
     void FinishRun();
+    std::string Summary() const;
     void ReportFailure(const std::string& message, const std::string& logFileName);
 
     IRunWindow& FWindow;
@@ -32,4 +34,10 @@ private:
     TActivity& FActivity;
     const TInstallation& FInstallation;
     IPackageExporter& FExporter;
+    // The run's rows in scope and what became of those exported so far.
+    int FInScope = 0;
+    int FExported = 0;
+    int FNothingExported = 0;
+    int FFailed = 0;
+    int FStopped = 0;
 };

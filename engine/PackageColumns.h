@@ -14,6 +14,7 @@ constexpr TPackageColumn PackageColumns[] = {
     {"Package", 225},
     {"Export Type", 100},
     {"Export To", 352},
+    {"Result", 160},
 };
 constexpr int PackageColumnCount = static_cast<int>(std::size(PackageColumns));
 
@@ -24,7 +25,8 @@ constexpr int SubItemShownIn(std::string_view caption) {
     return -1;
 }
 
-// A row's sub-items: its export type and its destination folder.
+// A row's sub-items: its export type, its destination folder and what its last export came to.
 constexpr int ExportTypeColumn = SubItemShownIn("Export Type");
 constexpr int ExportToColumn = SubItemShownIn("Export To");
-static_assert(ExportTypeColumn >= 0 && ExportToColumn >= 0, "each sub-item has a column");
+constexpr int ResultColumn = SubItemShownIn("Result");
+static_assert(ExportTypeColumn >= 0 && ExportToColumn >= 0 && ResultColumn >= 0, "each sub-item has a column");

@@ -1,8 +1,10 @@
 #include "engine/PackageExport.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <new>
 #include <optional>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -40,10 +42,25 @@ std::vector<std::string> ReadCapturedLines(const std::string& fileName) {
     return lines;
 }
 
-// The command line after the tool's name: nothing but the destination is quoted.
+// The tool's destination, made with its parents before the tool runs: the
+// game's tool resolves a folder it makes itself against another folder than
+// the one it was given (on Linux the user's home). A relative one is taken
+// against the tool's working folder.
+void MakeDestination(const std::string& folder, const std::string& workingFolder) {
+    std::filesystem::path path(folder);
+    if (path.is_relative() && !workingFolder.empty()) path = std::filesystem::path(workingFolder) / path;
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    if (error) throw EInOutError("Unable to create the folder " + folder + ": " + error.message());
+}
+
+// The command line after the tool's name. The destination always stands in
+// quotes; the package, a full path, is quoted only when it needs it (a blank
+// in a folder's name), so that it stays one argument.
 std::string ComposeExportArguments(const std::string& package, const std::string& exportType,
                                    const std::string& destination) {
-    return "batchexport " + package + " " + exportType + " " + ExtensionFor(exportType) + " \"" + destination + "\"";
+    return "batchexport " + QuotedArgument(package) + " " + exportType + " " + ExtensionFor(exportType) + " \"" +
+           destination + "\"";
 }
 
 } // namespace
@@ -53,12 +70,13 @@ std::string ComposeExportCommandLine(const std::string& gameFolder, const std::s
     return GameToolName(gameFolder) + " " + ComposeExportArguments(package, exportType, destination);
 }
 
-bool TPackageExporter::ExportPackage(const std::string& package, const std::string& exportType,
-                                     const std::string& destination, const std::string& workingFolder) {
+TExportOutcome TPackageExporter::ExportPackage(const std::string& package, const std::string& exportType,
+                                               const std::string& destination, const std::string& workingFolder) {
     // Declared in this order so that leaving destroys the process (ending a tool
     // that still runs) before the capture file's handle is closed and the file deleted.
     TCaptureFile capture;
-    if (!capture.Make(FInstallation.FInstalledPath) || !capture.Open()) return false;
+    if (!capture.Make(FInstallation.FInstalledPath) || !capture.Open())
+        return FailedOutcome("no capture file could be made in " + FInstallation.FInstalledPath);
 
     const std::string commandLine =
         ComposeExportCommandLine(FInstallation.FGameFolder, package, exportType, destination);
@@ -71,10 +89,12 @@ bool TPackageExporter::ExportPackage(const std::string& package, const std::stri
         // The tool gets the arguments of the logged line as Windows reads
         // them, on every platform; which file runs for its name is the rule's.
         const TToolStart tool = GameToolStart(FInstallation.FGameFolder, FMachine, FWine);
+        const std::vector<std::string> exportArguments =
+            SplitArguments(ComposeExportArguments(package, exportType, destination));
+        MakeDestination(exportArguments.back(), workingFolder);
         if (tool.ThroughWine) StartWineSession(tool.Program);
         std::vector<std::string> arguments = tool.Arguments;
-        for (std::string& argument : SplitArguments(ComposeExportArguments(package, exportType, destination)))
-            arguments.push_back(std::move(argument));
+        arguments.insert(arguments.end(), exportArguments.begin(), exportArguments.end());
         process.SetProgram(tool.Program);
         process.SetArguments(arguments);
         process.SetWorkingFolder(workingFolder);
@@ -85,23 +105,36 @@ bool TPackageExporter::ExportPackage(const std::string& package, const std::stri
         process.Execute();
         // No time limit, but the window is kept alive between short waits,
         // and a stop asked for meanwhile ends the tool with all it started.
+        bool stopped = false;
         while (!process.WaitFor(KeepAliveSliceMs)) {
             FActivity.KeepAlive();
-            if (FActivity.StopRequested()) process.Stop();
+            if (!stopped && FActivity.StopRequested()) {
+                process.Stop();
+                stopped = true;
+            }
         }
-        process.GetExitCode(); // the tool's code does not decide the outcome
+        const TProcessEnd end = process.HowItEnded();
         capture.CloseHandle();
         FActivity.WriteActivity("ucc output:");
         FActivity.WriteActivity(Rule);
-        for (const std::string& line : ReadCapturedLines(capture.FileName())) FActivity.WriteActivity(line);
+        TExportClassifier classifier;
+        for (const std::string& line : ReadCapturedLines(capture.FileName())) {
+            FActivity.WriteActivity(line);
+            classifier.Line(line);
+        }
         FActivity.WriteActivity(Rule);
-        return true;
+        // The run says once that it was stopped; the signal that stopped the tool is no crash.
+        if (stopped) return StoppedOutcome();
+        // A crash leaves what the tool printed before it, which may look like success.
+        if (end.Kind == TProcessEnd::TKind::Signalled)
+            FActivity.WriteActivity("- Error occured: The tool was " + DescribeEnd(end) + ".");
+        return classifier.Ended(end);
     } catch (const Exception& error) {
         FActivity.WriteActivity("- Error occured: " + error.Message());
-        return false;
+        return FailedOutcome(error.Message());
     } catch (const std::bad_alloc&) {
         // Lack of memory is one of the platform's failures; it is reported like the others.
         FActivity.WriteActivity("- Error occured: Out of memory");
-        return false;
+        return FailedOutcome("Out of memory");
     }
 }

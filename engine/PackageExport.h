@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/ExportOutcome.h"
 #include "engine/GameTool.h"
 
 class TActivity;
@@ -14,13 +15,15 @@ class IPackageExporter {
 public:
     virtual ~IPackageExporter() = default;
     // workingFolder: the folder the tool runs in; empty: this program's current folder.
-    virtual bool ExportPackage(const std::string& package, const std::string& exportType,
+    // Returns what the export came to, failures reported in the log included.
+    virtual TExportOutcome ExportPackage(const std::string& package, const std::string& exportType,
                                const std::string& destination, const std::string& workingFolder) = 0;
 };
 
 // The `ucc batchexport` command line for one package: the game's tool by its
-// name in the System folder (whatever file runs for it), the package, the
-// export type, its file extension and the destination in double quotes.
+// name in the System folder (whatever file runs for it), the package file's
+// path (in double quotes when it holds a blank), the export type, its file
+// extension and the destination in double quotes.
 std::string ComposeExportCommandLine(const std::string& gameFolder, const std::string& package,
                                      const std::string& exportType, const std::string& destination);
 
@@ -32,8 +35,8 @@ public:
     TPackageExporter(const TInstallation& installation, TActivity& activity, TMachine machine = ThisMachine(),
                      std::optional<std::string> wine = FindWine())
         : FInstallation(installation), FActivity(activity), FMachine(machine), FWine(std::move(wine)) {}
-    bool ExportPackage(const std::string& package, const std::string& exportType, const std::string& destination,
-                       const std::string& workingFolder) override;
+    TExportOutcome ExportPackage(const std::string& package, const std::string& exportType,
+                                 const std::string& destination, const std::string& workingFolder) override;
 
 private:
     const TInstallation& FInstallation;

@@ -67,11 +67,18 @@ bool ParseLastFolder(TActivity& activity, const std::string& path, std::string& 
 }
 
 bool ParsePackageName(TActivity& activity, const std::string& name, std::string& out) {
-    return Guarded(activity, "ParsePackageName", [&] {
-        const std::string extension = ExtractExtension(name);
-        // Cut at the extension's first occurrence, which may come before the real one (a.u.u gives a).
-        out = extension.empty() ? std::string() : name.substr(0, name.find(extension));
-    });
+    return Guarded(activity, "ParsePackageName", [&] { out = PackageNameOf(name); });
+}
+
+std::string PackageNameOf(const std::string& name) {
+    const std::string extension = ExtractExtension(name);
+    // Cut at the extension's first occurrence, which may come before the real one (a.u.u gives a).
+    return extension.empty() ? std::string() : name.substr(0, name.find(extension));
+}
+
+std::string DefaultDestination(const std::string& gameFolder, const std::string& packageName,
+                               const std::string& exportType) {
+    return gameFolder + PathDelim + packageName + PathDelim + exportType;
 }
 
 TPackageListCommands::TPackageListCommands(IPackageList& list, IPackageCommandsView& view,
@@ -87,6 +94,7 @@ void TPackageListCommands::AddPackages() {
         std::string package;
         ParseLastFolder(FActivity, file, package);
         row.SetCaption(package);
+        row.SetFilePath(file);
         row.AddSubItem("Class");
         row.AddSubItem("");
     }

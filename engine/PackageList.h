@@ -30,6 +30,13 @@ bool ParseLastFolder(TActivity& activity, const std::string& path, std::string& 
 // `name` without its extension, cut at the first place the extension's text
 // occurs; empty when there is no extension. Failures as for ParseLastFolder.
 bool ParsePackageName(TActivity& activity, const std::string& name, std::string& out);
+// The same, for a caller that has no failure to report: lack of memory passes out.
+std::string PackageNameOf(const std::string& name);
+
+// The folder a row without Export To exports to: the game folder, the
+// package's name without its extension, the export type.
+std::string DefaultDestination(const std::string& gameFolder, const std::string& packageName,
+                               const std::string& exportType);
 
 // The package list's commands: adding rows from the file dialog, deleting the
 // selected rows, setting their export type, and the two scope boxes.

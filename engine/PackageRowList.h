@@ -3,7 +3,8 @@
 #include <string>
 
 // One row of the package list: caption Package, sub-item 0 Export Type,
-// sub-item 1 Export To. A row stays valid while other rows are deleted.
+// sub-item 1 Export To, sub-item 2 Result. A row stays valid while other rows
+// are deleted.
 class IPackageRow {
 public:
     virtual int Index() const = 0;
@@ -13,6 +14,11 @@ public:
     virtual std::string SubItem(int index) const = 0;
     virtual void SetSubItem(int index, const std::string& text) = 0;
     virtual void AddSubItem(const std::string& text) = 0;
+    // The chosen package file's full path; the caption is its name.
+    virtual std::string FilePath() const = 0;
+    virtual void SetFilePath(const std::string& path) = 0;
+    // What the row's last export came to: the Result's text and its full account.
+    virtual void SetResult(const std::string& text, const std::string& fullText) = 0;
 
 protected:
     ~IPackageRow() = default;

@@ -12,6 +12,16 @@ void TPackageRows::TRow::SetText(int column, const std::string& text) {
     FList.CellChanged(FSlot, column);
 }
 
+void TPackageRows::TRow::SetFilePath(const std::string& path) {
+    FFilePath = path;
+    FList.CellChanged(FSlot, 0);
+}
+
+void TPackageRows::TRow::SetResult(const std::string& text, const std::string& fullText) {
+    FResultFullText = fullText;
+    SetText(1 + ResultColumn, text);
+}
+
 TPackageRows::TPackageRows() = default;
 
 TPackageRows::~TPackageRows() = default;
@@ -66,6 +76,14 @@ void TPackageRows::EndUpdate() {
 const std::string& TPackageRows::Text(int shownRow, int column) const {
     if (shownRow < 0 || shownRow >= FShownRows) throw std::out_of_range("no shown row " + std::to_string(shownRow));
     return FSlots[static_cast<std::size_t>(shownRow)]->FTexts.at(column);
+}
+
+const std::string& TPackageRows::FullText(int shownRow, int column) const {
+    const std::string& text = Text(shownRow, column);
+    const TRow& row = *FSlots[static_cast<std::size_t>(shownRow)];
+    if (column == 0 && !row.FFilePath.empty()) return row.FFilePath;
+    if (column == 1 + ResultColumn) return row.FResultFullText;
+    return text;
 }
 
 bool TPackageRows::IsShownRowSelected(int shownRow) const {

@@ -61,6 +61,9 @@ public:
     // The rows as the display knows them: how many, their texts, their flags.
     int ShownRows() const { return FShownRows; }
     const std::string& Text(int shownRow, int column) const;
+    // The full text behind a shown cell: the file's path for the Package, the
+    // whole account for the Result, else the cell's own text.
+    const std::string& FullText(int shownRow, int column) const;
     bool IsShownRowSelected(int shownRow) const;
     // The user selects or deselects a shown row; a deleted row stays as it is.
     void SetShownRowSelected(int shownRow, bool selected);
@@ -108,6 +111,9 @@ public:
     std::string SubItem(int index) const override { return FTexts.at(1 + index); }
     void SetSubItem(int index, const std::string& text) override { SetText(1 + index, text); }
     void AddSubItem(const std::string& text) override { SetText(1 + FSubItemCount++, text); }
+    std::string FilePath() const override { return FFilePath; }
+    void SetFilePath(const std::string& path) override;
+    void SetResult(const std::string& text, const std::string& fullText) override;
 
 private:
     friend class TPackageRows;
@@ -117,4 +123,6 @@ private:
     int FSlot;
     std::array<std::string, PackageColumnCount> FTexts;
     int FSubItemCount = 0;
+    std::string FFilePath;
+    std::string FResultFullText;
 };

@@ -35,6 +35,10 @@ struct TProcessEnd {
     int Signal = 0;             // Signalled (Linux only): the signal that ended it
 };
 
+// A signal's short name and its description: "SIGSEGV (Segmentation fault)";
+// "signal N" for a number the platform does not know.
+std::string SignalName(int signal);
+
 class TChild; // the platform's side of a started child
 struct TChildCloser {
     void operator()(TChild* child) const noexcept;

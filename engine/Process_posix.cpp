@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -362,3 +363,9 @@ void StopChild(TChild& child) noexcept {
 }
 
 std::uint32_t ChildId(const TChild& child) { return static_cast<std::uint32_t>(child.Pid); }
+
+std::string SignalName(int signal) {
+    const char* abbreviation = sigabbrev_np(signal);
+    if (!abbreviation) return "signal " + std::to_string(signal);
+    return std::string("SIG") + abbreviation + " (" + strsignal(signal) + ")";
+}

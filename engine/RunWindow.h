@@ -14,6 +14,9 @@ public:
     // caption (gbActivity); each is painted as soon as it is set.
     virtual void SetCurrentActivity(const std::string& caption) = 0;
     virtual void SetActivityCaption(const std::string& caption) = 0;
+    // The current-activity line at the run's end: what the run came to, made
+    // to stand out when a package failed.
+    virtual void ShowRunSummary(const std::string& summary, bool failures) = 0;
 
     // The progress bar (pbarLoadImages): `done` of `total` packages. A total
     // of 0 shows an empty bar. ProgressTotal is the total last set.

@@ -27,6 +27,8 @@
 
 namespace {
 
+constexpr int ActivityIntervalMs = 50;
+
 // A label that sizes itself to its text keeps its place and height.
 void GrowToText(QLabel* label, int minimumWidth) {
     label->resize(qMax(minimumWidth, label->sizeHint().width()), label->height());
@@ -49,6 +51,7 @@ TfrmTrovask::TfrmTrovask(QWidget* parent) : QMainWindow(parent) {
     FOpenPackageDialog = [this](const std::string& initialDir, std::vector<std::string>& files) {
         return dlgOpenPackage.Execute(initialDir, files);
     };
+    FActivityTimer.setSingleShot(true);
     OnCreate();
 }
 
@@ -69,6 +72,7 @@ void TfrmTrovask::SetUpControls() {
     memoResults->setFont(PixelFont(QStringLiteral("Courier New"), 11));
 
     FPackages.ShowIn(*lvPackages);
+    FPackages.ShowDefaultDestinations(FInstallation);
     QHeaderView* header = lvPackages->header();
     header->setSectionResizeMode(QHeaderView::Fixed);
     header->setSectionsMovable(false);
@@ -120,6 +124,7 @@ void TfrmTrovask::BindEvents() {
         return true;
     });
     new TQuitSignals(this, Handler(this, &TfrmTrovask::OnQuitSignal));
+    connect(&FActivityTimer, &QTimer::timeout, this, &TfrmTrovask::ShowPendingActivity);
 }
 
 void TfrmTrovask::lvPackagesContextPopup(const QPoint& position) {
@@ -232,13 +237,56 @@ void TfrmTrovask::mniAboutClick() {
     FAboutBox->ShowModal();
 }
 
-// A run holds this thread: each caption it sets is painted at once.
+// A run holds this thread: a caption it sets is painted at once, unless the
+// last was painted less than an interval ago; then the latest one waits.
 void TfrmTrovask::SetCurrentActivity(const std::string& caption) {
-    lblCurrentActivity->setText(QtText(caption));
+    FPendingActivity = caption;
+    FActivityPending = true;
+    const qint64 sinceShown = FActivityShown.isValid() ? FActivityShown.elapsed() : ActivityIntervalMs;
+    if (sinceShown >= ActivityIntervalMs)
+        ShowPendingActivity();
+    else if (!FActivityTimer.isActive())
+        FActivityTimer.start(static_cast<int>(ActivityIntervalMs - sinceShown));
+}
+
+void TfrmTrovask::ShowPendingActivity() {
+    FActivityTimer.stop();
+    if (!FActivityPending) return;
+    FActivityPending = false;
+    ShowActivity(QtText(FPendingActivity), false);
+    FActivityShown.start();
+}
+
+// Shown at once, in place of any line still waiting. Failures stand out in
+// red and bold; the summary's words say it too.
+void TfrmTrovask::ShowRunSummary(const std::string& summary, bool failures) {
+    FActivityTimer.stop();
+    FActivityPending = false;
+    ShowActivity(QtText(summary), failures);
+    FActivityShown.start();
+}
+
+void TfrmTrovask::ShowActivity(const QString& text, bool standOut) {
+    if (standOut != FActivityStandsOut) {
+        FActivityStandsOut = standOut;
+        QPalette palette = lblCurrentActivity->palette();
+        palette.setColor(QPalette::WindowText,
+                         standOut ? QColor(Qt::red).darker(130) : this->palette().color(QPalette::WindowText));
+        lblCurrentActivity->setPalette(palette);
+        QFont font = lblCurrentActivity->font();
+        font.setBold(standOut);
+        lblCurrentActivity->setFont(font);
+    }
+    lblCurrentActivity->setText(text);
     lblCurrentActivity->repaint();
 }
 
-void TfrmTrovask::KeepAlive() { QCoreApplication::processEvents(); }
+// While the tool runs, the activity line shows the latest line written before
+// it. Input is handled too: what a run shut drops it, the rest stays live.
+void TfrmTrovask::KeepAlive() {
+    ShowPendingActivity();
+    QCoreApplication::processEvents();
+}
 
 bool TfrmTrovask::StopRequested() const { return FStopRequested; }
 

@@ -3,7 +3,9 @@
 #include "ui_MainWindow.h"
 
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QMainWindow>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -61,6 +63,7 @@ public:
     // IRunWindow
     void SetCurrentActivity(const std::string& caption) override;
     void SetActivityCaption(const std::string& caption) override;
+    void ShowRunSummary(const std::string& summary, bool failures) override;
     void SetProgress(int done, int total) override;
     int ProgressTotal() const override;
     void ClearResults() override;
@@ -93,6 +96,8 @@ private:
     // During a run what starts or changes work is shut, and opened again as it was afterwards.
     void ShutForRun();
     void ReopenAfterRun();
+    void ShowActivity(const QString& text, bool standOut);
+    void ShowPendingActivity();
 
     void OnCreate();
     void OnDestroy();
@@ -134,4 +139,12 @@ private:
     bool FStopRequested = false; // "Stop" was pressed during the run under way
     bool FQuitAfterRun = false;  // the program ends once the run under way has ended
     std::vector<std::function<void()>> FReopenAfterRun; // each puts back one thing ShutForRun changed
+    bool FActivityStandsOut = false; // lblCurrentActivity shows failures in red and bold
+    // The activity line is painted at most every ActivityIntervalMs: a tool's
+    // long output would otherwise cost a paint per line. The latest line
+    // waits, and is shown when the interval is over or the run waits for the tool.
+    std::string FPendingActivity;
+    bool FActivityPending = false;
+    QElapsedTimer FActivityShown;
+    QTimer FActivityTimer;
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "engine/PackageList.h"
 #include "ui/QtText.h"
 
 TPackageTableModel::TPackageTableModel() { FRows.ShowOn(this); }
@@ -28,7 +29,9 @@ void TPackageTableModel::MarkSelected(const QItemSelection& ranges, bool selecte
         for (int row = range.top(); row <= range.bottom(); ++row) FRows.SetShownRowSelected(row, selected);
 }
 
+// A new export type changes the default destination shown beside it.
 void TPackageTableModel::CellsChanged(int firstRow, int lastRow, int firstColumn, int lastColumn) {
+    if (firstColumn <= 1 + ExportTypeColumn) lastColumn = std::max(lastColumn, 1 + ExportToColumn);
     emit dataChanged(index(firstRow, firstColumn), index(lastRow, lastColumn));
 }
 
@@ -97,14 +100,30 @@ int TPackageTableModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : PackageColumnCount;
 }
 
-// Each cell's text is also its tooltip, so that a text cut off at the
-// column's fixed width can still be read whole.
+// Each cell's tooltip holds its full text (the package file's path, the
+// result's whole account), so that a text cut off at the column's width can
+// still be read whole.
 QVariant TPackageTableModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= FRows.ShownRows() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
-        return {};
-    const std::string& text = FRows.Text(index.row(), index.column());
-    if (text.empty() && role == Qt::ToolTipRole) return {};
-    return QtText(text);
+    if (!index.isValid() || index.row() >= FRows.ShownRows()) return {};
+    const std::string shownDefault = DefaultDestinationShown(index.row(), index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+        return QtText(shownDefault.empty() ? FRows.Text(index.row(), index.column()) : shownDefault);
+    case Qt::ForegroundRole:
+        if (shownDefault.empty() || !FView) return {};
+        return FView->palette().brush(QPalette::Disabled, QPalette::Text);
+    case Qt::ToolTipRole: {
+        const std::string& text = shownDefault.empty() ? FRows.FullText(index.row(), index.column()) : shownDefault;
+        return text.empty() ? QVariant() : QVariant(QtText(text));
+    }
+    default: return {};
+    }
+}
+
+std::string TPackageTableModel::DefaultDestinationShown(int row, int column) const {
+    if (!FInstallation || column != 1 + ExportToColumn || !FRows.Text(row, column).empty()) return {};
+    return DefaultDestination(FInstallation->FGameFolder, PackageNameOf(FRows.Text(row, 0)),
+                              FRows.Text(row, 1 + ExportTypeColumn));
 }
 
 QVariant TPackageTableModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/Installation.h"
 #include "engine/PackageRows.h"
 
 class QAbstractItemView;
@@ -22,6 +23,9 @@ public:
 
     // Becomes the view's model and follows the user's selection in it.
     void ShowIn(QAbstractItemView& view);
+    // An empty Export To shows, greyed, the default destination that a run
+    // would store, from this installation's game folder.
+    void ShowDefaultDestinations(const TInstallation& installation) { FInstallation = &installation; }
     TPackageRows& Rows() { return FRows; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -40,9 +44,12 @@ private:
     void MarkSelected(const QItemSelection& ranges, bool selected);
     // The shown rows whose flag is set, as runs of whole rows.
     QItemSelection SelectedRows() const;
+    // The default destination shown in an empty Export To; empty when there is none to show.
+    std::string DefaultDestinationShown(int row, int column) const;
 
     TPackageRows FRows;
     QAbstractItemView* FView = nullptr;
     bool FFollowingSelection = true; // off while the view's selection is made again from the flags
     QModelIndex FCurrentBeforeRemoval;
+    const TInstallation* FInstallation = nullptr;
 };

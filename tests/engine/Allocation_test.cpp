@@ -110,7 +110,7 @@ private:
 class ExportStepWithoutMemory : public ::testing::Test {
 protected:
     struct TOutcome {
-        bool FExported = true;
+        TExportOutcome FResult;
         bool FEscaped = false;
         std::string FLog;
     };
@@ -130,7 +130,7 @@ protected:
         TPackageExporter exporter(FInstallation, activity);
         TOutcome outcome;
         try {
-            outcome.FExported = exporter.ExportPackage(package, "Class", destination, "");
+            outcome.FResult = exporter.ExportPackage(package, "Class", destination, "");
         } catch (const std::bad_alloc&) {
             outcome.FEscaped = true;
         }
@@ -152,7 +152,7 @@ TEST_F(ExportStepWithoutMemory, WhileReadingTheOutputIsReportedInTheLog) {
     TRefusingView view("ucc output:", 300);
     const TOutcome outcome = Export(view, "Pkg.u", destination);
     EXPECT_FALSE(outcome.FEscaped) << "std::bad_alloc escaped the export step";
-    EXPECT_FALSE(outcome.FExported);
+    EXPECT_TRUE(outcome.FResult.Failed());
     EXPECT_NE(outcome.FLog.find("ucc output:\r\n=================\r\n- Error occured: Out of memory\r\n"),
               std::string::npos)
         << outcome.FLog;
@@ -167,7 +167,7 @@ TEST_F(ExportStepWithoutMemory, WhileStartingTheToolIsReportedInTheLog) {
     TRefusingView view("  " + commandLine, 40000);
     const TOutcome outcome = Export(view, package, "out");
     EXPECT_FALSE(outcome.FEscaped) << "std::bad_alloc escaped the export step";
-    EXPECT_FALSE(outcome.FExported);
+    EXPECT_TRUE(outcome.FResult.Failed());
     EXPECT_EQ(outcome.FLog, "\r\nCommand Line:\r\n  " + commandLine + "\r\n- Error occured: Out of memory\r\n");
     EXPECT_TRUE(InstalledFolderEmpty());
     EXPECT_FALSE(ChildProcessLeft());

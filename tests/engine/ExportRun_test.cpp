@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -13,6 +14,7 @@
 
 #include "engine/Activity.h"
 #include "engine/Exception.h"
+#include "engine/ExportOutcome.h"
 #include "engine/Installation.h"
 #include "engine/PackageExport.h"
 #include "engine/PackageList.h"
@@ -50,14 +52,17 @@ public:
     std::vector<TExportCall> FCalls;
     // Runs inside each call, after it is recorded: writes to the log, throws, ...
     std::function<void(const TExportCall&)> OnExport;
+    // What each package's export comes to; one not listed exports nothing.
+    std::map<std::string, TExportOutcome> FOutcomes;
 
-    bool ExportPackage(const std::string& package, const std::string& type, const std::string& destination,
-                       const std::string& workingFolder) override {
+    TExportOutcome ExportPackage(const std::string& package, const std::string& type, const std::string& destination,
+                                 const std::string& workingFolder) override {
         FCalls.push_back({package, type, destination, workingFolder, FView.FProgressDone, FView.FCurrentActivity,
                           FView.FCursor,
                           ThreadCount() - FThreadsBefore, FActivity.LogOpen(), FView.FRowChangesShown});
         if (OnExport) OnExport(FCalls.back());
-        return true;
+        const auto outcome = FOutcomes.find(package);
+        return outcome == FOutcomes.end() ? TExportOutcome() : outcome->second;
     }
     std::vector<std::string> Packages() const {
         std::vector<std::string> packages;
@@ -182,10 +187,12 @@ TEST_F(TRunFixture, DefaultDestinationIsStoredAndKeptByLaterRuns) {
                                        "NoExtension|Class|" + game + D + D + "Class",
                                        "Set.u|Texture|C:" + D + "Chosen Folder"}));
 
-    // A stored default is shown before its row is exported; a chosen folder needs no showing.
+    // A stored default is shown before its row is exported, a chosen folder
+    // needs no showing; each row's result is shown once it is known.
     EXPECT_EQ(exporter.FCalls[0].rowChangesShown, 1);
-    EXPECT_EQ(exporter.FCalls[1].rowChangesShown, 2);
-    EXPECT_EQ(view.FRowChangesShown, 2);
+    EXPECT_EQ(exporter.FCalls[1].rowChangesShown, 3);
+    EXPECT_EQ(exporter.FCalls[2].rowChangesShown, 4);
+    EXPECT_EQ(view.FRowChangesShown, 5);
 
     list.Item(0).SetSubItem(ExportTypeColumn, "Texture");
     exporter.FCalls.clear();
@@ -193,6 +200,100 @@ TEST_F(TRunFixture, DefaultDestinationIsStoredAndKeptByLaterRuns) {
     ASSERT_EQ(exporter.FCalls.size(), 3u);
     EXPECT_EQ(exporter.FCalls[0].type, "Texture");
     EXPECT_EQ(exporter.FCalls[0].destination, game + D + "Botpack" + D + "Sound");
+}
+
+TExportOutcome Outcome(TExportOutcome::TKind kind, int exported, const std::string& reason = "") {
+    TExportOutcome outcome = kind == TExportOutcome::TKind::Failed ? FailedOutcome(reason) : TExportOutcome();
+    outcome.Kind = kind;
+    outcome.ExportedCount = exported;
+    return outcome;
+}
+
+// Each row in scope shows what its export came to, with the full account as
+// its tooltip; a row out of scope shows nothing, also after an earlier run.
+TEST_F(TRunFixture, EachRowInScopeShowsItsOutcome) {
+    using TKind = TExportOutcome::TKind;
+    AddRows(4, {1, 2, 3});
+    exporter.FOutcomes = {{"P1.u", Outcome(TKind::Exported, 12)},
+                          {"P2.u", Outcome(TKind::Failed, 0, "General protection fault!")}};
+    Run();
+    list.SetShownRowSelected(2, false);
+    view.FExportSelected = true;
+    exporter.FOutcomes["P1.u"] = Outcome(TKind::Exported, 3);
+    Run();
+
+    const TLines results = {"Exported 3", "Failed: General protection fault!", "", ""};
+    for (int row = 0; row < 4; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(list.Text(row, 1 + ResultColumn), results[row]);
+    }
+    EXPECT_EQ(list.FullText(1, 1 + ResultColumn), "Failed:\nGeneral protection fault!");
+}
+
+// The run ends with a summary on the activity line instead of an empty one;
+// failures stand out and are named.
+TEST_F(TRunFixture, TheActivityLineSumsUpTheRun) {
+    using TKind = TExportOutcome::TKind;
+    struct TCase {
+        const char* What;
+        std::vector<TExportOutcome> Outcomes;
+        std::string Summary;
+        bool StandsOut;
+    };
+    const TCase cases[] = {
+        {"all exported", {Outcome(TKind::Exported, 2), Outcome(TKind::Exported, 1)}, "2 packages: 2 exported", false},
+        {"one package, nothing in it", {Outcome(TKind::NothingExported, 0)}, "1 package: 1 nothing exported", false},
+        {"one failed",
+         {Outcome(TKind::Exported, 2), Outcome(TKind::Failed, 0, "exit code 1"), Outcome(TKind::NothingExported, 0)},
+         "3 packages: 1 exported, 1 nothing exported, 1 failed", true},
+        {"every one failed", {Outcome(TKind::Failed, 0, "x"), Outcome(TKind::Failed, 0, "y")},
+         "2 packages: 2 failed", true},
+    };
+    exporter.OnExport = [&](const TExportCall& call) { activity.WriteActivity(call.package); };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TPackageRows rows;
+        std::string log;
+        for (std::size_t i = 0; i < c.Outcomes.size(); ++i) {
+            const std::string package = "Q" + std::to_string(i) + ".u";
+            AddPackage(rows, package);
+            exporter.FOutcomes[package] = c.Outcomes[i];
+            log += package + "\r\n";
+        }
+        TExportRun(view, rows, activity, installation, exporter).Run();
+        EXPECT_EQ(view.FCurrentActivity, c.Summary);
+        EXPECT_EQ(view.FFailuresStandOut, c.StandsOut);
+        EXPECT_EQ(ReadFileBytes(view.FLogFileName), log) << "the summary is not logged";
+        ExpectFinished();
+    }
+}
+
+// A failure that ends the run leaves the rows after it not run; its report
+// then takes the activity line, as before.
+TEST_F(TRunFixture, RowsLeftByAFailureCountAsNotRun) {
+    AddRows(3);
+    exporter.OnExport = [](const TExportCall& call) {
+        if (call.package == "P2.u") throw Exception("tool vanished");
+    };
+    Run();
+    const auto summary =
+        std::find(view.FChanges.begin(), view.FChanges.end(), "label=3 packages: 1 nothing exported, 2 not run");
+    EXPECT_NE(summary, view.FChanges.end());
+    EXPECT_EQ(view.FCurrentActivity, "Load Staging Area: tool vanished");
+}
+
+// The tool is given the package file's full path, not its name alone.
+TEST_F(TRunFixture, TheToolGetsThePackagesFullPath) {
+    IPackageRow& row = list.Add();
+    row.SetCaption("Mod.u");
+    row.SetFilePath("C:" + D + "Mods" + D + "My Mod" + D + "Mod.u");
+    row.AddSubItem("Class");
+    row.AddSubItem("");
+    Run();
+    ASSERT_EQ(exporter.FCalls.size(), 1u);
+    EXPECT_EQ(exporter.FCalls[0].package, "C:" + D + "Mods" + D + "My Mod" + D + "Mod.u");
+    EXPECT_EQ(exporter.FCalls[0].destination, installation.FGameFolder + D + "Mod" + D + "Class");
+    EXPECT_EQ(exporter.FCalls[0].label, "Exporting Mod.u...");
 }
 
 TEST_F(TRunFixture, ProgressAdvancesByOneAfterEachRowWhileTheCursorIsBusy) {
@@ -515,6 +616,9 @@ TEST_F(TStandinRun, StopEndsTheToolAndWhatItStartedAndKeepsItsOutput) {
     EXPECT_NE(std::find(log.begin(), log.end(), "Success - 0 error(s), 0 warning(s)"), log.end())
         << "the output before the stop is lost";
     EXPECT_EQ(list.Item(1).SubItem(ExportToColumn), "");
+    // The stopped row says so, not that the signal which stopped its tool was a crash.
+    EXPECT_EQ(list.Text(0, 1 + ResultColumn), "Stopped");
+    EXPECT_EQ(list.Text(1, 1 + ResultColumn), "");
     EXPECT_FALSE(ChildProcessLeft());
     const TStandinReport report = ReadStandinReport(reportName);
     ASSERT_EQ(report.Children.size(), 1u);

@@ -98,7 +98,7 @@ protected:
 
     // An export whose capture file cannot be read back: the log ends with the failure.
     void ExpectCaptureReadFailureLogged() {
-        EXPECT_FALSE(FExporter.ExportPackage("Pkg.u", "Class", "out", Work()));
+        EXPECT_TRUE(FExporter.ExportPackage("Pkg.u", "Class", "out", Work()).Failed());
         const TLines lines = LogLines();
         ASSERT_EQ(lines.size(), 6u);
         EXPECT_EQ(TLines(lines.begin() + 3, lines.begin() + 5), TLines({"ucc output:", Rule}));
@@ -123,57 +123,100 @@ protected:
     fs::path FOldWorkingFolder;
 };
 
-TEST(ExportCommandLine, MapsTheExportTypeAndQuotesOnlyTheDestination) {
+TEST(ExportCommandLine, MapsTheExportTypeAndQuotesTheDestinationAndAPackageWithBlanks) {
     const std::string tool = std::string("G") + PathDelim + "System" + PathDelim + "ucc batchexport ";
     struct TCase {
         std::string type, expected;
     };
     const TCase cases[] = {
-        {"Class", tool + "My Pkg.u Class uc \"D x\""},
-        {"Sound", tool + "My Pkg.u Sound wav \"D x\""},
-        {"Texture", tool + "My Pkg.u Texture pcx \"D x\""},
-        {"class", tool + "My Pkg.u class  \"D x\""},
-        {"Music", tool + "My Pkg.u Music  \"D x\""},
-        {"", tool + "My Pkg.u   \"D x\""},
+        {"Class", tool + "\"My Pkg.u\" Class uc \"D x\""},
+        {"Sound", tool + "\"My Pkg.u\" Sound wav \"D x\""},
+        {"Texture", tool + "\"My Pkg.u\" Texture pcx \"D x\""},
+        {"class", tool + "\"My Pkg.u\" class  \"D x\""},
+        {"Music", tool + "\"My Pkg.u\" Music  \"D x\""},
+        {"", tool + "\"My Pkg.u\"   \"D x\""},
     };
     for (const TCase& c : cases) EXPECT_EQ(ComposeExportCommandLine("G", "My Pkg.u", c.type, "D x"), c.expected);
+    EXPECT_EQ(ComposeExportCommandLine("G", "Pkg.u", "Class", "D"), tool + "Pkg.u Class uc \"D\"");
 }
 
 TEST_F(PackageExportTest, LogHoldsCommandLineAndToolOutputLineForLine) {
     const std::string destination = FDir.File("Out");
     const TLines progress = {"Loading Pkg.u... 0%", "Loading Pkg.u... 50%", "Loading Pkg.u... 100%"};
+    const TLines banner = {"=======================================", "ucc stand-in: batch export for tests",
+                           "======================================="};
+    const auto bannerAnd = [&](const TLines& more) {
+        TLines lines = banner;
+        lines.insert(lines.end(), more.begin(), more.end());
+        return lines;
+    };
     struct TCase {
         const char* what;
         std::map<std::string, std::string> environment;
         TLines toolLines;
+        std::string result;
     };
     const TCase cases[] = {
-        {"crlf", {}, StandinExportLines("Class", "uc", destination, 3)},
-        {"lf", {{"UCC_STANDIN_EOL", "lf"}}, StandinExportLines("Class", "uc", destination, 3)},
-        {"cr", {{"UCC_STANDIN_EOL", "cr"}}, StandinExportLines("Class", "uc", destination, 3)},
+        {"crlf", {}, StandinExportLines("Class", "uc", destination, 3), "Exported 3"},
+        {"lf", {{"UCC_STANDIN_EOL", "lf"}}, StandinExportLines("Class", "uc", destination, 3), "Exported 3"},
+        {"cr", {{"UCC_STANDIN_EOL", "cr"}}, StandinExportLines("Class", "uc", destination, 3), "Exported 3"},
         {"mixed line ends", {{"UCC_STANDIN_EOL", "mixed"}, {"UCC_STANDIN_LINES", "7"}},
-         StandinExportLines("Class", "uc", destination, 7)},
-        {"standard error only", {{"UCC_STANDIN_STREAMS", "err"}}, StandinExportLines("Class", "uc", destination, 3)},
+         StandinExportLines("Class", "uc", destination, 7), "Exported 7"},
+        {"standard error only", {{"UCC_STANDIN_STREAMS", "err"}}, StandinExportLines("Class", "uc", destination, 3),
+         "Exported 3"},
         {"both streams interleaved", {{"UCC_STANDIN_STREAMS", "both"}, {"UCC_STANDIN_LINES", "6"}},
-         StandinExportLines("Class", "uc", destination, 6)},
+         StandinExportLines("Class", "uc", destination, 6), "Exported 6"},
         {"progress ending in bare CR", {{"UCC_STANDIN_PROGRESS", "1"}},
-         StandinExportLines("Class", "uc", destination, 3, progress)},
-        {"no output", {{"UCC_STANDIN_SILENT", "1"}}, {}},
-        {"non-zero exit", {{"UCC_STANDIN_EXIT", "3"}}, StandinExportLines("Class", "uc", destination, 3)},
-        {"tool reports a failure", {{"UCC_STANDIN_FAIL", "1"}},
-         {"=======================================", "ucc stand-in: batch export for tests",
-          "=======================================", "Failed to load 'Pkg.u': Can't find file 'Pkg.u'"}},
+         StandinExportLines("Class", "uc", destination, 3, progress), "Exported 3"},
+        {"no output", {{"UCC_STANDIN_SILENT", "1"}}, {}, "Nothing exported"},
+        {"no objects", {{"UCC_STANDIN_LINES", "0"}}, StandinExportLines("Class", "uc", destination, 0),
+         "Nothing exported"},
+        {"warnings", {{"UCC_STANDIN_WARNINGS", "2"}, {"UCC_STANDIN_LINES", "1"}},
+         bannerAnd({"Exported Class Object0 to " + destination + "/Object0.uc", "Success - 0 error(s), 2 warning(s)"}),
+         "Exported 1, 2 warnings"},
+        {"non-zero exit", {{"UCC_STANDIN_EXIT", "3"}}, StandinExportLines("Class", "uc", destination, 3),
+         "Failed: exit code 3"},
+        {"a missing file", {{"UCC_STANDIN_FAIL", "1"}}, bannerAnd({"Failed to load 'Pkg.u': Can't find file 'Pkg.u'"}),
+         "Failed: Failed to load 'Pkg.u': Can't find file 'Pkg.u'"},
+        {"a package that does not load", {{"UCC_STANDIN_FAIL", "load"}},
+         bannerAnd({"Failed loading package Pkg.u", "Exiting due to error"}), "Failed: Failed loading package Pkg.u"},
+        {"a crash caught by the tool", {{"UCC_STANDIN_FAIL", "gpf"}},
+         bannerAnd({"General protection fault!",
+                    "History: UObject::LoadPackage <- UBatchExportCommandlet::Main <- main", "Exiting due to error"}),
+         "Failed: General protection fault!"},
+        {"an assertion", {{"UCC_STANDIN_FAIL", "assert"}},
+         bannerAnd({"Assertion failed: Linker [File:UnObj.cpp] [Line: 731]",
+                    "History: UObject::GetPackageLinker <- main", "Exiting due to error"}),
+         "Failed: Assertion failed: Linker [File:UnObj.cpp] [Line: 731]"},
+        {"an unknown commandlet, exit code 0", {{"UCC_STANDIN_FAIL", "commandlet"}},
+         bannerAnd({"Commandlet batchexport not found"}), "Failed: Commandlet batchexport not found"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
         FActivity.OpenLog(LogName());
         TEnvOverrides environment(c.environment);
-        EXPECT_TRUE(FExporter.ExportPackage("Pkg.u", "Class", destination, Work()));
+        EXPECT_EQ(FExporter.ExportPackage("Pkg.u", "Class", destination, Work()).Text(), c.result);
         EXPECT_EQ(LogLines(), ExpectedLog(ComposeExportCommandLine(FInstallation.FGameFolder, "Pkg.u", "Class",
                                                                    destination),
                                           c.toolLines));
         ExpectNothingLeft();
     }
+}
+
+// A tool that crashes leaves its output up to the crash in the log, then one
+// error line that names the signal, and the package counts as failed.
+TEST_F(PackageExportTest, ToolEndedByASignalIsLoggedAsAnErrorAndFails) {
+    TROVASK_LINUX_ONLY("Windows ends no process by a signal");
+    const std::string destination = FDir.File("Out");
+    TEnvOverrides environment({{"UCC_STANDIN_SIGNAL", "11"}, {"UCC_STANDIN_LINES", "2"}});
+    const TExportOutcome outcome = FExporter.ExportPackage("Pkg.u", "Class", destination, Work());
+
+    EXPECT_EQ(outcome.Text(), "Failed: ended by signal SIGSEGV (Segmentation fault)");
+    TLines expected = ExpectedLog(ComposeExportCommandLine(FInstallation.FGameFolder, "Pkg.u", "Class", destination),
+                                  StandinExportLines("Class", "uc", destination, 2));
+    expected.push_back("- Error occured: The tool was ended by signal SIGSEGV (Segmentation fault).");
+    EXPECT_EQ(LogLines(), expected);
+    ExpectNothingLeft();
 }
 
 // The window is kept alive while the tool runs, not before it starts or after it ended.
@@ -184,7 +227,7 @@ TEST_F(PackageExportTest, KeepsTheWindowAliveWhileTheToolRuns) {
     std::vector<TLines> logAtKeepAlive;
     FView.OnKeepAlive = [&] { logAtKeepAlive.push_back(LogLines()); };
 
-    EXPECT_TRUE(FExporter.ExportPackage("Pkg.u", "Class", destination, Work()));
+    EXPECT_FALSE(FExporter.ExportPackage("Pkg.u", "Class", destination, Work()).Failed());
 
     ASSERT_FALSE(logAtKeepAlive.empty()) << "the step waited for the tool without keeping the window alive";
     for (const TLines& log : logAtKeepAlive) EXPECT_EQ(log, TLines({"", "Command Line:", "  " + commandLine}));
@@ -194,10 +237,47 @@ TEST_F(PackageExportTest, KeepsTheWindowAliveWhileTheToolRuns) {
 
 TEST_F(PackageExportTest, MissingToolIsReportedInTheLog) {
     fs::remove(FToolFile);
-    EXPECT_FALSE(FExporter.ExportPackage("Pkg.u", "Sound", "out", Work()));
+    EXPECT_TRUE(FExporter.ExportPackage("Pkg.u", "Sound", "out", Work()).Failed());
     const std::string commandLine = ComposeExportCommandLine(FInstallation.FGameFolder, "Pkg.u", "Sound", "out");
     EXPECT_EQ(LogLines(), TLines({"", "Command Line:", "  " + commandLine,
                                   "- Error occured: Unable to execute the process.  Win32 error code: 2"}));
+    ExpectNothingLeft();
+}
+
+// The destination is made with its parents before the tool runs, a relative
+// one in the tool's working folder.
+TEST_F(PackageExportTest, TheDestinationFolderIsMadeBeforeTheToolRuns) {
+    TEnvOverride writeFiles("UCC_STANDIN_WRITE_FILES", "1");
+    const std::string nested = FDir.File("Out") + PathDelim + "Botpack" + PathDelim + "Class";
+    for (const std::string& destination : {nested, std::string("Relative")}) {
+        SCOPED_TRACE(destination);
+        EXPECT_EQ(FExporter.ExportPackage("Pkg.u", "Class", destination, Work()).Text(), "Exported 3");
+        const fs::path made = fs::path(destination).is_relative() ? fs::path(Work()) / destination : fs::path(nested);
+        EXPECT_TRUE(fs::exists(made / "Object2.uc")) << "the tool found no folder to write into";
+    }
+    ExpectNothingLeft();
+}
+
+// A destination that cannot be made is logged with the reason; the tool does not run.
+TEST_F(PackageExportTest, ADestinationThatCannotBeMadeFailsWithoutRunningTheTool) {
+    const std::string reportName = FDir.File("report.txt");
+    TEnvOverride reportTo("UCC_STANDIN_REPORT", reportName);
+    WriteFileBytes(FDir.File("plain-file"), "");
+    const std::string destination = FDir.File("plain-file") + PathDelim + "Class";
+
+    const TExportOutcome outcome = FExporter.ExportPackage("Pkg.u", "Class", destination, Work());
+
+    EXPECT_TRUE(outcome.Failed());
+    const std::string error = "Unable to create the folder " + destination + ": ";
+    EXPECT_EQ(outcome.Reason.rfind(error, 0), 0u) << outcome.Reason;
+    EXPECT_GT(outcome.Reason.size(), error.size()) << "the reason is missing";
+    const TLines lines = LogLines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(TLines(lines.begin(), lines.begin() + 3),
+              TLines({"", "Command Line:",
+                      "  " + ComposeExportCommandLine(FInstallation.FGameFolder, "Pkg.u", "Class", destination)}));
+    EXPECT_EQ(lines[3], "- Error occured: " + outcome.Reason);
+    EXPECT_FALSE(fs::exists(reportName)) << "the tool ran";
     ExpectNothingLeft();
 }
 
@@ -261,7 +341,7 @@ TEST_F(PackageExportTest, ToolRunsFromEachLayoutUnderItsLoggedName) {
         fs::remove(ran);
 
         TPackageExporter exporter(FInstallation, FActivity, c.Machine);
-        EXPECT_TRUE(exporter.ExportPackage("Pkg.u", "Class", "out", Work()));
+        EXPECT_FALSE(exporter.ExportPackage("Pkg.u", "Class", "out", Work()).Failed());
         EXPECT_EQ(ReadFileBytes(ran), c.Runs + "\n");
         EXPECT_EQ(LogLines(), ExpectedLog(ComposeExportCommandLine(game.string(), "Pkg.u", "Class", "out"),
                                           StandinExportLines("Class", "uc", "out", 3)));
@@ -278,7 +358,7 @@ TEST_F(PackageExportTest, FileBeforeABlankInTheGameFolderIsNotRun) {
     decoy += tool.extension();
     WriteFileBytes(decoy.string(), "not a program");
     FInstallation.FGameFolder = game.string();
-    EXPECT_TRUE(FExporter.ExportPackage("Pkg.u", "Class", "out", Work()));
+    EXPECT_FALSE(FExporter.ExportPackage("Pkg.u", "Class", "out", Work()).Failed());
     EXPECT_EQ(LogLines(), ExpectedLog(ComposeExportCommandLine(game.string(), "Pkg.u", "Class", "out"),
                                       StandinExportLines("Class", "uc", "out", 3)));
     ExpectNothingLeft();
@@ -306,7 +386,7 @@ TEST_F(PackageExportTest, WindowsOnlyGameRunsThroughWine) {
     fs::create_directories(FDir.Path() / "Work" / "out");
 
     TPackageExporter exporter(FInstallation, FActivity);
-    EXPECT_TRUE(exporter.ExportPackage("Pkg.u", "Sound", "out", Work()));
+    EXPECT_EQ(exporter.ExportPackage("Pkg.u", "Sound", "out", Work()).Text(), "Exported 3");
     EXPECT_EQ(LogLines(), ExpectedLog(ComposeExportCommandLine(FInstallation.FGameFolder, "Pkg.u", "Sound", "out"),
                                       StandinExportLines("Sound", "wav", "out", 3)));
     for (const char* object : {"Object0.wav", "Object1.wav", "Object2.wav"})
@@ -320,7 +400,8 @@ TEST_F(PackageExportTest, WindowsOnlyGameWithoutWineSaysWhatToInstall) {
     const fs::path exe = FDir.Path() / "Game" / "System" / "UCC.exe";
     WriteFileBytes(exe.string(), "MZ");
     TPackageExporter exporter(FInstallation, FActivity, ThisMachine(), std::nullopt);
-    for (const char* package : {"One.u", "Two.u"}) EXPECT_FALSE(exporter.ExportPackage(package, "Class", "out", Work()));
+    for (const char* package : {"One.u", "Two.u"})
+        EXPECT_TRUE(exporter.ExportPackage(package, "Class", "out", Work()).Failed());
     const std::string failure = "- Error occured: " + exe.string() +
                                 " is the game's Windows tool, and Wine, which runs it here, is not installed: install "
                                 "Wine (the package wine), or the game's Linux patch.";
@@ -337,7 +418,7 @@ TEST_F(PackageExportTest, ToolWithoutExecutePermissionIsReportedInTheLog) {
                        "that holds no program hangs Wine's start instead of failing it");
     fs::remove(ToolPath());
     WriteFileBytes(ToolPath(), "#!/bin/sh\n");
-    EXPECT_FALSE(FExporter.ExportPackage("Pkg.u", "Class", "out", Work()));
+    EXPECT_TRUE(FExporter.ExportPackage("Pkg.u", "Class", "out", Work()).Failed());
     const std::string commandLine = ComposeExportCommandLine(FInstallation.FGameFolder, "Pkg.u", "Class", "out");
     EXPECT_EQ(LogLines(), TLines({"", "Command Line:", "  " + commandLine,
                                   "- Error occured: Unable to execute the process.  Win32 error code: " +
@@ -377,7 +458,7 @@ TEST_F(PackageExportTest, UnusableInstalledPathLogsNothing) {
          {FDir.File("missing") + PathDelim, FDir.File("plain-file") + PathDelim, FDir.File("missing")}) {
         SCOPED_TRACE(installedPath);
         FInstallation.FInstalledPath = installedPath;
-        EXPECT_FALSE(FExporter.ExportPackage("Pkg.u", "Class", "out", Work()));
+        EXPECT_TRUE(FExporter.ExportPackage("Pkg.u", "Class", "out", Work()).Failed());
         EXPECT_FALSE(fs::exists(LogName()));
         EXPECT_FALSE(fs::exists(FDir.File("missing")));
         ExpectNothingLeft();
@@ -404,7 +485,7 @@ TEST_F(PackageExportTest, ToolRunsInTheGivenWorkingFolderWithOnlyTheCaptureFile)
     for (const std::string& workingFolder : {FDir.File("Chosen"), std::string()}) {
         SCOPED_TRACE(workingFolder);
         fs::remove(reportName);
-        ASSERT_TRUE(FExporter.ExportPackage("Pkg.u", "Texture", FDir.File("Out"), workingFolder));
+        ASSERT_FALSE(FExporter.ExportPackage("Pkg.u", "Texture", FDir.File("Out"), workingFolder).Failed());
 
         const TStandinReport report = ReadStandinReport(reportName);
         EXPECT_EQ(fs::path(report.Cwd), workingFolder.empty() ? fs::current_path() : fs::path(workingFolder));
@@ -422,32 +503,44 @@ TEST_F(PackageExportTest, ToolRunsInTheGivenWorkingFolderWithOnlyTheCaptureFile)
     }
 }
 
+// Windows refuses some of these destinations as folder names ("*", "|" and
+// '"' may not stand in one), so there the step fails before the tool runs.
 TEST_F(PackageExportTest, HostileNamesReachTheToolAsDataWithoutAShell) {
     const std::string out = FDir.File("Out");
     struct TCase {
         std::string package, destination;
         TLines arguments; // after "batchexport"
+        bool windowsFolderName;
     };
     const TCase cases[] = {
-        {"$(touch pwned).u", out, {"$(touch", "pwned).u", "Class", "uc", out}},
-        {"a;b|c*.u", out, {"a;b|c*.u", "Class", "uc", out}},
-        {"`touch pwned`.u", out, {"`touch", "pwned`.u", "Class", "uc", out}},
-        {"my pkg.u", out, {"my", "pkg.u", "Class", "uc", out}},
-        {"Pkg.u", out + " $(touch pwned); rm -rf * | x", {"Pkg.u", "Class", "uc", out + " $(touch pwned); rm -rf * | x"}},
-        {"a\"b c.u", out, {"ab c.u Class uc " + out}},
-        {"Pkg.u", "back\\", {"Pkg.u", "Class", "uc", "back\""}},
+        {"$(touch pwned).u", out, {"$(touch pwned).u", "Class", "uc", out}, true},
+        {"a;b|c*.u", out, {"a;b|c*.u", "Class", "uc", out}, true},
+        {"`touch pwned`.u", out, {"`touch pwned`.u", "Class", "uc", out}, true},
+        {"my pkg.u", out, {"my pkg.u", "Class", "uc", out}, true},
+        {"Pkg.u", out + " $(touch pwned); rm -rf ~ & x", {"Pkg.u", "Class", "uc", out + " $(touch pwned); rm -rf ~ & x"},
+         true},
+        {"Pkg.u", out + " $(touch pwned); rm -rf * | x", {"Pkg.u", "Class", "uc", out + " $(touch pwned); rm -rf * | x"},
+         false},
+        {"a\"b c.u", out, {"a\"b c.u", "Class", "uc", out}, true},
+        {"Pkg.u", "back\\", {"Pkg.u", "Class", "uc", "back\""}, false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.package + " -> " + c.destination);
         const std::string reportName = FDir.File("report.txt");
         fs::remove(reportName);
         TEnvOverride reportTo("UCC_STANDIN_REPORT", reportName);
-        EXPECT_TRUE(FExporter.ExportPackage(c.package, "Class", c.destination, Work()));
+        const TExportOutcome outcome = FExporter.ExportPackage(c.package, "Class", c.destination, Work());
 
-        TLines expected = {"batchexport"};
-        expected.insert(expected.end(), c.arguments.begin(), c.arguments.end());
-        EXPECT_EQ(ReadStandinReport(reportName).Args, expected);
-        EXPECT_TRUE(fs::is_empty(fs::current_path())) << "something ran the text as a command";
+        if (RunsOnLinux || c.windowsFolderName) {
+            EXPECT_FALSE(outcome.Failed()) << outcome.Reason;
+            TLines expected = {"batchexport"};
+            expected.insert(expected.end(), c.arguments.begin(), c.arguments.end());
+            EXPECT_EQ(ReadStandinReport(reportName).Args, expected);
+        } else {
+            EXPECT_EQ(outcome.Reason.rfind("Unable to create the folder ", 0), 0u) << outcome.Reason;
+            EXPECT_FALSE(fs::exists(reportName)) << "the tool ran";
+        }
+        EXPECT_FALSE(fs::exists(fs::current_path() / "pwned")) << "something ran the text as a command";
         ExpectNothingLeft();
     }
 }

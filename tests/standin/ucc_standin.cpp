@@ -6,9 +6,12 @@
 //   UCC_STANDIN_STREAMS=out|err|both  where lines go; both alternates, flushing each line
 //   UCC_STANDIN_SILENT=1       print nothing at all
 //   UCC_STANDIN_PROGRESS=1     print progress lines ending in a bare CR before the objects
-//   UCC_STANDIN_FAIL=1         print a failure line and exit 1, as the real tool does
+//   UCC_STANDIN_FAIL=FORM      fail as the real tool does, after its banner (see FailureForms):
+//                              1 (a missing file), load, gpf, assert, commandlet (exit code 0)
+//   UCC_STANDIN_WARNINGS=N     the closing line's warning count (default 0)
+//   UCC_STANDIN_SIGNAL=N       after its lines, end by signal N (flushed first)
 //   UCC_STANDIN_WRITE_FILES=1  write one file per object into the destination folder
-//   UCC_STANDIN_EXIT=N         exit code (default 0)
+//   UCC_STANDIN_EXIT=N         exit code (default 0; a failure form's own code when that is set)
 //   UCC_STANDIN_SLEEP_MS=N     run this long before exiting
 //   UCC_STANDIN_REPORT=FILE    append the working folder, arguments and open handles to FILE
 //   UCC_STANDIN_REMOVE_OUTPUT=1  delete the file its standard output goes to before exiting
@@ -70,6 +73,38 @@ private:
     long FCount = 0;
 };
 
+// How the game's tool fails: the lines it prints and its exit code. It exits
+// with 0 when the commandlet is unknown, and a failing commandlet's result
+// does not reach the exit code.
+struct TFailureForm {
+    const char* Name;
+    std::vector<std::string> Lines; // "%p" stands for the package
+    int ExitCode;
+};
+
+const std::vector<TFailureForm>& FailureForms() {
+    static const std::vector<TFailureForm> forms = {
+        {"1", {"Failed to load '%p': Can't find file '%p'"}, 1},
+        {"load", {"Failed loading package %p", "Exiting due to error"}, 1},
+        {"gpf",
+         {"General protection fault!", "History: UObject::LoadPackage <- UBatchExportCommandlet::Main <- main",
+          "Exiting due to error"},
+         1},
+        {"assert",
+         {"Assertion failed: Linker [File:UnObj.cpp] [Line: 731]", "History: UObject::GetPackageLinker <- main",
+          "Exiting due to error"},
+         1},
+        {"commandlet", {"Commandlet batchexport not found"}, 0},
+    };
+    return forms;
+}
+
+std::string WithPackage(std::string line, const std::string& package) {
+    for (auto at = line.find("%p"); at != std::string::npos; at = line.find("%p", at + package.size()))
+        line.replace(at, 2, package);
+    return line;
+}
+
 // The background process of UCC_STANDIN_LINGER_MS: holds the output, then writes a late line.
 void Linger(long ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -109,9 +144,11 @@ int main(int argc, char** argv) {
             for (int percent = 0; percent <= 100; percent += 50)
                 std::printf("Loading %s... %d%%\r", package.c_str(), percent);
     }
-    if (Env("UCC_STANDIN_FAIL") == "1") {
-        if (!silent) print.Line("Failed to load '" + package + "': Can't find file '" + package + "'");
-        return 1;
+    for (const TFailureForm& form : FailureForms()) {
+        if (Env("UCC_STANDIN_FAIL") != form.Name) continue;
+        if (!silent)
+            for (const std::string& line : form.Lines) print.Line(WithPackage(line, package));
+        return static_cast<int>(EnvNumber("UCC_STANDIN_EXIT", form.ExitCode));
     }
     const long lines = EnvNumber("UCC_STANDIN_LINES", 3);
     const bool writeFiles = Env("UCC_STANDIN_WRITE_FILES") == "1";
@@ -121,8 +158,15 @@ int main(int argc, char** argv) {
         if (!silent) print.Line("Exported " + type + " " + object + " to " + target);
         if (writeFiles) std::ofstream(target) << "// " << object << " from " << package << "\n";
     }
-    if (!silent) print.Line("Success - 0 error(s), 0 warning(s)");
+    if (!silent)
+        print.Line("Success - 0 error(s), " + std::to_string(EnvNumber("UCC_STANDIN_WARNINGS", 0)) + " warning(s)");
     std::fflush(stdout);
+    std::fflush(stderr);
+    const long signal = EnvNumber("UCC_STANDIN_SIGNAL", 0);
+    if (signal > 0) {
+        std::signal(static_cast<int>(signal), SIG_DFL);
+        std::raise(static_cast<int>(signal));
+    }
 
     if (Env("UCC_STANDIN_REMOVE_OUTPUT") == "1") RemoveOwnOutput();
     const long lingerMs = EnvNumber("UCC_STANDIN_LINGER_MS", 0);

@@ -32,7 +32,14 @@ void TFakeRunWindow::Record(const std::string& change) {
 
 void TFakeRunWindow::SetCurrentActivity(const std::string& caption) {
     FCurrentActivity = caption;
+    FFailuresStandOut = false;
     Record("label=" + caption);
+}
+
+void TFakeRunWindow::ShowRunSummary(const std::string& summary, bool failures) {
+    FCurrentActivity = summary;
+    FFailuresStandOut = failures;
+    Record("label=" + summary + (failures ? " (standing out)" : ""));
 }
 
 void TFakeRunWindow::SetActivityCaption(const std::string& caption) {

@@ -41,6 +41,7 @@ class TQuietRunWindow : public IRunWindow {
 public:
     void SetCurrentActivity(const std::string&) override {}
     void SetActivityCaption(const std::string&) override {}
+    void ShowRunSummary(const std::string&, bool) override {}
     void SetProgress(int, int) override {}
     int ProgressTotal() const override { return 0; }
     void ClearResults() override {}
@@ -59,6 +60,7 @@ public:
 class TFakeRunWindow : public IRunWindow {
 public:
     std::string FCurrentActivity;
+    bool FFailuresStandOut = false; // the label shows a summary with failures
     std::vector<std::string> FResults;
     std::string FActivityCaption;
     int FProgressDone = 0;
@@ -79,6 +81,7 @@ public:
 
     void SetCurrentActivity(const std::string& caption) override;
     void SetActivityCaption(const std::string& caption) override;
+    void ShowRunSummary(const std::string& summary, bool failures) override;
     void SetProgress(int done, int total) override;
     int ProgressTotal() const override { return FProgressTotal; }
     void ClearResults() override;

@@ -32,7 +32,8 @@ inline std::vector<std::string> MemoLines(const TfrmTrovask& window) {
     return lines;
 }
 
-// One row as the list view shows it.
+// One row as the list view shows it; a greyed default in Export To, which the
+// row does not hold yet, reads as empty.
 struct TShownRow {
     std::string Package, ExportType, ExportTo;
     bool Selected;
@@ -51,9 +52,12 @@ inline std::vector<TShownRow> ShownRows(const TfrmTrovask& window) {
     std::vector<TShownRow> rows;
     const QAbstractItemModel* model = window.lvPackages->model();
     const auto text = [model](int row, int column) { return StdText(model->index(row, column).data().toString()); };
+    const auto greyed = [model](int row, int column) {
+        return model->index(row, column).data(Qt::ForegroundRole).isValid();
+    };
     for (int row = 0; row < model->rowCount(); ++row) {
         const bool selected = window.lvPackages->selectionModel()->isRowSelected(row);
-        rows.push_back({text(row, 0), text(row, 1), text(row, 2), selected});
+        rows.push_back({text(row, 0), text(row, 1), greyed(row, 2) ? "" : text(row, 2), selected});
     }
     return rows;
 }

@@ -6,6 +6,7 @@ IPackageRow& AddPackage(IPackageList& list, const std::string& package, const st
                         const std::string& exportTo) {
     IPackageRow& row = list.Add();
     row.SetCaption(package);
+    row.SetFilePath(package);
     row.AddSubItem(exportType);
     row.AddSubItem(exportTo);
     return row;
@@ -16,7 +17,7 @@ std::vector<std::string> Snapshot(IPackageList& list) {
     for (int index = 0; index < list.Count(); ++index) {
         IPackageRow& row = list.Item(index);
         std::string text = row.Caption();
-        for (int subItem = 0; subItem + 1 < PackageColumnCount; ++subItem) text += "|" + row.SubItem(subItem);
+        for (int subItem = 0; subItem <= ExportToColumn; ++subItem) text += "|" + row.SubItem(subItem);
         rows.push_back(row.IsSelected() ? text + "*" : text);
     }
     return rows;

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "engine/PackageColumns.h"
 #include "engine/Platform.h"
 #include "tests/support/GameSandbox.h"
 #include "tests/support/GuiTestMain.h"
@@ -57,9 +58,6 @@ protected:
 };
 
 TEST_F(MainWindowExportTest, ExportsEveryRowAndShowsTheRunsLogOnTheLogPage) {
-    for (const char* folder : {"Alpha", "Beta"}) fs::create_directories(Game(folder));
-    fs::create_directories(Game("Beta") + PathDelim + "Sound");
-    fs::create_directories(Game("Alpha") + PathDelim + "Class");
     SelectRows(*FWindow, {1});
     ChoosePopupItem(*FWindow, {"Export Types", "Sound"});
 
@@ -67,7 +65,7 @@ TEST_F(MainWindowExportTest, ExportsEveryRowAndShowsTheRunsLogOnTheLogPage) {
 
     EXPECT_EQ(FWindow->tsTrovask->currentWidget(), FWindow->tshtLog);
     EXPECT_EQ(FWindow->gbActivity->title(), "Current Activity - Finished");
-    EXPECT_EQ(FWindow->lblCurrentActivity->text(), "");
+    EXPECT_EQ(FWindow->lblCurrentActivity->text(), "2 packages: 2 exported");
     EXPECT_EQ(FWindow->pbarLoadImages->maximum(), 2);
     EXPECT_EQ(FWindow->pbarLoadImages->value(), 2);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the busy cursor is gone";
@@ -89,10 +87,13 @@ TEST_F(MainWindowExportTest, ExportsEveryRowAndShowsTheRunsLogOnTheLogPage) {
     memo.insert(memo.end(), logLines.begin(), logLines.end());
     EXPECT_EQ(MemoLines(*FWindow), memo);
 
-    // Each row went to the tool with its type and default destination, which the row keeps.
+    // Each row went to the tool with its file's path, its type and its default
+    // destination, which the row keeps.
     const std::string tool = Game(std::string("System") + PathDelim + "ucc batchexport ");
-    for (const std::string& command : {tool + "Alpha.u Class uc \"" + Game("Alpha") + PathDelim + "Class\"",
-                                       tool + "Beta.u Sound wav \"" + Game("Beta") + PathDelim + "Sound\""}) {
+    const std::string packages = FSandbox.PackageFolder() + PathDelim;
+    for (const std::string& command :
+         {tool + packages + "Alpha.u Class uc \"" + Game("Alpha") + PathDelim + "Class\"",
+          tool + packages + "Beta.u Sound wav \"" + Game("Beta") + PathDelim + "Sound\""}) {
         EXPECT_NE(std::find(logLines.begin(), logLines.end(), "  " + command), logLines.end()) << command;
     }
     EXPECT_EQ(ShownRows(*FWindow),
@@ -101,7 +102,7 @@ TEST_F(MainWindowExportTest, ExportsEveryRowAndShowsTheRunsLogOnTheLogPage) {
     EXPECT_TRUE(fs::exists(Game("Alpha") + PathDelim + "Class" + PathDelim + "Object0.uc"));
     EXPECT_TRUE(fs::exists(Game("Beta") + PathDelim + "Sound" + PathDelim + "Object2.wav"));
     const std::string report = ReadFileBytes(FOut.File("report.txt"));
-    EXPECT_NE(report.find("arg=Alpha.u\narg=Class\narg=uc\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("arg=" + packages + "Alpha.u\narg=Class\narg=uc\n"), std::string::npos) << report;
 }
 
 TEST_F(MainWindowExportTest, ASecondRunWritesANewLogAndTheMemoShowsOnlyIt) {
@@ -148,6 +149,87 @@ TEST_F(MainWindowExportTest, SelectedScopeWithNothingSelectedExportsNothing) {
     EXPECT_EQ(FWindow->gbActivity->title(), "Current Activity - Finished");
 }
 
+// Each row shows what its export came to, its tooltip the whole account, and
+// the activity line sums up the run; failures stand out in colour and words.
+TEST_F(MainWindowExportTest, EachRowShowsItsResultAndTheRunEndsWithASummary) {
+    const auto result = [&](int row, int role) {
+        return StdText(FWindow->lvPackages->model()->index(row, 1 + ResultColumn).data(role).toString());
+    };
+    const QColor plainColour = FWindow->lblCurrentActivity->palette().color(QPalette::WindowText);
+
+    QTest::mouseClick(FWindow->btnExport, Qt::LeftButton);
+    for (int row : {0, 1}) EXPECT_EQ(result(row, Qt::DisplayRole), "Exported 3");
+    EXPECT_EQ(FWindow->lblCurrentActivity->text(), "2 packages: 2 exported");
+    EXPECT_EQ(FWindow->lblCurrentActivity->palette().color(QPalette::WindowText), plainColour);
+
+    {
+        TEnvOverride fail("UCC_STANDIN_FAIL", "commandlet");
+        QTest::mouseClick(FWindow->btnExport, Qt::LeftButton);
+    }
+    for (int row : {0, 1}) {
+        EXPECT_EQ(result(row, Qt::DisplayRole), "Failed: Commandlet batchexport not found");
+        EXPECT_EQ(result(row, Qt::ToolTipRole), "Failed:\nCommandlet batchexport not found\nexit code 0");
+    }
+    EXPECT_EQ(FWindow->lblCurrentActivity->text(), "2 packages: 2 failed");
+    EXPECT_NE(FWindow->lblCurrentActivity->palette().color(QPalette::WindowText), plainColour);
+    EXPECT_TRUE(FWindow->lblCurrentActivity->font().bold());
+
+    // Only the selected row runs next: the other's Result is emptied.
+    QTest::mouseClick(FWindow->cbExportSelected, Qt::LeftButton);
+    SelectRows(*FWindow, {1});
+    QTest::mouseClick(FWindow->btnExport, Qt::LeftButton);
+    EXPECT_EQ(result(0, Qt::DisplayRole), "");
+    EXPECT_EQ(result(1, Qt::DisplayRole), "Exported 3");
+    EXPECT_EQ(FWindow->lblCurrentActivity->text(), "1 package: 1 exported");
+    EXPECT_EQ(FWindow->lblCurrentActivity->palette().color(QPalette::WindowText), plainColour);
+    EXPECT_FALSE(FWindow->lblCurrentActivity->font().bold());
+}
+
+// An empty Export To shows the default destination, greyed, from the moment
+// the row exists and as its type changes; the run stores it, and the tool
+// finds the folder made.
+TEST_F(MainWindowExportTest, TheDefaultDestinationIsShownGreyedUntilTheRunStoresIt) {
+    const QAbstractItemModel* model = FWindow->lvPackages->model();
+    const auto exportTo = [&](int row) { return model->index(row, 1 + ExportToColumn); };
+    const QColor plain = exportTo(0).siblingAtColumn(0).data(Qt::ForegroundRole).value<QBrush>().color();
+    const std::string alphaClass = Game("Alpha") + PathDelim + "Class";
+    EXPECT_EQ(StdText(exportTo(0).data().toString()), alphaClass);
+    EXPECT_EQ(StdText(exportTo(0).data(Qt::ToolTipRole).toString()), alphaClass);
+    ASSERT_TRUE(exportTo(0).data(Qt::ForegroundRole).isValid());
+    EXPECT_NE(exportTo(0).data(Qt::ForegroundRole).value<QBrush>().color(), plain);
+    EXPECT_EQ(ShownRows(*FWindow)[0].ExportTo, "") << "the row holds no destination yet";
+
+    SelectRows(*FWindow, {1});
+    ChoosePopupItem(*FWindow, {"Export Types", "Texture"});
+    const std::string betaTexture = Game("Beta") + PathDelim + "Texture";
+    EXPECT_EQ(StdText(exportTo(1).data().toString()), betaTexture);
+    EXPECT_FALSE(fs::exists(betaTexture));
+
+    QTest::mouseClick(FWindow->btnExport, Qt::LeftButton);
+    for (int row : {0, 1}) EXPECT_FALSE(exportTo(row).data(Qt::ForegroundRole).isValid()) << row;
+    EXPECT_EQ(ShownRows(*FWindow)[1].ExportTo, betaTexture);
+    EXPECT_TRUE(fs::exists(alphaClass + PathDelim + "Object0.uc"));
+    EXPECT_TRUE(fs::exists(betaTexture + PathDelim + "Object0.pcx"));
+}
+
+// Packages of one name from two folders: each row's own file goes to the tool.
+TEST_F(MainWindowExportTest, PackagesFromSeveralFoldersEachExportTheirOwnFile) {
+    const std::string modFolder = FOut.File("My Mod");
+    fs::create_directories(modFolder);
+    const std::string modPackage = modFolder + PathDelim + "Alpha.u";
+    WriteFileBytes(modPackage, "the mod's Alpha");
+    AddPackages(*FWindow, {modPackage});
+    EXPECT_EQ(ShownRows(*FWindow)[2].Package, "Alpha.u");
+
+    QTest::mouseClick(FWindow->btnExport, Qt::LeftButton);
+    const std::string report = ReadFileBytes(FOut.File("report.txt"));
+    for (const std::string& file : {FSandbox.PackageFolder() + PathDelim + "Alpha.u",
+                                    FSandbox.PackageFolder() + PathDelim + "Beta.u", modPackage}) {
+        EXPECT_NE(report.find("\narg=batchexport\narg=" + file + "\narg=Class\n"), std::string::npos)
+            << file << "\n" << report;
+    }
+}
+
 // A game folder whose name is not UTF-8, in an 8-bit store: the row keeps the
 // exact bytes of the destination the first run gave it, so the second run
 // exports to the same folder.
@@ -162,8 +244,8 @@ TEST(MainWindowExportBytesTest, ASecondRunUsesTheRowsDestinationByteForByte) {
     AddPackages(window, {sandbox.AddPackage("Alpha.u")});
 
     const std::string game = sandbox.GameFolder() + PathDelim;
-    const std::string command = "  " + game + "System" + PathDelim + "ucc batchexport Alpha.u Class uc \"" + game
-                                + "Alpha" + PathDelim + "Class\"\r\n";
+    const std::string command = "  " + game + "System" + PathDelim + "ucc batchexport " + sandbox.PackageFolder()
+                                + PathDelim + "Alpha.u Class uc \"" + game + "Alpha" + PathDelim + "Class\"\r\n";
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE(run);
         QTest::mouseClick(window.btnExport, Qt::LeftButton);

@@ -194,10 +194,10 @@ TEST_F(MainWindowLayoutTest, PagesListAndMemoHaveTheirSettings) {
     EXPECT_EQ(FWindow.tsTrovask->tabText(1), QStringLiteral("Log"));
 
     const QTreeView* list = FWindow.lvPackages;
-    const QStringList headers{"Package", "Export Type", "Export To"};
-    const int widths[] = {225, 100, 352};
-    ASSERT_EQ(list->model()->columnCount(), 3);
-    for (int column = 0; column < 3; ++column) {
+    const QStringList headers{"Package", "Export Type", "Export To", "Result"};
+    const int widths[] = {225, 100, 352, 160};
+    ASSERT_EQ(list->model()->columnCount(), 4);
+    for (int column = 0; column < 4; ++column) {
         EXPECT_EQ(list->model()->headerData(column, Qt::Horizontal).toString(), headers[column]);
         EXPECT_EQ(list->header()->sectionSize(column), widths[column]);
         EXPECT_EQ(list->header()->sectionResizeMode(column), QHeaderView::Fixed);

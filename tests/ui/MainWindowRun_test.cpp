@@ -4,6 +4,7 @@
 #include "ui/MainWindow.h"
 
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
@@ -54,17 +55,21 @@ int IndexOf(const std::vector<QImage>& images, const QImage& image) {
     return -1;
 }
 
-// Three packages, each taking the stand-in a while.
+// Three packages, each taking the stand-in a while. They are chosen by names
+// relative to their folder, made current, so that the command line on the
+// activity label shows which package it is before it is cut off.
 class MainWindowRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FSandbox.WriteStore("");
         FWindow = std::make_unique<TfrmTrovask>();
         ShowAndActivate(*FWindow);
-        std::vector<std::string> files;
-        for (const std::string& package : Packages) files.push_back(FSandbox.AddPackage(package));
-        AddPackages(*FWindow, files);
+        for (const std::string& package : Packages) FSandbox.AddPackage(package);
+        FOldFolder = std::filesystem::current_path();
+        std::filesystem::current_path(FSandbox.PackageFolder());
+        AddPackages(*FWindow, Packages);
     }
+    void TearDown() override { std::filesystem::current_path(FOldFolder); }
 
     // How each caption looks on the screen in the states the run will show.
     void PaintExpectedStates() {
@@ -72,6 +77,7 @@ protected:
         for (const std::string& package : Packages) {
             const std::string destination = game + PathDelim + package.substr(0, package.size() - 2) + PathDelim + "Class";
             FWindow->SetCurrentActivity("  " + ComposeExportCommandLine(game, package, "Class", destination));
+            FWindow->KeepAlive(); // as the run waits for the tool: the latest line is shown
             PaintPending(*FWindow);
             FLabelStates.push_back(OnScreen(*FWindow, FWindow->lblCurrentActivity));
         }
@@ -97,6 +103,7 @@ protected:
     TGameSandbox FSandbox;
     TEnvOverride FSleep{"UCC_STANDIN_SLEEP_MS", std::string("300")};
     std::unique_ptr<TfrmTrovask> FWindow; // made once the store is written
+    std::filesystem::path FOldFolder;
     std::vector<QImage> FLabelStates, FBarStates;
     QImage FRunningCaption;
 };
@@ -515,6 +522,46 @@ TEST_F(MainWindowRunTest, MemoFillIsOneChangeAndLeavesUndoToTheUser) {
     EXPECT_EQ(FWindow->memoResults->toPlainText(), filled);
     FWindow->memoResults->undo();
     EXPECT_EQ(FWindow->memoResults->toPlainText(), filled);
+}
+
+// Counts the paints a widget gets.
+class TPaintCounter : public QObject {
+public:
+    explicit TPaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int Paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        Paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// A tool's long output paints the activity line about 20 times a second at
+// most, not once per line; the run's summary is painted at its end.
+TEST(MainWindowLongOutputTest, TheActivityLineIsPaintedAtMostAboutTwentyTimesASecond) {
+    TGameSandbox sandbox;
+    sandbox.WriteStore("");
+    TfrmTrovask window;
+    ShowAndActivate(window);
+    AddPackages(window, {sandbox.AddPackage("Big.u")});
+    TEnvOverride lines("UCC_STANDIN_LINES", "3000");
+    PaintPending(window);
+    TPaintCounter counter(window.lblCurrentActivity);
+
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(window.btnExport, Qt::LeftButton);
+    const qint64 elapsedMs = clock.elapsed();
+
+    // One paint per 50 ms, and a few for the run's start and end: its own
+    // captions and the activity group's, whose repaint includes the line.
+    EXPECT_LE(counter.Paints, 10 + elapsedMs / 50) << "in " << elapsedMs << " ms";
+    EXPECT_EQ(window.lblCurrentActivity->text(), QStringLiteral("1 package: 1 exported"));
+    const std::vector<std::string> memo = MemoLines(window);
+    EXPECT_EQ(std::count_if(memo.begin(), memo.end(),
+                            [](const std::string& line) { return line.rfind("Exported Class ", 0) == 0; }),
+              3000);
 }
 
 } // namespace

@@ -153,18 +153,25 @@ TEST_F(MainWindowTest, DelDeletesTheSelectedRowsWhileTheListHasTheFocus) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+// The Package column shows the file's name, its tooltip the file's full path;
+// the other cells' tooltips hold their whole text.
 TEST_F(MainWindowTest, ACellCutOffAtItsColumnShowsItsWholeTextAsATooltip) {
     const std::string name = "UnrealTournament_" + std::string(50, 'x') + ".u";
-    AddPackages(*FWindow, {Package(name.c_str())});
+    const std::string file = Package(name.c_str());
+    AddPackages(*FWindow, {file});
     QWidget* viewport = FWindow->lvPackages->viewport();
     const QRect cell = FWindow->lvPackages->visualRect(FWindow->lvPackages->model()->index(0, 0));
     ASSERT_LT(cell.width(), FWindow->lvPackages->fontMetrics().horizontalAdvance(QString::fromStdString(name)))
         << "the name fits its column; the case shows nothing";
+    EXPECT_EQ(ShownRows(*FWindow)[0].Package, name);
 
     QHelpEvent hover(QEvent::ToolTip, cell.center(), viewport->mapToGlobal(cell.center()));
     QApplication::sendEvent(viewport, &hover);
-    EXPECT_EQ(QToolTip::text(), QString::fromStdString(name));
+    EXPECT_EQ(QToolTip::text(), QString::fromStdString(file));
     QToolTip::hideText();
+
+    const QModelIndex type = FWindow->lvPackages->model()->index(0, 1);
+    EXPECT_EQ(type.data(Qt::ToolTipRole).toString(), QStringLiteral("Class"));
 }
 
 TEST_F(MainWindowTest, AClickOnEitherScopeBoxMovesTheCheckToTheOther) {

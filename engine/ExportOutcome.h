@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+
+#include "engine/Process.h"
+
+// What the export of one package came to, as its row's Result shows it.
+struct TExportOutcome {
+    enum class TKind { Exported, NothingExported, Failed, Stopped };
+    TKind Kind = TKind::NothingExported;
+    int ExportedCount = 0; // the tool's "Exported ..." lines
+    int Warnings = 0;      // as the tool's closing count reports them
+    std::string Reason;    // Failed: the one reason the Result names
+    std::string Details;   // Failed: everything that tells of the failure, one fact a line
+
+    bool Failed() const { return Kind == TKind::Failed; }
+    // "Exported N" or "Nothing exported", then the warnings if any; "Failed: <reason>"; "Stopped".
+    std::string Text() const;
+    // The full account, for the Result's tooltip.
+    std::string FullText() const;
+};
+
+// A failure before or instead of the tool's run (the tool did not start, or
+// its destination could not be made).
+TExportOutcome FailedOutcome(const std::string& reason);
+// The user stopped the run while the tool exported this package.
+TExportOutcome StoppedOutcome();
+
+// Follows the tool's output line by line and tells, once the tool has ended,
+// what the export came to. The game's tool exits with 0 for some failures
+// (an unknown commandlet) and its exit code ignores the commandlet's own
+// result, so the lines it printed count as much as how it ended.
+class TExportClassifier {
+public:
+    void Line(const std::string& line);
+    TExportOutcome Ended(const TProcessEnd& end) const;
+
+private:
+    int FExported = 0;
+    int FWarnings = 0;
+    std::string FFirstFailure;
+};
+
+// How the tool ended, in words: "exit code 3", "ended by signal SIGSEGV (Segmentation fault)".
+std::string DescribeEnd(const TProcessEnd& end);
