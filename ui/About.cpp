@@ -11,7 +11,6 @@
 
 #include <QDesktopServices>
 #include <QUrl>
-#include <QGraphicsDropShadowEffect>
 
 namespace {
 
@@ -19,16 +18,6 @@ void Colour(QWidget* widget, const QColor& colour) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, colour);
     widget->setPalette(palette);
-}
-
-// White letters on the grey face of the window are hard to read; a dark edge
-// beneath them keeps the colour and makes them legible.
-void Outline(QLabel* label) {
-    auto* edge = new QGraphicsDropShadowEffect(label);
-    edge->setColor(QColor(0, 0, 0, 200));
-    edge->setOffset(1, 1);
-    edge->setBlurRadius(0);
-    label->setGraphicsEffect(edge);
 }
 
 // The tagline's own face where it is installed; a decorative stand-in elsewhere.
@@ -49,6 +38,7 @@ void SetAutoSizedText(QLabel* label, const QString& text) {
 
 TfrmAbout::TfrmAbout(QWidget* parent) : TModalForm(parent) {
     LoadTrovaskResources();
+    UseWindowFont(*this);
     setupUi(this);
     SetUpForm(*this, TFormKind::Dialog);
     setFixedSize(size());
@@ -57,13 +47,13 @@ TfrmAbout::TfrmAbout(QWidget* parent) : TModalForm(parent) {
     Colour(Label2, Qt::red);
     Label2->adjustSize();
     for (QLabel* label : {lblVersion, lblCopyright}) label->setFont(PixelFont(QStringLiteral("Arial"), 11));
+    // The links' colour is the desktop's own for links, drawn to be read on
+    // its window face; white, the original's, can hardly be read there.
     for (QLabel* link : {frmURL, frmZelkURL}) {
         link->setFont(PixelFont(QStringLiteral("Arial"), 9));
-        Colour(link, Qt::white);
-        Outline(link);
+        Colour(link, palette().color(QPalette::Link));
     }
 
-    IgnoreEscape(this);
     BindClick(frmURL, Handler(this, &TfrmAbout::frmURLClick));
     BindClick(frmZelkURL, Handler(this, &TfrmAbout::frmZelkURLClick));
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);

@@ -59,7 +59,6 @@ TEST_F(AboutTest, ShowsItsTextsAtTheirPlacesEachWideEnoughForItsText) {
     EXPECT_EQ(FForm.Label2->font().pixelSize(), 16);
     EXPECT_EQ(FForm.Label2->palette().color(QPalette::WindowText), QColor(Qt::red));
     EXPECT_EQ(FForm.frmURL->font().pixelSize(), 9);
-    EXPECT_EQ(FForm.frmZelkURL->palette().color(QPalette::WindowText), QColor(Qt::white));
 }
 
 TEST_F(AboutTest, IsAFixedWindowWithItsPicturesAtTheirOwnSize) {
@@ -97,17 +96,22 @@ TEST_F(AboutTest, ALinkClickOpensItsAddressAndLeavesTheBoxOpen) {
     }
 }
 
-TEST_F(AboutTest, EnterClosesItWithOkButEscDoesNot) {
-    bool openAfterEsc = false;
-    WhenModalShown<TfrmAbout>([&](TfrmAbout* form) {
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
-        EXPECT_EQ(form->focusWidget(), form->btnOK);
-        QTest::keyClick(form, Qt::Key_Escape);
-        openAfterEsc = form->isVisible();
-        QTest::keyClick(form->focusWidget(), Qt::Key_Return);
-    });
-    EXPECT_EQ(FForm.ShowModal(), 1);
-    EXPECT_TRUE(openAfterEsc);
+// Enter presses OK; Esc closes the box as its close box does.
+TEST_F(AboutTest, EnterClosesItWithOkAndEscClosesIt) {
+    const std::vector<std::pair<Qt::Key, int>> keys{{Qt::Key_Return, 1}, {Qt::Key_Escape, 2}};
+    for (const auto& [key, result] : keys) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        WhenModalShown<TfrmAbout>([key = key](TfrmAbout* form) {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+            EXPECT_EQ(form->focusWidget(), form->btnOK);
+            QTest::keyClick(form->focusWidget(), key);
+            if (form->isVisible()) {
+                ADD_FAILURE() << "the box stayed open";
+                form->reject();
+            }
+        });
+        EXPECT_EQ(FForm.ShowModal(), result);
+    }
     EXPECT_TRUE(FOpened.empty());
 }
 
