@@ -10,6 +10,8 @@
 #include "ui/WindowFont.h"
 
 #include <QDesktopServices>
+#include <QImage>
+#include <QImageReader>
 #include <QUrl>
 
 namespace {
@@ -29,6 +31,22 @@ QFont TaglineFont() {
     return font;
 }
 
+// A picture with a pixel of its own for each of the screen's: on a scaled
+// screen it is made from file@2x, the image drawn at twice the size, rather
+// than enlarged from file. Its size on the screen is that of file.
+void ShowPicture(QLabel* picture, const QString& file) {
+    const qreal scale = picture->devicePixelRatioF();
+    const QSize onScreen = (QSizeF(QImageReader(file).size()) * scale).toSize();
+    QImage image(scale > 1 ? QString(file).replace(QLatin1String(".png"), QLatin1String("@2x.png")) : file);
+    if (image.size() != onScreen) {
+        // Qt's smooth scaling crashes on an image with a colour table; it scales true colour.
+        image = image.convertToFormat(QImage::Format_ARGB32)
+                    .scaled(onScreen, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    image.setDevicePixelRatio(scale);
+    picture->setPixmap(QPixmap::fromImage(image));
+}
+
 void SetAutoSizedText(QLabel* label, const QString& text) {
     label->setText(text);
     label->adjustSize();
@@ -43,6 +61,8 @@ TfrmAbout::TfrmAbout(QWidget* parent) : TModalForm(parent) {
     SetUpForm(*this, TFormKind::Dialog);
     setFixedSize(size());
 
+    ShowPicture(imgTrovask, QStringLiteral(":/trovask/trovask-logo.png"));
+    ShowPicture(imgZelk, QStringLiteral(":/trovask/ostrelund-banner.png"));
     Label2->setFont(TaglineFont());
     Colour(Label2, Qt::red);
     Label2->adjustSize();

@@ -65,14 +65,33 @@ TEST_F(AboutTest, IsAFixedWindowWithItsPicturesAtTheirOwnSize) {
     EXPECT_EQ(FForm.size(), QSize(317, 271));
     EXPECT_EQ(FForm.minimumSize(), FForm.maximumSize());
     EXPECT_FALSE(FForm.windowFlags() & Qt::WindowMinimizeButtonHint);
-    EXPECT_EQ(FForm.imgTrovask->pixmap().size(), QSize(210, 100));
-    EXPECT_EQ(FForm.imgZelk->pixmap().size(), QSize(39, 238));
+    EXPECT_EQ(FForm.imgTrovask->pixmap().deviceIndependentSize().toSize(), QSize(210, 100));
+    EXPECT_EQ(FForm.imgZelk->pixmap().deviceIndependentSize().toSize(), QSize(39, 238));
     EXPECT_FALSE(FForm.imgTrovask->hasScaledContents());
     // The tagline lies over the picture's lower edge: later in the stacking order, no background of its own.
     const QObjectList& order = FForm.children();
     EXPECT_GT(order.indexOf(FForm.Label2), order.indexOf(FForm.imgTrovask));
     EXPECT_TRUE(FForm.Label2->geometry().intersects(FForm.imgTrovask->geometry()));
     EXPECT_FALSE(FForm.Label2->autoFillBackground());
+}
+
+// The pictures have a pixel of their own for each pixel of the screen, at
+// any scale; at twice the size they are the images drawn for it, not
+// enlarged ones. CTest runs this suite also at the scales 1.25, 1.5 and 2.
+TEST_F(AboutTest, PicturesAreDrawnForTheScreensScale) {
+    const qreal scale = FForm.devicePixelRatioF();
+    const std::vector<std::pair<QLabel*, QString>> pictures{{FForm.imgTrovask, ":/trovask/trovask-logo"},
+                                                            {FForm.imgZelk, ":/trovask/ostrelund-banner"}};
+    for (const auto& [picture, file] : pictures) {
+        SCOPED_TRACE(file.toStdString());
+        const QPixmap shown = picture->pixmap();
+        EXPECT_EQ(shown.devicePixelRatio(), scale);
+        EXPECT_EQ(shown.size(), (QSizeF(QImage(file + ".png").size()) * scale).toSize());
+        const QImage drawnFor = QImage(file + (scale == 2 ? "@2x.png" : ".png")).convertToFormat(QImage::Format_ARGB32);
+        if (scale == 1 || scale == 2) {
+            EXPECT_EQ(shown.toImage().convertToFormat(QImage::Format_ARGB32), drawnFor);
+        }
+    }
 }
 
 TEST_F(AboutTest, ALinkClickOpensItsAddressAndLeavesTheBoxOpen) {

@@ -16,6 +16,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
@@ -173,6 +174,40 @@ TEST_F(TextFitsTest, EveryControlTakesTheWindowFontOrItsOwn) {
             EXPECT_EQ(control->font().pixelSize(), window.pixelSize());
             EXPECT_EQ(control->font().families(), window.families());
         }
+    }
+}
+
+// The frames of the lists are whole at every scale: each edge is found within
+// a device pixel of where it falls. (A frame drawn by the style lost its right
+// and bottom lines on a screen scaled by 1.25 where the window's place fell
+// between device pixels; the window drawn here starts on one.)
+TEST_F(TextFitsTest, FramesOfTheListsAreWholeAtAnyScale) {
+    struct TFramed {
+        QWidget* Window;
+        QWidget* Control;
+    };
+    FWindows.Main.tsTrovask->setCurrentWidget(FWindows.Main.tshtTrovask);
+    const TFramed framed[] = {{&FWindows.Main, FWindows.Main.lvPackages},
+                              {&FWindows.Chooser, FWindows.Chooser.dlbOpenFolder}};
+    for (const TFramed& f : framed) {
+        SCOPED_TRACE(NameOf(f.Control));
+        const QImage picture = f.Window->grab().toImage();
+        const qreal scale = picture.devicePixelRatio();
+        const QRectF at(f.Control->mapTo(f.Window, QPoint(0, 0)), QSizeF(f.Control->size()));
+        const QColor inside = f.Control->palette().color(QPalette::Base);
+        // Whether a pixel near device position edge, along the line through across, is frame-coloured.
+        const auto frameNear = [&](qreal edge, int across, bool vertical) {
+            for (int d = qFloor(edge) - 2; d <= qCeil(edge) + 1; ++d) {
+                const QPoint p = vertical ? QPoint(d, across) : QPoint(across, d);
+                if (picture.rect().contains(p) && inside.lightness() - picture.pixelColor(p).lightness() > 40)
+                    return true;
+            }
+            return false;
+        };
+        const int middleRow = qRound(at.center().y() * scale), middleColumn = qRound(at.center().x() * scale);
+        EXPECT_TRUE(frameNear(at.left() * scale, middleRow, true)) << "left";
+        EXPECT_TRUE(frameNear(at.right() * scale - 1, middleRow, true)) << "right";
+        EXPECT_TRUE(frameNear(at.bottom() * scale - 1, middleColumn, false)) << "bottom";
     }
 }
 
