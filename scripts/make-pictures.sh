@@ -48,12 +48,20 @@ banner() {
 banner 1 ostrelund-banner.png
 banner 2 ostrelund-banner@2x.png
 
-# The application icon, 32 x 32 in 16 colours: the crate.
-convert -size 32x32 xc:none \
-  -fill '#1b2a4a' -draw 'roundrectangle 0,0 31,31 6,6' \
-  -fill '#c8962e' -stroke '#6b4a10' -draw 'polygon 6,14 22,14 22,28 6,28' \
-  -fill '#e0b04a' -draw 'polygon 6,14 22,14 27,8 11,8' \
-  -fill '#a87a22' -draw 'polygon 22,14 27,8 27,22 22,28' \
-  -stroke none -fill '#f6e7a8' -draw "$(star 14 5 4)" \
-  "$tmp/icon.png"
-palette "$tmp/icon.png" 16 trovask.png
+# The application icon, drawn on a 32 x 32 grid at $1 pixels a side: the crate.
+icon() {
+  local s
+  s=$(awk -v side="$1" 'BEGIN { printf "%.4f", side / 32 }')
+  convert -size "$1x$1" xc:none \
+    -fill '#1b2a4a' -draw "scale $s,$s roundrectangle 0,0 31,31 6,6" \
+    -fill '#c8962e' -stroke '#6b4a10' -draw "scale $s,$s polygon 6,14 22,14 22,28 6,28" \
+    -fill '#e0b04a' -draw "scale $s,$s polygon 6,14 22,14 27,8 11,8" \
+    -fill '#a87a22' -draw "scale $s,$s polygon 22,14 27,8 27,22 22,28" \
+    -stroke none -fill '#f6e7a8' -draw "scale $s,$s $(star 14 5 4)" \
+    "$tmp/icon.png"
+  palette "$tmp/icon.png" "$2" "$3"
+}
+# 16 colours at the window's size; the desktop's icon theme takes every usual size.
+icon 32 16 trovask.png
+mkdir -p icons
+for size in 16 24 32 48 64 128 256; do icon "$size" 256 "icons/trovask-$size.png"; done

@@ -13,6 +13,8 @@
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QWindow>
 
 #include <algorithm>
@@ -27,6 +29,7 @@
 #include "tests/support/MainWindowDriver.h"
 #include "ui/About.h"
 #include "ui/OpenFolder.h"
+#include "ui/Resources.h"
 
 namespace {
 
@@ -265,6 +268,22 @@ TEST(WindowTitles, AreExactlyTheWindowsCaptions) {
     QApplication::setApplicationName("Renamed");
     EXPECT_EQ(QApplication::applicationDisplayName(), "Renamed") << "a display name of its own is set";
     QApplication::setApplicationName("Trovask");
+}
+
+// Qt's own settings (the file dialog's) are kept under the program's and its
+// maker's names, not in a QtProject.conf shared by every Qt program.
+TEST(ApplicationNames, KeepQtsSettingsUnderTheProgramsName) {
+    EXPECT_EQ(QApplication::organizationName(), "Ostrelund");
+    EXPECT_EQ(QApplication::applicationName(), "Trovask");
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    EXPECT_TRUE(folder.endsWith(QStringLiteral("/Ostrelund/Trovask"))) << folder.toStdString();
+    EXPECT_EQ(QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName(), folder + "/QtProject.conf");
+}
+
+// The window icon comes in the sizes a desktop shows it at, not only 32 x 32.
+TEST(ApplicationIcon, ComesInTheUsualSizes) {
+    const QList<QSize> sizes = TrovaskIcon().availableSizes();
+    for (int side : {16, 32, 48, 64, 128}) EXPECT_TRUE(sizes.contains(QSize(side, side))) << side;
 }
 
 TEST_F(MainWindowLayoutTest, FontsAreGivenInPixels) {
