@@ -78,7 +78,8 @@ void TfrmTrovask::SetUpControls() {
     new TEventHook(lvPackages, QEvent::Resize, [header, seenWidth = lvPackages->width()](QEvent* event) mutable {
         const int width = static_cast<QResizeEvent*>(event)->size().width();
         const int column = ExportToColumn + 1;
-        header->resizeSection(column, header->sectionSize(column) + width - seenWidth);
+        const int grown = header->sectionSize(column) + width - seenWidth;
+        header->resizeSection(column, qMax(header->minimumSectionSize(), grown));
         seenWidth = width;
         return false;
     });
