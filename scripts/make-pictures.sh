@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Draws the About box pictures and the application icon into ui/resources/.
+# Draws the About box pictures (each also at twice its size, @2x, for
+# screens scaled beyond 1) and the application icon into ui/resources/.
 # The results are committed; run this again only to change the art.
 # Needs ImageMagick (convert) and the DejaVu fonts.
 set -euo pipefail
@@ -16,33 +17,51 @@ star() {
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-# The product's picture, 210 x 100: an opened crate and the name.
-convert -size 210x100 gradient:'#1b2a4a'-'#0e5a6e' \
-  -fill '#c8962e' -stroke '#6b4a10' -strokewidth 1 \
-  -draw 'polygon 10,46 44,46 44,82 10,82' \
-  -fill '#e0b04a' -draw 'polygon 10,46 44,46 54,34 20,34' \
-  -fill '#a87a22' -draw 'polygon 44,46 54,34 54,70 44,82' \
-  -stroke none -fill '#f6e7a8' -draw "$(star 26 22 10)" -draw "$(star 44 14 6)" \
-  -fill '#f2c14e' -font "$bold" -pointsize 31 -annotate +62+58 'Trovask' \
-  -fill '#bcd6e0' -font "$regular" -pointsize 10 -annotate +66+76 'package export tool' \
-  -fill '#2e7f93' -draw 'rectangle 62,82 200,83' \
-  "$tmp/trovask.png"
-palette "$tmp/trovask.png" 256 trovask-logo.png
+# The product's picture, 210 x 100 at scale $1: an opened crate and the name.
+logo() {
+  local s=$1
+  convert -size $((210 * s))x$((100 * s)) gradient:'#1b2a4a'-'#0e5a6e' \
+    -fill '#c8962e' -stroke '#6b4a10' -strokewidth 1 \
+    -draw "scale $s,$s polygon 10,46 44,46 44,82 10,82" \
+    -fill '#e0b04a' -draw "scale $s,$s polygon 10,46 44,46 54,34 20,34" \
+    -fill '#a87a22' -draw "scale $s,$s polygon 44,46 54,34 54,70 44,82" \
+    -stroke none -fill '#f6e7a8' -draw "scale $s,$s $(star 26 22 10)" -draw "scale $s,$s $(star 44 14 6)" \
+    -fill '#f2c14e' -font "$bold" -pointsize $((31 * s)) -annotate +$((62 * s))+$((58 * s)) 'Trovask' \
+    -fill '#bcd6e0' -font "$regular" -pointsize $((10 * s)) -annotate +$((66 * s))+$((76 * s)) 'package export tool' \
+    -fill '#2e7f93' -draw "scale $s,$s rectangle 62,82 200,83" \
+    "$tmp/trovask.png"
+  palette "$tmp/trovask.png" 256 "$2"
+}
+logo 1 trovask-logo.png
+logo 2 trovask-logo@2x.png
 
-# The maker's picture, 39 x 238: an upright banner with the maker's name.
-convert -size 238x39 gradient:'#3a0d0d'-'#7a1f14' \
-  -fill '#e8c27a' -font "$bold" -pointsize 19 -gravity center -annotate +12+0 'OSTRELUND' \
-  -gravity west -fill none -stroke '#e8c27a' -strokewidth 2 -draw 'circle 16,19 16,9' \
-  -stroke none -fill '#e8c27a' -draw 'polygon 16,12 21,24 11,24' \
-  -rotate -90 "$tmp/zelk.png"
-palette "$tmp/zelk.png" 256 ostrelund-banner.png
+# The maker's picture, 39 x 238 at scale $1: an upright banner with the maker's name.
+banner() {
+  local s=$1
+  convert -size $((238 * s))x$((39 * s)) gradient:'#3a0d0d'-'#7a1f14' \
+    -fill '#e8c27a' -font "$bold" -pointsize $((19 * s)) -gravity center -annotate +$((12 * s))+0 'OSTRELUND' \
+    -gravity west -fill none -stroke '#e8c27a' -strokewidth 2 -draw "scale $s,$s circle 16,19 16,9" \
+    -stroke none -fill '#e8c27a' -draw "scale $s,$s polygon 16,12 21,24 11,24" \
+    -rotate -90 "$tmp/zelk.png"
+  palette "$tmp/zelk.png" 256 "$2"
+}
+banner 1 ostrelund-banner.png
+banner 2 ostrelund-banner@2x.png
 
-# The application icon, 32 x 32 in 16 colours: the crate.
-convert -size 32x32 xc:none \
-  -fill '#1b2a4a' -draw 'roundrectangle 0,0 31,31 6,6' \
-  -fill '#c8962e' -stroke '#6b4a10' -draw 'polygon 6,14 22,14 22,28 6,28' \
-  -fill '#e0b04a' -draw 'polygon 6,14 22,14 27,8 11,8' \
-  -fill '#a87a22' -draw 'polygon 22,14 27,8 27,22 22,28' \
-  -stroke none -fill '#f6e7a8' -draw "$(star 14 5 4)" \
-  "$tmp/icon.png"
-palette "$tmp/icon.png" 16 trovask.png
+# The application icon, drawn on a 32 x 32 grid at $1 pixels a side: the crate.
+icon() {
+  local s
+  s=$(awk -v side="$1" 'BEGIN { printf "%.4f", side / 32 }')
+  convert -size "$1x$1" xc:none \
+    -fill '#1b2a4a' -draw "scale $s,$s roundrectangle 0,0 31,31 6,6" \
+    -fill '#c8962e' -stroke '#6b4a10' -draw "scale $s,$s polygon 6,14 22,14 22,28 6,28" \
+    -fill '#e0b04a' -draw "scale $s,$s polygon 6,14 22,14 27,8 11,8" \
+    -fill '#a87a22' -draw "scale $s,$s polygon 22,14 27,8 27,22 22,28" \
+    -stroke none -fill '#f6e7a8' -draw "scale $s,$s $(star 14 5 4)" \
+    "$tmp/icon.png"
+  palette "$tmp/icon.png" "$2" "$3"
+}
+# 16 colours at the window's size; the desktop's icon theme takes every usual size.
+icon 32 16 trovask.png
+mkdir -p icons
+for size in 16 24 32 48 64 128 256; do icon "$size" 256 "icons/trovask-$size.png"; done

@@ -10,8 +10,9 @@
 #include "ui/WindowFont.h"
 
 #include <QDesktopServices>
+#include <QImage>
+#include <QImageReader>
 #include <QUrl>
-#include <QGraphicsDropShadowEffect>
 
 namespace {
 
@@ -19,16 +20,6 @@ void Colour(QWidget* widget, const QColor& colour) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, colour);
     widget->setPalette(palette);
-}
-
-// White letters on the grey face of the window are hard to read; a dark edge
-// beneath them keeps the colour and makes them legible.
-void Outline(QLabel* label) {
-    auto* edge = new QGraphicsDropShadowEffect(label);
-    edge->setColor(QColor(0, 0, 0, 200));
-    edge->setOffset(1, 1);
-    edge->setBlurRadius(0);
-    label->setGraphicsEffect(edge);
 }
 
 // The tagline's own face where it is installed; a decorative stand-in elsewhere.
@@ -40,6 +31,22 @@ QFont TaglineFont() {
     return font;
 }
 
+// A picture with a pixel of its own for each of the screen's: on a scaled
+// screen it is made from file@2x, the image drawn at twice the size, rather
+// than enlarged from file. Its size on the screen is that of file.
+void ShowPicture(QLabel* picture, const QString& file) {
+    const qreal scale = picture->devicePixelRatioF();
+    const QSize onScreen = (QSizeF(QImageReader(file).size()) * scale).toSize();
+    QImage image(scale > 1 ? QString(file).replace(QLatin1String(".png"), QLatin1String("@2x.png")) : file);
+    if (image.size() != onScreen) {
+        // Qt's smooth scaling crashes on an image with a colour table; it scales true colour.
+        image = image.convertToFormat(QImage::Format_ARGB32)
+                    .scaled(onScreen, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    image.setDevicePixelRatio(scale);
+    picture->setPixmap(QPixmap::fromImage(image));
+}
+
 void SetAutoSizedText(QLabel* label, const QString& text) {
     label->setText(text);
     label->adjustSize();
@@ -49,21 +56,24 @@ void SetAutoSizedText(QLabel* label, const QString& text) {
 
 TfrmAbout::TfrmAbout(QWidget* parent) : TModalForm(parent) {
     LoadTrovaskResources();
+    UseWindowFont(*this);
     setupUi(this);
     SetUpForm(*this, TFormKind::Dialog);
     setFixedSize(size());
 
+    ShowPicture(imgTrovask, QStringLiteral(":/trovask/trovask-logo.png"));
+    ShowPicture(imgZelk, QStringLiteral(":/trovask/ostrelund-banner.png"));
     Label2->setFont(TaglineFont());
     Colour(Label2, Qt::red);
     Label2->adjustSize();
     for (QLabel* label : {lblVersion, lblCopyright}) label->setFont(PixelFont(QStringLiteral("Arial"), 11));
+    // The links' colour is the desktop's own for links, drawn to be read on
+    // its window face; white, the original's, can hardly be read there.
     for (QLabel* link : {frmURL, frmZelkURL}) {
         link->setFont(PixelFont(QStringLiteral("Arial"), 9));
-        Colour(link, Qt::white);
-        Outline(link);
+        Colour(link, palette().color(QPalette::Link));
     }
 
-    IgnoreEscape(this);
     BindClick(frmURL, Handler(this, &TfrmAbout::frmURLClick));
     BindClick(frmZelkURL, Handler(this, &TfrmAbout::frmZelkURLClick));
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);

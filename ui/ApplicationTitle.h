@@ -4,4 +4,9 @@
 // name, which the window system would add to every window's title) and the
 // caption of the default failure box.
 inline constexpr char ApplicationTitle[] = "Trovask";
+// The maker, the program's organisation for the desktop: Qt's own settings
+// live under the maker's and the program's names.
+inline constexpr char ApplicationMaker[] = "Ostrelund";
+// Gives the application its name and its maker's, and puts Qt's own settings
+// in the program's configuration folder.
 void SetApplicationTitle();

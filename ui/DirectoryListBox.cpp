@@ -104,6 +104,11 @@ void TDirectoryListBox::SetDirectory(const std::string& folder) {
 void TDirectoryListBox::SetDirLabel(QLabel* label) {
     FDirLabel = label;
     ShowInLabel();
+    // A label that grows with its window shows more of the path.
+    new TEventHook(label, QEvent::Resize, [this](QEvent*) {
+        ShowInLabel();
+        return false;
+    });
 }
 
 void TDirectoryListBox::Enter(const QString& folder) {

@@ -1,6 +1,5 @@
 #include "ui/EventHook.h"
 
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -26,12 +25,5 @@ void BindClick(QWidget* widget, std::function<void()> handler) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton && widget->rect().contains(mouse->position().toPoint())) handler();
         return false;
-    });
-}
-
-void IgnoreEscape(QWidget* dialog) {
-    new TEventHook(dialog, QEvent::KeyPress, [](QEvent* event) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        return key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier;
     });
 }

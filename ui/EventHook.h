@@ -32,6 +32,3 @@ void BindShow(QWidget* widget, std::function<void()> handler);
 
 // Runs handler when the left mouse button is pressed and released on widget.
 void BindClick(QWidget* widget, std::function<void()> handler);
-
-// Keeps the Esc key from closing dialog: it has no cancel button.
-void IgnoreEscape(QWidget* dialog);

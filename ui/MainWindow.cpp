@@ -3,9 +3,10 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLayout>
 #include <QMenu>
 #include <QMessageBox>
+#include <QRegularExpression>
+#include <QResizeEvent>
 #include <QShortcut>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -16,6 +17,7 @@
 #include "engine/ExportRun.h"
 #include "engine/PackageColumns.h"
 #include "ui/About.h"
+#include "ui/Anchors.h"
 #include "ui/ApplicationTitle.h"
 #include "ui/DefaultHandling.h"
 #include "ui/EventHook.h"
@@ -29,9 +31,15 @@ namespace {
 
 constexpr int ActivityIntervalMs = 50;
 
-// A label that sizes itself to its text keeps its place and height.
+// A label that sizes itself to its text keeps its place and height. Blanks at
+// the text's end draw nothing and take no room.
 void GrowToText(QLabel* label, int minimumWidth) {
-    label->resize(qMax(minimumWidth, label->sizeHint().width()), label->height());
+    const QString letters = label->text().remove(QRegularExpression(QStringLiteral("\\s+$")));
+    const QFontMetrics metrics = label->fontMetrics();
+    // A last letter's ink may reach past its advance.
+    const int textWidth = qMax(metrics.horizontalAdvance(letters), metrics.boundingRect(letters).right() + 1);
+    const int margins = label->width() - label->contentsRect().width();
+    label->resize(qMax(minimumWidth, textWidth + margins), label->height());
 }
 
 // Disables a control (a widget or an action) and notes how to give it back its enabled state.
@@ -44,6 +52,7 @@ void Shut(Control* control, std::vector<std::function<void()>>& reopen) {
 } // namespace
 
 TfrmTrovask::TfrmTrovask(QWidget* parent) : QMainWindow(parent) {
+    UseWindowFont(*this);
     setupUi(this);
     SetUpControls();
     BuildPopupMenu();
@@ -64,20 +73,31 @@ TfrmTrovask::~TfrmTrovask() {
 }
 
 void TfrmTrovask::SetUpControls() {
-    // A single fixed border: the client area below the menu is 736 x 316,
-    // and the window can be minimised but not maximised or resized.
+    // The client area below the menu opens at 736 x 316, and the window may
+    // grow from there, its controls following their anchors.
+    centralWidget()->setMinimumSize(736, 316);
     SetUpForm(*this, TFormKind::MainWindow);
-    centralWidget()->setFixedSize(736, 316);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    AnchorControls(*centralWidget());
     memoResults->setFont(PixelFont(QStringLiteral("Courier New"), 11));
 
     FPackages.ShowIn(*lvPackages);
     FPackages.ShowDefaultDestinations(FInstallation);
     QHeaderView* header = lvPackages->header();
-    header->setSectionResizeMode(QHeaderView::Fixed);
+    header->setSectionResizeMode(QHeaderView::Interactive);
     header->setSectionsMovable(false);
     for (int column = 0; column < PackageColumnCount; ++column)
         header->resizeSection(column, PackageColumns[column].Width);
+    // The destinations, the longest texts, take what the list gains or loses
+    // in width. A list behind another page hears of its new size only once it
+    // shows, so the change is counted from the width last seen.
+    new TEventHook(lvPackages, QEvent::Resize, [header, seenWidth = lvPackages->width()](QEvent* event) mutable {
+        const int width = static_cast<QResizeEvent*>(event)->size().width();
+        const int column = ExportToColumn + 1;
+        const int grown = header->sectionSize(column) + width - seenWidth;
+        header->resizeSection(column, qMax(header->minimumSectionSize(), grown));
+        seenWidth = width;
+        return false;
+    });
 
     // These captions size themselves to their text: where this machine's font
     // draws wider than the layout's, they grow rather than lose characters.
@@ -292,11 +312,10 @@ bool TfrmTrovask::StopRequested() const { return FStopRequested; }
 
 void TfrmTrovask::AddResultLines(const std::vector<std::string>& lines) {
     // The memo holds lines that each end in a line break, so that an empty
-    // line added first stays a line of its own. Text the user typed after the
-    // last break is ended first. Added lines cannot be undone; switching undo
-    // off empties its history, so that happens once for the whole fill.
+    // line added first stays a line of its own. The memo keeps no undo history
+    // of what it shows; switching undo off empties it, once for the whole fill.
     QTextDocument* document = memoResults->document();
-    QString text = document->lastBlock().text().isEmpty() ? QString() : QStringLiteral("\n");
+    QString text;
     for (const std::string& line : lines) text += QtText(line) + QLatin1Char('\n');
     document->setUndoRedoEnabled(false);
     QTextCursor end(document);

@@ -13,5 +13,9 @@ void LoadTrovaskResources() {
 
 QIcon TrovaskIcon() {
     LoadTrovaskResources();
-    return QIcon(QStringLiteral(":/trovask/trovask.png"));
+    // The desktop picks the size it shows: a title bar's, a task switcher's, a scaled screen's.
+    QIcon icon;
+    for (const char* file : {"trovask-16.png", "trovask.png", "trovask-48.png", "trovask-64.png", "trovask-128.png"})
+        icon.addFile(QStringLiteral(":/trovask/") + QLatin1String(file));
+    return icon;
 }

@@ -18,10 +18,12 @@ struct TRun {
     std::string Output;  // standard output and error
 };
 
+const std::string SourceScript = std::string(TROVASK_SOURCE_DIR) + "/scripts/trovask-install-registry";
+
 // Runs the installer script with bash, from an argument vector, in the given
 // working folder (empty: this program's).
-TRun RunInstaller(const std::vector<std::string>& arguments, const std::string& workingFolder = "") {
-    const std::string script = std::string(TROVASK_SOURCE_DIR) + "/scripts/trovask-install-registry";
+TRun RunInstaller(const std::vector<std::string>& arguments, const std::string& workingFolder = "",
+                  const std::string& script = SourceScript) {
     std::vector<std::string> words = {"bash", script};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -92,6 +94,22 @@ TEST_F(InstallRegistryTest, WritesTheKeysOnceAndNeverOverwrites) {
     EXPECT_EQ(second.ExitCode, 0) << second.Output;
     EXPECT_EQ(ReadFileBytes(FStore), Expected(game));
     EXPECT_NE(second.Output.find("Folder kept as \"" + game + "\""), std::string::npos) << second.Output;
+}
+
+// Installed, the helper lives in the package's private folder, off everyone's
+// PATH: /usr/lib/trovask/ beside /usr/bin/, where the script finds it.
+TEST_F(InstallRegistryTest, FindsItsHelperInThePackagesPrivateFolder) {
+    const std::string prefix = FDir.File("usr");
+    std::filesystem::create_directories(prefix + "/bin");
+    std::filesystem::create_directories(prefix + "/lib/trovask");
+    std::filesystem::copy_file(SourceScript, prefix + "/bin/trovask-install-registry");
+    std::filesystem::copy_file(TROVASK_REGSET, prefix + "/lib/trovask/trovask-regset");
+    TEnvOverride noRegset{"TROVASK_REGSET", std::nullopt};
+    TEnvOverride path{"PATH", "/usr/bin:/bin"};
+    const std::string game = MakeGame(FDir.File("game"));
+    const TRun run = RunInstaller({"--game", game}, FDir.Path().string(), prefix + "/bin/trovask-install-registry");
+    EXPECT_EQ(run.ExitCode, 0) << run.Output;
+    EXPECT_EQ(ReadFileBytes(FStore), Expected(game));
 }
 
 TEST_F(InstallRegistryTest, FindsTheGameInItsUsualPlaces) {

@@ -59,21 +59,39 @@ TEST_F(AboutTest, ShowsItsTextsAtTheirPlacesEachWideEnoughForItsText) {
     EXPECT_EQ(FForm.Label2->font().pixelSize(), 16);
     EXPECT_EQ(FForm.Label2->palette().color(QPalette::WindowText), QColor(Qt::red));
     EXPECT_EQ(FForm.frmURL->font().pixelSize(), 9);
-    EXPECT_EQ(FForm.frmZelkURL->palette().color(QPalette::WindowText), QColor(Qt::white));
 }
 
 TEST_F(AboutTest, IsAFixedWindowWithItsPicturesAtTheirOwnSize) {
     EXPECT_EQ(FForm.size(), QSize(317, 271));
     EXPECT_EQ(FForm.minimumSize(), FForm.maximumSize());
     EXPECT_FALSE(FForm.windowFlags() & Qt::WindowMinimizeButtonHint);
-    EXPECT_EQ(FForm.imgTrovask->pixmap().size(), QSize(210, 100));
-    EXPECT_EQ(FForm.imgZelk->pixmap().size(), QSize(39, 238));
+    EXPECT_EQ(FForm.imgTrovask->pixmap().deviceIndependentSize().toSize(), QSize(210, 100));
+    EXPECT_EQ(FForm.imgZelk->pixmap().deviceIndependentSize().toSize(), QSize(39, 238));
     EXPECT_FALSE(FForm.imgTrovask->hasScaledContents());
     // The tagline lies over the picture's lower edge: later in the stacking order, no background of its own.
     const QObjectList& order = FForm.children();
     EXPECT_GT(order.indexOf(FForm.Label2), order.indexOf(FForm.imgTrovask));
     EXPECT_TRUE(FForm.Label2->geometry().intersects(FForm.imgTrovask->geometry()));
     EXPECT_FALSE(FForm.Label2->autoFillBackground());
+}
+
+// The pictures have a pixel of their own for each pixel of the screen, at
+// any scale; at twice the size they are the images drawn for it, not
+// enlarged ones. CTest runs this suite also at the scales 1.25, 1.5 and 2.
+TEST_F(AboutTest, PicturesAreDrawnForTheScreensScale) {
+    const qreal scale = FForm.devicePixelRatioF();
+    const std::vector<std::pair<QLabel*, QString>> pictures{{FForm.imgTrovask, ":/trovask/trovask-logo"},
+                                                            {FForm.imgZelk, ":/trovask/ostrelund-banner"}};
+    for (const auto& [picture, file] : pictures) {
+        SCOPED_TRACE(file.toStdString());
+        const QPixmap shown = picture->pixmap();
+        EXPECT_EQ(shown.devicePixelRatio(), scale);
+        EXPECT_EQ(shown.size(), (QSizeF(QImage(file + ".png").size()) * scale).toSize());
+        const QImage drawnFor = QImage(file + (scale == 2 ? "@2x.png" : ".png")).convertToFormat(QImage::Format_ARGB32);
+        if (scale == 1 || scale == 2) {
+            EXPECT_EQ(shown.toImage().convertToFormat(QImage::Format_ARGB32), drawnFor);
+        }
+    }
 }
 
 TEST_F(AboutTest, ALinkClickOpensItsAddressAndLeavesTheBoxOpen) {
@@ -97,17 +115,22 @@ TEST_F(AboutTest, ALinkClickOpensItsAddressAndLeavesTheBoxOpen) {
     }
 }
 
-TEST_F(AboutTest, EnterClosesItWithOkButEscDoesNot) {
-    bool openAfterEsc = false;
-    WhenModalShown<TfrmAbout>([&](TfrmAbout* form) {
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
-        EXPECT_EQ(form->focusWidget(), form->btnOK);
-        QTest::keyClick(form, Qt::Key_Escape);
-        openAfterEsc = form->isVisible();
-        QTest::keyClick(form->focusWidget(), Qt::Key_Return);
-    });
-    EXPECT_EQ(FForm.ShowModal(), 1);
-    EXPECT_TRUE(openAfterEsc);
+// Enter presses OK; Esc closes the box as its close box does.
+TEST_F(AboutTest, EnterClosesItWithOkAndEscClosesIt) {
+    const std::vector<std::pair<Qt::Key, int>> keys{{Qt::Key_Return, 1}, {Qt::Key_Escape, 2}};
+    for (const auto& [key, result] : keys) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        WhenModalShown<TfrmAbout>([key = key](TfrmAbout* form) {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+            EXPECT_EQ(form->focusWidget(), form->btnOK);
+            QTest::keyClick(form->focusWidget(), key);
+            if (form->isVisible()) {
+                ADD_FAILURE() << "the box stayed open";
+                form->reject();
+            }
+        });
+        EXPECT_EQ(FForm.ShowModal(), result);
+    }
     EXPECT_TRUE(FOpened.empty());
 }
 

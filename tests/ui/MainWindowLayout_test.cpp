@@ -7,22 +7,29 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
+#include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <optional>
 
+#include "engine/PackageColumns.h"
 #include "tests/support/GameSandbox.h"
 #include "tests/support/GuiTestMain.h"
 #include "tests/support/MainWindowDriver.h"
 #include "ui/About.h"
 #include "ui/OpenFolder.h"
+#include "ui/Resources.h"
 
 namespace {
 
@@ -40,7 +47,8 @@ const TControlCase Controls[] = {
     {"gbPackage", "tshtTrovask", {8, 8, 697, 185}, "Package(s)", true},
     {"lvPackages", "gbPackage", {8, 16, 681, 129}, std::nullopt, true},
     {"Label1", "gbPackage", {16, 160, 87, 13}, "Export Packages: ", true},
-    {"cbExportAll", "gbPackage", {104, 160, 41, 17}, "All", true},
+    // One pixel narrower than 41, so that it ends where "Selected" begins.
+    {"cbExportAll", "gbPackage", {104, 160, 40, 17}, "All", true},
     {"cbExportSelected", "gbPackage", {144, 160, 73, 17}, "Selected", true},
     {"btnOpenPackage", "gbPackage", {584, 152, 105, 25}, "Select Package(s)", false},
     {"gbSACommands", "tshtTrovask", {584, 200, 121, 49}, "Actions", true},
@@ -83,12 +91,12 @@ TEST_F(MainWindowLayoutTest, ControlsStandWhereTheLayoutPutsThem) {
         auto* widget = FWindow.findChild<QWidget*>(QString::fromLatin1(c.Name));
         ASSERT_NE(widget, nullptr);
         EXPECT_EQ(widget->parentWidget()->objectName(), QString::fromLatin1(c.Parent));
-        const auto* label = qobject_cast<const QLabel*>(widget);
-        if (label && (c.Name == std::string("Label1") || c.Name == std::string("Label8"))) {
-            // Sized to its text: its place and height are fixed, its width fits the caption.
+        const bool sizedToText = c.Name == std::string("Label1") || c.Name == std::string("Label8");
+        if (sizedToText) {
+            // Its place and height are fixed; it may grow to fit its caption (checked by TextFits_test).
             EXPECT_EQ(widget->pos(), c.Geometry.topLeft());
             EXPECT_EQ(widget->height(), c.Geometry.height());
-            EXPECT_GE(widget->width(), std::max(c.Geometry.width(), label->sizeHint().width()));
+            EXPECT_GE(widget->width(), c.Geometry.width());
         } else {
             EXPECT_EQ(widget->geometry(), c.Geometry);
         }
@@ -146,18 +154,100 @@ TEST_F(MainWindowLayoutTest, LabelsShowPlainText) {
     EXPECT_EQ(FWindow.lblCurrentActivity->sizeHint(), plain.sizeHint());
 }
 
-TEST_F(MainWindowLayoutTest, WindowHasAFixedClientAreaAndNoMaximiseBox) {
+TEST_F(MainWindowLayoutTest, WindowOpensAtItsLayoutSizeAndCannotBeMadeSmaller) {
     ShowAndActivate(FWindow);
     EXPECT_EQ(FWindow.windowTitle(), QStringLiteral("Trovask"));
     EXPECT_EQ(FWindow.centralWidget()->size(), QSize(736, 316));
     EXPECT_EQ(FWindow.centralWidget()->mapTo(&FWindow, QPoint(0, 0)).y(), FWindow.menuBar()->height());
-    EXPECT_EQ(FWindow.minimumSize(), FWindow.maximumSize());
-    EXPECT_EQ(FWindow.pos(), QPoint(262, 353));
-    EXPECT_FALSE(FWindow.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(FWindow.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(FWindow.windowFlags() & Qt::WindowMinimizeButtonHint);
 
-    FWindow.resize(900, 500);
+    FWindow.resize(300, 200);
     EXPECT_EQ(FWindow.centralWidget()->size(), QSize(736, 316));
+}
+
+// Enlarged, the window gives the room it gains to the list, its destination
+// column, the memo, the activity label and the progress bar; the buttons keep
+// their size and their distance to the right and bottom edges.
+TEST_F(MainWindowLayoutTest, EnlargedTheListAndMemoGrowAndTheButtonsStayAnchored) {
+    ShowAndActivate(FWindow);
+    const int exportTo = ExportToColumn + 1;
+    const int exportToWidth = FWindow.lvPackages->header()->sectionSize(exportTo);
+    const QSize gain(300, 200);
+    FWindow.resize(FWindow.size() + gain);
+    ASSERT_EQ(FWindow.centralWidget()->size(), QSize(736, 316) + gain);
+
+    // How each control follows: moves right, moves down, grows wider, grows taller.
+    struct TFollow {
+        const char* Name;
+        bool Right, Down, Wider, Taller;
+    };
+    const TFollow follows[] = {
+        {"tsTrovask", false, false, true, true},     {"gbPackage", false, false, true, true},
+        {"lvPackages", false, false, true, true},    {"Label1", false, true, false, false},
+        {"cbExportAll", false, true, false, false},  {"cbExportSelected", false, true, false, false},
+        {"btnOpenPackage", true, true, false, false}, {"gbSACommands", true, true, false, false},
+        {"btnExport", false, false, false, false},   {"gbActivity", false, true, true, false},
+        {"lblCurrentActivity", false, false, true, false}, {"pbarLoadImages", false, true, true, false},
+        {"Label8", false, false, false, false},      {"memoResults", false, false, true, true},
+    };
+    for (const TFollow& f : follows) {
+        SCOPED_TRACE(f.Name);
+        const auto match = std::find_if(std::begin(Controls), std::end(Controls),
+                                        [&f](const TControlCase& c) { return std::string(c.Name) == f.Name; });
+        ASSERT_NE(match, std::end(Controls));
+        const QRect drawn = match->Geometry;
+        auto* widget = FWindow.findChild<QWidget*>(QString::fromLatin1(f.Name));
+        EXPECT_EQ(widget->pos(), drawn.topLeft() + QPoint(f.Right ? gain.width() : 0, f.Down ? gain.height() : 0));
+        if (f.Name != std::string("Label1") && f.Name != std::string("Label8")) {
+            EXPECT_EQ(widget->size(), drawn.size() + QSize(f.Wider ? gain.width() : 0, f.Taller ? gain.height() : 0));
+        }
+    }
+    // The list grew while its page was behind the "Log" page; its column follows once it shows.
+    FWindow.tsTrovask->setCurrentWidget(FWindow.tshtTrovask);
+    EXPECT_EQ(FWindow.lvPackages->header()->sectionSize(exportTo), exportToWidth + gain.width());
+
+    // Back at its first size, everything is where the layout put it.
+    FWindow.resize(FWindow.size() - gain);
+    EXPECT_EQ(FWindow.lvPackages->geometry(), QRect(8, 16, 681, 129));
+    EXPECT_EQ(FWindow.btnOpenPackage->geometry(), QRect(584, 152, 105, 25));
+    EXPECT_EQ(FWindow.lvPackages->header()->sectionSize(exportTo), exportToWidth);
+}
+
+// A column is widened by dragging its header's edge.
+TEST_F(MainWindowLayoutTest, AColumnWidensWhenItsHeaderEdgeIsDragged) {
+    ShowAndActivate(FWindow);
+    QHeaderView* header = FWindow.lvPackages->header();
+    const int before = header->sectionSize(0);
+    const QPoint edge(header->sectionViewportPosition(0) + before - 1, header->height() / 2);
+    const QPoint to = edge + QPoint(40, 0);
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, edge);
+    // A move with the button held (QTest's own moves carry no button).
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), header->viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(header->viewport(), &move);
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, to);
+    EXPECT_EQ(header->sectionSize(0), before + 40);
+}
+
+// Each window stands at its layout's place when it fits there whole on the
+// screen, else in the middle of the screen's free area. The test screen
+// (800 pixels wide) holds the two dialogs at their places, but not the main
+// window, which would reach past its right edge.
+TEST(WindowPlaces, AreTheLayoutsWhereTheWindowFitsElseTheScreensMiddle) {
+    TfrmTrovask main;
+    TfrmOpenFolder chooser;
+    TfrmAbout about;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_TRUE(area.contains(QRect(QPoint(411, 184), chooser.size())));
+    ASSERT_TRUE(area.contains(QRect(QPoint(300, 233), about.size())));
+    ASSERT_FALSE(area.contains(QRect(QPoint(262, 353), main.size())));
+    EXPECT_EQ(chooser.pos(), QPoint(411, 184));
+    EXPECT_EQ(about.pos(), QPoint(300, 233));
+    const QRect at(main.pos(), main.size());
+    EXPECT_TRUE(area.contains(at));
+    EXPECT_LE(std::abs(at.center().x() - area.center().x()), 1);
+    EXPECT_LE(std::abs(at.center().y() - area.center().y()), 1);
 }
 
 // The window system adds the application's display name to every title that
@@ -180,6 +270,22 @@ TEST(WindowTitles, AreExactlyTheWindowsCaptions) {
     QApplication::setApplicationName("Trovask");
 }
 
+// Qt's own settings (the file dialog's) are kept under the program's and its
+// maker's names, not in a QtProject.conf shared by every Qt program.
+TEST(ApplicationNames, KeepQtsSettingsUnderTheProgramsName) {
+    EXPECT_EQ(QApplication::organizationName(), "Ostrelund");
+    EXPECT_EQ(QApplication::applicationName(), "Trovask");
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    EXPECT_TRUE(folder.endsWith(QStringLiteral("/Ostrelund/Trovask"))) << folder.toStdString();
+    EXPECT_EQ(QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName(), folder + "/QtProject.conf");
+}
+
+// The window icon comes in the sizes a desktop shows it at, not only 32 x 32.
+TEST(ApplicationIcon, ComesInTheUsualSizes) {
+    const QList<QSize> sizes = TrovaskIcon().availableSizes();
+    for (int side : {16, 32, 48, 64, 128}) EXPECT_TRUE(sizes.contains(QSize(side, side))) << side;
+}
+
 TEST_F(MainWindowLayoutTest, FontsAreGivenInPixels) {
     EXPECT_EQ(FWindow.font().family(), QStringLiteral("MS Sans Serif"));
     EXPECT_EQ(FWindow.font().pixelSize(), 11);
@@ -200,7 +306,7 @@ TEST_F(MainWindowLayoutTest, PagesListAndMemoHaveTheirSettings) {
     for (int column = 0; column < 4; ++column) {
         EXPECT_EQ(list->model()->headerData(column, Qt::Horizontal).toString(), headers[column]);
         EXPECT_EQ(list->header()->sectionSize(column), widths[column]);
-        EXPECT_EQ(list->header()->sectionResizeMode(column), QHeaderView::Fixed);
+        EXPECT_EQ(list->header()->sectionResizeMode(column), QHeaderView::Interactive);
     }
     EXPECT_FALSE(list->header()->stretchLastSection());
     EXPECT_FALSE(list->rootIsDecorated());
@@ -219,7 +325,7 @@ TEST_F(MainWindowLayoutTest, PagesListAndMemoHaveTheirSettings) {
     EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
     EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_FALSE(memo->isReadOnly());
+    EXPECT_TRUE(memo->isReadOnly());
 }
 
 TEST_F(MainWindowLayoutTest, MenusHoldTheirItemsInOrder) {
@@ -277,7 +383,7 @@ TEST(MainWindowFocusTest, TabVisitsTheControlsInOrderSkippingDisabledOnes) {
     {
         SCOPED_TRACE("Log");
         window.tsTrovask->setCurrentWidget(window.tshtLog);
-        visits({window.memoResults});
+        visits({window.memoResults, tabs});
     }
 }
 

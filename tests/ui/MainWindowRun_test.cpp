@@ -1,8 +1,9 @@
 // What a run shows on the main window: each caption is on the screen as the
 // run goes, what the user does meanwhile waits for its end, the log file's
-// name stays on its page, and the memo's fill leaves the user's undo alone.
+// name stays on its page, and the memo shows the log for reading only.
 #include "ui/MainWindow.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -501,27 +502,33 @@ TEST_F(MainWindowRunTest, LogFileNameStaysOnThePage) {
     EXPECT_EQ(StdText(label->toolTip()), longName);
 }
 
-// The run's fill of the memo is one change that cannot be undone; what the
-// user types afterwards can be, down to the filled text and no further.
-TEST_F(MainWindowRunTest, MemoFillIsOneChangeAndLeavesUndoToTheUser) {
+// The run's fill of the memo is one change. The user can select and copy the
+// log but not change it, and Tab moves on rather than typing a tab.
+TEST_F(MainWindowRunTest, MemoIsFilledInOnePassAndOnlyReadByTheUser) {
     QTextDocument* document = FWindow->memoResults->document();
     int insertions = 0;
     QObject::connect(document, &QTextDocument::contentsChange, [&](int, int, int added) { insertions += added > 0; });
     FWindow->AddResultLines({"", "**** LOG ****", "a", "b", "c"});
     EXPECT_EQ(insertions, 1);
     EXPECT_EQ(MemoLines(*FWindow), std::vector<std::string>({"", "**** LOG ****", "a", "b", "c"}));
-    EXPECT_FALSE(document->isUndoAvailable());
 
     const QString filled = FWindow->memoResults->toPlainText();
     FWindow->tsTrovask->setCurrentWidget(FWindow->tshtLog);
     FWindow->memoResults->setFocus();
     FWindow->memoResults->moveCursor(QTextCursor::End);
     QTest::keyClicks(FWindow->memoResults, "note");
-    EXPECT_TRUE(document->isUndoAvailable());
-    FWindow->memoResults->undo();
+    QTest::keyClick(FWindow->memoResults, Qt::Key_Backspace);
+    QTest::keyClick(FWindow->memoResults, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(FWindow->memoResults->toPlainText(), filled);
-    FWindow->memoResults->undo();
+
+    QApplication::clipboard()->clear();
+    QTest::keyClick(FWindow->memoResults, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(FWindow->memoResults, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), filled);
+
+    QTest::keyClick(FWindow->memoResults, Qt::Key_Tab);
     EXPECT_EQ(FWindow->memoResults->toPlainText(), filled);
+    EXPECT_NE(QApplication::focusWidget(), FWindow->memoResults) << "Tab did not move the focus on";
 }
 
 // Counts the paints a widget gets.

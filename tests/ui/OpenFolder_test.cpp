@@ -116,6 +116,34 @@ TEST_F(OpenFolderTest, DoubleClickEntersAFolderAndOkGivesItsFullPathThoughTheLab
     EXPECT_EQ(FForm.FChosenFolder, NativeStd(FDeep));
 }
 
+// The window opens at its layout's size and may grow: the folder list and the
+// label widen, the list grows taller, the buttons keep their distance to the
+// right and bottom edges, and the label shows more of a long path.
+TEST_F(OpenFolderTest, EnlargedTheFolderListGrowsAndTheButtonsStayAnchored) {
+    const QSize gain(240, 160);
+    QRect list, ok, cancel, label;
+    QString shortLabel, longLabel;
+    const int result = ShowAt(FDeep, [&](TfrmOpenFolder* form) {
+        EXPECT_EQ(form->size(), QSize(304, 297));
+        shortLabel = form->lblDir->text();
+        form->resize(form->size() + gain);
+        list = form->dlbOpenFolder->geometry();
+        ok = form->btnOK->geometry();
+        cancel = form->btnCancel->geometry();
+        label = form->lblDir->geometry();
+        longLabel = form->lblDir->text();
+        form->resize(100, 100);
+        EXPECT_EQ(form->size(), QSize(304, 297)) << "made smaller than its layout";
+        form->btnCancel->click();
+    });
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(list, QRect(8, 56, 289 + gain.width(), 201 + gain.height()));
+    EXPECT_EQ(ok, QRect(143 + gain.width(), 264 + gain.height(), 73, 25));
+    EXPECT_EQ(cancel, QRect(224 + gain.width(), 264 + gain.height(), 73, 25));
+    EXPECT_EQ(label, QRect(11, 8, 286 + gain.width(), 13));
+    EXPECT_GT(longLabel.size(), shortLabel.size()) << longLabel.toStdString();
+}
+
 TEST_F(OpenFolderTest, DoubleClickOnAFolderOfTheChainGoesBackUpToIt) {
     ShowAt(FGame / "Maps", [&](TfrmOpenFolder* form) {
         DoubleClick(form->dlbOpenFolder, "Game");
@@ -138,24 +166,25 @@ TEST_F(OpenFolderTest, SingleClickOnlyHighlights) {
 }
 
 // Every way out other than OK gives 2, leaves FChosenFolder alone and the
-// program's current folder at the folder last shown. Esc is no way out.
-TEST_F(OpenFolderTest, CancelAndTheCloseBoxGiveCancelAndKeepTheFolderLastShownCurrent) {
+// program's current folder at the folder last shown.
+TEST_F(OpenFolderTest, CancelEscAndTheCloseBoxGiveCancelAndKeepTheFolderLastShownCurrent) {
     const std::vector<std::pair<const char*, std::function<void(TfrmOpenFolder*)>>> ways{
         {"Cancel", [](TfrmOpenFolder* form) { QTest::mouseClick(form->btnCancel, Qt::LeftButton); }},
+        {"Esc", [](TfrmOpenFolder* form) { QTest::keyClick(form->focusWidget(), Qt::Key_Escape); }},
         {"close box", [](TfrmOpenFolder* form) { form->close(); }},
     };
     for (const auto& [way, leave] : ways) {
         SCOPED_TRACE(way);
         FForm.FChosenFolder = "earlier choice";
-        bool openAfterEsc = false;
+        bool closed = false;
         const int result = ShowAt(FGame, [&, leave = leave](TfrmOpenFolder* form) {
             DoubleClick(form->dlbOpenFolder, "System");
-            QTest::keyClick(form, Qt::Key_Escape);
-            openAfterEsc = form->isVisible();
             leave(form);
+            closed = !form->isVisible();
+            if (!closed) form->btnCancel->click();
         });
         EXPECT_EQ(result, 2);
-        EXPECT_TRUE(openAfterEsc);
+        EXPECT_TRUE(closed);
         EXPECT_EQ(FForm.FChosenFolder, "earlier choice");
         EXPECT_EQ(QDir::currentPath(), QtText((FGame / "System").string()));
     }
