@@ -90,6 +90,8 @@ TStoreFileVersion VersionOf(const struct stat& status) {
     version.Size = static_cast<std::uint64_t>(status.st_size);
     version.ModifiedSeconds = static_cast<std::int64_t>(status.st_mtim.tv_sec);
     version.ModifiedNanoseconds = static_cast<std::int64_t>(status.st_mtim.tv_nsec);
+    version.ChangedSeconds = static_cast<std::int64_t>(status.st_ctim.tv_sec);
+    version.ChangedNanoseconds = static_cast<std::int64_t>(status.st_ctim.tv_nsec);
     return version;
 }
 
@@ -159,7 +161,6 @@ long PutInPlace(const std::string& fileName, const std::string& bytes, const str
     }
     if (result == ERROR_SUCCESS) result = WriteAll(fd.Get(), bytes);
     if (result == ERROR_SUCCESS && fsync(fd.Get()) != 0) result = CodeFromErrno(errno, ERROR_WRITE_FAULT);
-    if (result == ERROR_SUCCESS) result = VersionOfOpen(fd.Get(), written);
     if (result == ERROR_SUCCESS) {
         if (old) {
             if (rename(temporary.c_str(), fileName.c_str()) != 0)
@@ -169,6 +170,8 @@ long PutInPlace(const std::string& fileName, const std::string& bytes, const str
         }
     }
     if (result != ERROR_SUCCESS || !old) unlink(temporary.c_str());
+    // Taken last: renaming, linking and unlinking each move the change time.
+    if (result == ERROR_SUCCESS) result = VersionOfOpen(fd.Get(), written);
     if (result == ERROR_SUCCESS) SyncFolder(folder);
     return result;
 }

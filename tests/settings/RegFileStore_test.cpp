@@ -1,12 +1,16 @@
 #include "settings/RegFileStore.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "settings/RegFile.h"
@@ -125,6 +129,37 @@ TEST_F(RegFileStoreTest, SeesChangesOfOtherWritersAndAKeyThatWent) {
     EXPECT_EQ(reader.QueryValue(read, "PackageLocation", type, nullptr, size), ERROR_KEY_DELETED);
     EXPECT_EQ(writer.SetStringValue(write, "PackageLocation", "/again"), ERROR_KEY_DELETED);
     EXPECT_EQ(ReadFileBytes(FFile), "REGEDIT4\n");
+}
+
+// Another program edits the file in place to the same size and puts its
+// modification time back, as touch -r, cp -p and rsync --inplace -t do.
+TEST_F(RegFileStoreTest, AnEditThatKeepsSizeAndModificationTimeIsNotLost) {
+    WriteFileBytes(FFile, StoreText);
+    TRegFileStore store(FFile);
+    TRegKey key = 0;
+    ASSERT_EQ(store.OpenKey(HKEY_LOCAL_MACHINE, Product, KEY_ALL_ACCESS, false, key), ERROR_SUCCESS);
+    ASSERT_EQ(Value(store, key, "Number"), std::string("\x07\0\0\0", 4));
+
+    struct stat before;
+    ASSERT_EQ(stat(FFile.c_str(), &before), 0);
+    // Older kernels stamp files from a clock that moves in ticks of a few milliseconds.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::string edited = StoreText;
+    edited.replace(edited.find("00000007"), 8, "00000009");
+    {
+        std::FILE* file = std::fopen(FFile.c_str(), "r+b");
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(std::fwrite(edited.data(), 1, edited.size(), file), edited.size());
+        std::fclose(file);
+    }
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, FFile.c_str(), times, 0), 0);
+
+    EXPECT_EQ(Value(store, key, "Number"), std::string("\x09\0\0\0", 4));
+    ASSERT_EQ(store.SetStringValue(key, "PackageLocation", "/pkgs"), ERROR_SUCCESS);
+    const std::string written = ReadFileBytes(FFile);
+    EXPECT_NE(written.find("\"Number\"=dword:00000009"), std::string::npos) << written;
+    EXPECT_NE(written.find("\"PackageLocation\"=\"/pkgs\""), std::string::npos) << written;
 }
 
 TEST_F(RegFileStoreTest, WritingKeepsEverythingElseAndTheFilesMode) {
