@@ -18,6 +18,9 @@ namespace {
 
 const char* const Rule = "=================";
 constexpr std::uint32_t KeepAliveSliceMs = 50;
+// The tool's output goes into the log in pieces of about this many bytes, so
+// that memory stays bounded whatever its size and the log is opened once a piece.
+constexpr std::size_t OutputPieceBytes = 1 << 20;
 
 std::string ExtensionFor(const std::string& exportType) {
     if (exportType == "Class") return "uc";
@@ -26,18 +29,30 @@ std::string ExtensionFor(const std::string& exportType) {
     return "";
 }
 
-// The tool's whole output; a NUL ends it.
-std::vector<std::string> ReadCapturedLines(const std::string& fileName) {
+// Copies the tool's output (a NUL ends it) into the log between rules, read
+// back through the capture's own handle, a piece at a time.
+void LogCapturedOutput(TCaptureFile& capture, TActivity& activity) {
+    activity.WriteActivities({"ucc output:", Rule});
     std::optional<TTextReader> reader;
     try {
-        reader.emplace(fileName, '\0');
+        reader.emplace(capture.TakeReader(), '\0');
     } catch (const EInOutError&) {
-        throw EInOutError("Cannot open file " + fileName);
+        throw EInOutError("Cannot open file " + capture.FileName());
     }
-    std::vector<std::string> lines;
+    std::vector<std::string> piece;
+    std::size_t pieceBytes = 0;
     std::string line;
-    while (reader->ReadLine(line)) lines.push_back(std::move(line));
-    return lines;
+    while (reader->ReadLine(line)) {
+        pieceBytes += line.size() + 2;
+        piece.push_back(std::move(line));
+        if (pieceBytes >= OutputPieceBytes) {
+            activity.WriteActivities(piece);
+            piece.clear();
+            pieceBytes = 0;
+        }
+    }
+    piece.push_back(Rule);
+    activity.WriteActivities(piece);
 }
 
 // The command line after the tool's name: nothing but the destination is quoted.
@@ -62,9 +77,7 @@ bool TPackageExporter::ExportPackage(const std::string& package, const std::stri
 
     const std::string commandLine =
         ComposeExportCommandLine(FInstallation.FGameFolder, package, exportType, destination);
-    FActivity.WriteActivity("");
-    FActivity.WriteActivity("Command Line:");
-    FActivity.WriteActivity("  " + commandLine);
+    FActivity.WriteActivities({"", "Command Line:", "  " + commandLine});
 
     TProcess process;
     try {
@@ -82,10 +95,7 @@ bool TPackageExporter::ExportPackage(const std::string& package, const std::stri
         while (!process.WaitFor(KeepAliveSliceMs)) FActivity.KeepAlive();
         process.GetExitCode(); // the tool's code does not decide the outcome
         capture.CloseHandle();
-        FActivity.WriteActivity("ucc output:");
-        FActivity.WriteActivity(Rule);
-        for (const std::string& line : ReadCapturedLines(capture.FileName())) FActivity.WriteActivity(line);
-        FActivity.WriteActivity(Rule);
+        LogCapturedOutput(capture, FActivity);
         return true;
     } catch (const Exception& error) {
         FActivity.WriteActivity("- Error occured: " + error.Message());

@@ -116,7 +116,7 @@ TEST(ExportStep, LackOfMemoryWhileReadingTheOutputIsReportedInTheLog) {
     installation.FInstalledPath = dir.File("Installed") + PathDelim;
     // The stand-in prints the destination in every object line, so each is longer than allowed.
     const std::string destination = dir.File(std::string(200, 'd')) + PathDelim + std::string(200, 'e');
-    TRefusingView view("ucc output:", 300);
+    TRefusingView view("=================", 300); // the rule under "ucc output:"
     TActivity activity(view);
     activity.OpenLog(dir.File("run.log"));
     TPackageExporter exporter(installation, activity);
@@ -135,6 +135,38 @@ TEST(ExportStep, LackOfMemoryWhileReadingTheOutputIsReportedInTheLog) {
     const std::string log = ReadFileBytes(dir.File("run.log"));
     EXPECT_NE(log.find("ucc output:\r\n=================\r\n- Error occured: Out of memory\r\n"), std::string::npos)
         << log;
+    EXPECT_TRUE(fs::is_empty(dir.Path() / "Installed"));
+}
+
+// The output goes into the log a piece at a time: no request grows with its size.
+TEST(ExportStep, OutputOfAnySizeNeedsNoBigAllocation) {
+    TTempDir dir;
+    namespace fs = std::filesystem;
+    fs::create_directories(dir.Path() / "Game" / "System");
+    fs::create_directories(dir.Path() / "Installed");
+    InstallStandin(dir.Path() / "Game" / "System" / "ucc");
+    TInstallation installation;
+    installation.FGameFolder = dir.File("Game");
+    installation.FInstalledPath = dir.File("Installed") + PathDelim;
+    constexpr int Lines = 300000; // some 15 MB of output
+    TEnvOverride lines("UCC_STANDIN_LINES", std::to_string(Lines));
+    TRefusingView view("=================", 4 << 20);
+    TActivity activity(view);
+    activity.OpenLog(dir.File("run.log"));
+    TPackageExporter exporter(installation, activity);
+
+    bool exported = false;
+    try {
+        exported = exporter.ExportPackage("Pkg.u", "Class", "out", "");
+    } catch (const std::bad_alloc&) {
+    }
+    view.StopRefusing();
+    EXPECT_TRUE(exported);
+    activity.CloseLog();
+    const std::string log = ReadFileBytes(dir.File("run.log"));
+    const std::string last = "Exported Class Object" + std::to_string(Lines - 1) + " to out/Object" +
+                             std::to_string(Lines - 1) + ".uc\r\nSuccess - 0 error(s), 0 warning(s)\r\n=================\r\n";
+    EXPECT_EQ(log.size() >= last.size() ? log.substr(log.size() - last.size()) : log, last);
     EXPECT_TRUE(fs::is_empty(dir.Path() / "Installed"));
 }
 
