@@ -193,6 +193,41 @@ TEST_F(RegFileStoreTest, WritingThroughASymbolicLinkKeepsTheLink) {
     EXPECT_NE(ReadFileBytes(target).find("\"PackageLocation\"=\"/p\""), std::string::npos);
 }
 
+// A store that is a link to a file not made yet (a dotfiles link, say): the
+// file is made where the link leads, or the write fails at once; it never
+// loops, and nothing is left behind. Each write runs in a child that an
+// alarm ends, so that a loop fails the test instead of hanging it.
+TEST_F(RegFileStoreTest, ALinkToAStoreNotMadeYetIsWrittenThroughOrFailsAtOnce) {
+    const auto writeThrough = [this](const std::string& relativeTarget) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            alarm(10);
+            TRegFileStore store(FFile);
+            TRegKey key = 0;
+            _exit(store.OpenKey(HKEY_LOCAL_MACHINE, Product, KEY_ALL_ACCESS, true, key) == ERROR_SUCCESS ? 0 : 1);
+        }
+        int status = 0;
+        EXPECT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status)) << relativeTarget << ": the write did not end";
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    std::filesystem::create_directory(FDir.File("dotfiles"));
+    std::filesystem::create_symlink("dotfiles/registry.reg", FFile);
+    EXPECT_EQ(writeThrough("dotfiles/registry.reg"), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(FFile));
+    EXPECT_NE(ReadFileBytes(FDir.File("dotfiles/registry.reg")).find("[HKEY_LOCAL_MACHINE\\" + Product + "]"),
+              std::string::npos);
+    EXPECT_EQ(std::filesystem::directory_iterator(FDir.File("dotfiles"))->path().filename(), "registry.reg");
+
+    std::filesystem::remove(FFile);
+    std::filesystem::create_symlink("missing/registry.reg", FFile);
+    EXPECT_EQ(writeThrough("missing/registry.reg"), 1);
+    std::filesystem::remove(FFile);
+    std::filesystem::create_symlink("registry.reg", FFile); // a link to itself
+    EXPECT_EQ(writeThrough("registry.reg"), 1);
+    EXPECT_EQ(FolderEntries().size(), 2u) << "the link and dotfiles, nothing else";
+}
+
 // Permission bits decide, for the superuser too: a store without write bits is
 // read-only, one without read bits unreadable.
 TEST_F(RegFileStoreTest, AccessFollowsTheModeOfTheFileAndItsFolder) {
