@@ -39,18 +39,24 @@ void LogCapturedOutput(TCaptureFile& capture, TActivity& activity) {
     } catch (const EInOutError&) {
         throw EInOutError("Cannot open file " + capture.FileName());
     }
+    // The piece's strings are kept from piece to piece and swapped with the
+    // line read, so that reading a line reuses their room instead of allocating.
     std::vector<std::string> piece;
+    std::size_t used = 0;
     std::size_t pieceBytes = 0;
     std::string line;
     while (reader->ReadLine(line)) {
         pieceBytes += line.size() + 2;
-        piece.push_back(std::move(line));
+        if (used == piece.size()) piece.emplace_back();
+        piece[used++].swap(line);
         if (pieceBytes >= OutputPieceBytes) {
+            piece.resize(used);
             activity.WriteActivities(piece);
-            piece.clear();
+            used = 0;
             pieceBytes = 0;
         }
     }
+    piece.resize(used);
     piece.push_back(Rule);
     activity.WriteActivities(piece);
 }
