@@ -20,7 +20,9 @@ public:
     TCaptureFile(const TCaptureFile&) = delete;
     TCaptureFile& operator=(const TCaptureFile&) = delete;
 
-    // Makes the empty file, readable and writable by its owner only; false when it cannot be made.
+    // Makes the empty file, readable and writable by its owner only; false
+    // when it cannot be made. Throws EInOutError, before any attempt, when the
+    // folder's name is too long for the platform's temporary names.
     bool Make(const std::string& folder);
     // Opens the made file for writing, and for reading back; false when it cannot be opened.
     bool Open();

@@ -2,6 +2,10 @@
 
 #include <windows.h>
 
+#include <string>
+
+#include "engine/Exception.h"
+
 TCaptureFile::~TCaptureFile() {
     CloseHandle();
     if (FReader != NullHandle) ::CloseHandle(reinterpret_cast<HANDLE>(FReader));
@@ -9,6 +13,12 @@ TCaptureFile::~TCaptureFile() {
 }
 
 bool TCaptureFile::Make(const std::string& folder) {
+    // GetTempFileNameA puts the folder, a delimiter and a name of 12
+    // characters into MAX_PATH characters; a longer folder overruns them.
+    constexpr std::size_t LongestFolder = MAX_PATH - 14;
+    if (folder.size() > LongestFolder)
+        throw EInOutError("Cannot make a temporary file in " + folder + ": the folder's name is longer than " +
+                          std::to_string(LongestFolder) + " characters");
     char name[MAX_PATH + 1] = {};
     // With the unique number 0 the system picks a name no file has and creates the file.
     if (GetTempFileNameA(folder.empty() ? nullptr : folder.c_str(), "IB", 0, name) == 0) return false;

@@ -79,7 +79,12 @@ bool TPackageExporter::ExportPackage(const std::string& package, const std::stri
     // Declared in this order so that leaving destroys the process (ending a tool
     // that still runs) before the capture file's handle is closed and the file deleted.
     TCaptureFile capture;
-    if (!capture.Make(FInstallation.FInstalledPath) || !capture.Open()) return false;
+    try {
+        if (!capture.Make(FInstallation.FInstalledPath) || !capture.Open()) return false;
+    } catch (const EInOutError& error) {
+        FActivity.WriteActivity("- Error occured: " + error.Message());
+        return false;
+    }
 
     const std::string commandLine =
         ComposeExportCommandLine(FInstallation.FGameFolder, package, exportType, destination);

@@ -382,6 +382,24 @@ TEST_F(PackageExportTest, UnusableInstalledPathLogsNothing) {
     }
 }
 
+// Windows makes capture files in at most MAX_PATH characters: a longer
+// installed folder is reported in the log before anything is tried.
+TEST_F(PackageExportTest, InstalledPathTooLongForTemporaryNamesIsReportedInTheLog) {
+    TROVASK_WINDOWS_ONLY("Linux's temporary names have no such limit");
+    for (const std::size_t length : {247u, 251u, 259u, 260u, 303u}) {
+        SCOPED_TRACE(length);
+        std::string folder = FDir.File("Installed");
+        folder += PathDelim;
+        folder += std::string(length - folder.size(), 'x');
+        FInstallation.FInstalledPath = folder;
+        FActivity.OpenLog(LogName());
+        EXPECT_FALSE(FExporter.ExportPackage("Pkg.u", "Class", "out", Work()));
+        EXPECT_EQ(LogLines(), TLines({"- Error occured: Cannot make a temporary file in " + folder +
+                                      ": the folder's name is longer than 246 characters"}));
+        ExpectNothingLeft();
+    }
+}
+
 TEST_F(PackageExportTest, FailingLogWritePassesOutAfterCleanUp) {
     FActivity.OpenLog(FDir.File("no-such-folder") + PathDelim + "run.log");
     EXPECT_THROW(FExporter.ExportPackage("Pkg.u", "Class", "out", Work()), EInOutError);
