@@ -35,8 +35,7 @@ bool TCaptureFile::Open() {
     if (handle == INVALID_HANDLE_VALUE) return false;
     FHandle = reinterpret_cast<THandle>(handle);
     // Reopened through the handle, not by name; not inherited.
-    const HANDLE reader =
-        ReOpenFile(handle, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
+    const HANDLE reader = ReOpenFile(handle, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
     if (reader == INVALID_HANDLE_VALUE) return false;
     FReader = reinterpret_cast<THandle>(reader);
     return true;

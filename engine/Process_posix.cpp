@@ -34,7 +34,7 @@ class TChild {
 public:
     TChild(pid_t pid, int pidfd) : Pid(pid), Pidfd(pidfd) {}
     const pid_t Pid;
-    const int Pidfd; // -1 where process descriptors are not to be had
+    const int Pidfd;    // -1 where process descriptors are not to be had
     bool Ended = false; // End tells how
     siginfo_t End{};
     bool Killed = false;        // Terminate sent SIGKILL while it still ran

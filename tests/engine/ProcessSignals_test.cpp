@@ -34,7 +34,9 @@ void TrapKillsOf(pid_t pid) {
     counter.sa_handler = [](int) { ++TrappedKills; };
     sigemptyset(&counter.sa_mask);
     ASSERT_EQ(sigaction(SIGSYS, &counter, nullptr), 0);
-    const auto load = [](std::size_t offset) -> sock_filter { return BPF_STMT(BPF_LD | BPF_W | BPF_ABS, static_cast<__u32>(offset)); };
+    const auto load = [](std::size_t offset) -> sock_filter {
+        return BPF_STMT(BPF_LD | BPF_W | BPF_ABS, static_cast<__u32>(offset));
+    };
     const auto is = [](std::uint32_t value, unsigned char ifSo, unsigned char ifNot) -> sock_filter {
         return BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, value, ifSo, ifNot);
     };

@@ -30,7 +30,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const bool refuseOpen = std::strcmp(argv[1], "open") == 0;
-    const auto load = [](std::size_t offset) -> sock_filter { return BPF_STMT(BPF_LD | BPF_W | BPF_ABS, static_cast<__u32>(offset)); };
+    const auto load = [](std::size_t offset) -> sock_filter {
+        return BPF_STMT(BPF_LD | BPF_W | BPF_ABS, static_cast<__u32>(offset));
+    };
     std::vector<sock_filter> filter = {
         load(offsetof(seccomp_data, arch)),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ThisArch, 1, 0),
