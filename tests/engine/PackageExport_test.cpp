@@ -430,9 +430,12 @@ TEST_F(PackageExportTest, ToolRunsInTheGivenWorkingFolderWithOnlyTheCaptureFile)
             ASSERT_TRUE(report.Fds.count(stream));
             EXPECT_EQ(report.Fds.at(stream).rfind(capturePrefix, 0), 0u) << report.Fds.at(stream);
         }
+        // On Windows the standard handles are themselves entries of the
+        // inherited table; on Linux the capture reaches the tool as 1 and 2 only.
         for (const auto& [fd, target] : report.Fds) {
             if (fd <= 2 || inheritedFromOutside.count(fd)) continue;
-            ADD_FAILURE() << "the tool inherited descriptor " << fd << ": " << target;
+            if (RunsOnLinux || target.rfind(capturePrefix, 0) != 0)
+                ADD_FAILURE() << "the tool inherited descriptor " << fd << ": " << target;
         }
         ExpectNothingLeft();
     }
