@@ -164,19 +164,22 @@ void Report(const char* what, const TTimes& measured, const TTimes& floor, doubl
     if (measured.cpu > 0 && floor.cpu > 0) line("cpu", measured.cpu, floor.cpu);
 }
 
-// The export step's peak memory above what this program held before it.
-void ReportPeakMemory(TSetup& setup) {
-    if (!ResetPeakMemory()) return;
+// The export step's peak memory above what this program held before it, in
+// MB; negative where the platform cannot tell. Measured before any other
+// export, whose freed memory the step could otherwise reuse unseen.
+double PeakMemoryOfOneExport(TSetup& setup) {
+    if (!ResetPeakMemory()) return -1;
     const std::size_t before = ResidentMemory();
     ExportPackages(setup, 1);
-    const double peakMb = static_cast<double>(PeakResidentMemory() - before) / (1 << 20);
-    std::printf("  peak memory above idle %.1f MB (target <= 64)%s\n", peakMb, peakMb <= 64 ? "" : "  OVER TARGET");
+    return static_cast<double>(PeakResidentMemory() - before) / (1 << 20);
 }
 
 } // namespace
 
 int main() {
     TSetup setup;
+    SetObjectLines(BigOutputLines);
+    const double peakMb = PeakMemoryOfOneExport(setup);
 
     SetObjectLines(20);
     const auto [many, manyFloor] =
@@ -186,6 +189,7 @@ int main() {
     SetObjectLines(BigOutputLines);
     const auto [big, bigFloor] = BestOfTurns([&] { ExportPackages(setup, 1); }, [&] { OpenLogFloor(setup); });
     Report("(b) 1 package, 2,000,000 output lines", big, bigFloor, 1.3);
-    ReportPeakMemory(setup);
+    if (peakMb >= 0)
+        std::printf("  peak memory above idle %.1f MB (target <= 64)%s\n", peakMb, peakMb <= 64 ? "" : "  OVER TARGET");
     return 0;
 }
