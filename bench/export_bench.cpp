@@ -1,10 +1,15 @@
 // Export step against its floors, printed as figures and ratios:
 //  (a) 200 packages whose tool prints 20 lines each, against spawning the
-//      same tool 200 times with its output in a file that is read back;
-//  (b) one package whose tool prints 200,000 lines, against 200,000
-//      open-append-close cycles of a log file.
+//      same tool 200 times with its output in a file that is read back and
+//      written to the log as the step does (one open, write and close for
+//      the command header, one for "ucc output:" and its rule, one for the
+//      output and the closing rule);
+//  (b) one package whose tool prints 2,000,000 lines, against spawning it
+//      with its output in a file that is read back and appended to one open
+//      log; and the step's peak memory above what the program held before.
 // Each figure is the best of a few rounds, since the machine is shared; the
-// processor time (this program and its children) is printed beside the wall time.
+// processor time (this program and its children) is printed beside the wall
+// time where the platform reports it.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -30,7 +35,9 @@ namespace {
 
 constexpr int Rounds = 5;
 constexpr int Packages = 200;
-constexpr int BigOutputLines = 200000;
+constexpr int BigOutputLines = 2000000;
+constexpr std::size_t PieceBytes = 1 << 20;
+const std::string Rule = "=================";
 // The stand-in adds a three-line banner and a closing line to its object lines.
 constexpr int StandinExtraLines = 4;
 
@@ -101,28 +108,50 @@ void ExportPackages(TSetup& setup, int packages) {
             std::abort();
 }
 
-// The least any export must do: start the tool with its output in a file,
-// wait for it, and read the file back.
-void SpawnFloor(TSetup& setup, int packages) {
+// Starts the tool for one package with its output in a file, waits for it,
+// and hands the output back in pieces of lines, each ending in CR LF.
+void SpawnAndReadBack(TSetup& setup, int package, const std::function<void(const std::string& piece)>& take) {
     const std::string captureName = setup.dir.File("floor.out");
-    const std::string destination = setup.dir.File("Out");
-    for (int i = 0; i < packages; ++i) {
-        SpawnIntoFile(setup.toolFile.string(),
-                      {"batchexport", "Pkg" + std::to_string(i) + ".u", "Class", "uc", destination}, captureName);
-        {
-            TTextReader reader(captureName, '\0');
-            for (std::string line; reader.ReadLine(line);) {
+    SpawnIntoFile(setup.toolFile.string(),
+                  {"batchexport", "Pkg" + std::to_string(package) + ".u", "Class", "uc", setup.dir.File("Out")},
+                  captureName);
+    {
+        TTextReader reader(captureName, '\0');
+        std::string piece;
+        for (std::string line; reader.ReadLine(line);) {
+            piece.append(line).append("\r\n");
+            if (piece.size() >= PieceBytes) {
+                take(piece);
+                piece.clear();
             }
-        } // closed before the removal, which Windows refuses for an open file
-        std::filesystem::remove(captureName);
-    }
+        }
+        take(piece.append(Rule).append("\r\n"));
+    } // closed before the removal, which Windows refuses for an open file
+    std::filesystem::remove(captureName);
 }
 
-void AppendCyclesFloor(TSetup& setup, int lines) {
-    const std::string name = setup.dir.File("floor.log");
-    const std::string line = "Exported Class Object123456 to " + setup.dir.File("Out") + "/Object123456.uc\r\n";
-    for (int i = 0; i < lines; ++i) AppendOnce(name, line);
-    std::filesystem::remove(name);
+// The least any export must do: start the tool with its output in a file,
+// wait for it, read the file back and write the log's blocks.
+void SpawnFloor(TSetup& setup, int packages) {
+    const std::string log = setup.dir.File("floor.log");
+    for (int i = 0; i < packages; ++i) {
+        AppendOnce(log, "\r\nCommand Line:\r\n  " + setup.tool + " batchexport Pkg" + std::to_string(i) +
+                            ".u Class uc \"" + setup.dir.File("Out") + "\"\r\n");
+        AppendOnce(log, "ucc output:\r\n" + Rule + "\r\n");
+        SpawnAndReadBack(setup, i, [&](const std::string& piece) { AppendOnce(log, piece); });
+    }
+    std::filesystem::remove(log);
+}
+
+// The same for one package whose output goes into a log held open throughout.
+void OpenLogFloor(TSetup& setup) {
+    const std::string log = setup.dir.File("floor.log");
+    {
+        TOpenAppend open(log);
+        open.Write("ucc output:\r\n" + Rule + "\r\n");
+        SpawnAndReadBack(setup, 0, [&](const std::string& piece) { open.Write(piece); });
+    }
+    std::filesystem::remove(log);
 }
 
 void Report(const char* what, const TTimes& measured, const TTimes& floor, double target) {
@@ -133,13 +162,25 @@ void Report(const char* what, const TTimes& measured, const TTimes& floor, doubl
                     ratio <= target ? "" : "  OVER TARGET");
     };
     line("wall", measured.wall, floor.wall);
-    line("cpu", measured.cpu, floor.cpu);
+    if (measured.cpu > 0 && floor.cpu > 0) line("cpu", measured.cpu, floor.cpu);
+}
+
+// The export step's peak memory above what this program held before it, in
+// MB; negative where the platform cannot tell. Measured before any other
+// export, whose freed memory the step could otherwise reuse unseen.
+double PeakMemoryOfOneExport(TSetup& setup) {
+    if (!ResetPeakMemory()) return -1;
+    const std::size_t before = ResidentMemory();
+    ExportPackages(setup, 1);
+    return static_cast<double>(PeakResidentMemory() - before) / (1 << 20);
 }
 
 } // namespace
 
 int main() {
     TSetup setup;
+    SetObjectLines(BigOutputLines);
+    const double peakMb = PeakMemoryOfOneExport(setup);
 
     SetObjectLines(20);
     const auto [many, manyFloor] =
@@ -147,8 +188,9 @@ int main() {
     Report("(a) 200 packages, 20 output lines each", many, manyFloor, 1.25);
 
     SetObjectLines(BigOutputLines);
-    const auto [big, bigFloor] =
-        BestOfTurns([&] { ExportPackages(setup, 1); }, [&] { AppendCyclesFloor(setup, BigOutputLines); });
-    Report("(b) 1 package, 200,000 output lines", big, bigFloor, 1.3);
+    const auto [big, bigFloor] = BestOfTurns([&] { ExportPackages(setup, 1); }, [&] { OpenLogFloor(setup); });
+    Report("(b) 1 package, 2,000,000 output lines", big, bigFloor, 1.3);
+    if (peakMb >= 0)
+        std::printf("  peak memory above idle %.1f MB (target <= 64)%s\n", peakMb, peakMb <= 64 ? "" : "  OVER TARGET");
     return 0;
 }

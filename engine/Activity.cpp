@@ -16,6 +16,12 @@ void TActivity::WriteActivity(const std::string& text) {
     FWindow.SetCurrentActivity(text);
 }
 
+void TActivity::WriteActivities(const std::vector<std::string>& lines) {
+    if (lines.empty()) return;
+    if (FLog) FLog->Add(lines);
+    FWindow.SetCurrentActivity(lines.back());
+}
+
 void TActivity::WriteError(const std::string& message) {
     WriteActivity("**** ERROR ****");
     WriteActivity(message);

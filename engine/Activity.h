@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/ActivityLog.h"
 #include "engine/RunWindow.h"
@@ -19,6 +20,8 @@ public:
     bool LogOpen() const { return FLog != nullptr; }
 
     void WriteActivity(const std::string& text);
+    // Lines that go to the log as one block; the label shows the last.
+    void WriteActivities(const std::vector<std::string>& lines);
     void WriteError(const std::string& message);
     void WriteLogToScreen(const std::string& fileName);
     // Lets the window stay alive while a step waits.

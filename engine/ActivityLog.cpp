@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/Exception.h"
+#include "engine/Platform.h"
 #include "engine/TextFile.h"
 
 TActivityLog::TActivityLog(const std::string& fileName, bool deleteExisting) : FFileName(fileName) {
@@ -11,7 +12,12 @@ TActivityLog::TActivityLog(const std::string& fileName, bool deleteExisting) : F
 }
 
 void TActivityLog::Add(const std::string& line) {
-    FLines.push_back(line);
+    FPending.append(line).append("\r\n");
+    Flush();
+}
+
+void TActivityLog::Add(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) FPending.append(line).append("\r\n");
     Flush();
 }
 
@@ -22,13 +28,11 @@ void TActivityLog::Flush() {
     } catch (const EInOutError&) {
         file.emplace(FFileName, TPlainFile::TMode::Create);
     }
-    // A line leaves the queue only once it is on disk; if a write fails, the
-    // file is still closed (quietly, by its destructor) and the failure passes on.
-    while (!FLines.empty()) {
-        FLineBuffer.assign(FLines.front()).append("\r\n"); // one write per line, no allocation per line
-        file->Write(FLineBuffer);
-        FLines.pop_front();
-    }
+    // Lines stay pending until they are on disk; a failed write leaves none of
+    // its bytes, the file is still closed (quietly, by its destructor) and the
+    // failure passes on.
+    file->Write(FPending);
+    FPending.clear();
     file->Close();
 }
 
@@ -38,5 +42,8 @@ std::string ComposeLogFileName(const std::string& installedPath, const std::stri
     const std::size_t hyphen = guidText.find('-');
     const std::string group =
         hyphen == std::string::npos || hyphen < 2 ? std::string() : guidText.substr(1, hyphen - 1);
-    return installedPath + caption + "_" + group + ".log";
+    // The log goes inside the folder, as the capture files do, whether or not its name ends in a delimiter.
+    std::string folder = installedPath;
+    if (!folder.empty() && folder.back() != PathDelim) folder += PathDelim;
+    return folder + caption + "_" + group + ".log";
 }

@@ -6,9 +6,13 @@
 
 // The temporary file that catches a child's standard output and error. It is
 // made in a given folder under a new name starting "IB", then opened for
-// writing through a handle that child processes inherit (on Linux the
-// descriptor that made the file, made inheritable). Destroying the object
-// closes the handle and deletes the file.
+// writing through a handle the child gets as its standard output and error
+// (on Linux the descriptor that made the file, which stays close-on-exec;
+// on Windows an inheritable handle). What the child wrote is read back
+// through a second handle on the same file, taken when the file is opened:
+// the name is never opened again, so nothing swapped in under it meanwhile
+// (a link to another file, a FIFO) is ever read. Destroying the object closes
+// the handles and deletes the file.
 class TCaptureFile {
 public:
     TCaptureFile() = default;
@@ -16,11 +20,15 @@ public:
     TCaptureFile(const TCaptureFile&) = delete;
     TCaptureFile& operator=(const TCaptureFile&) = delete;
 
-    // Makes the empty file, readable and writable by its owner only; false when it cannot be made.
+    // Makes the empty file, readable and writable by its owner only; false
+    // when it cannot be made. Throws EInOutError, before any attempt, when the
+    // folder's name is too long for the platform's temporary names.
     bool Make(const std::string& folder);
-    // Opens the made file for writing, inheritable; false when it cannot be opened.
+    // Opens the made file for writing, and for reading back; false when it cannot be opened.
     bool Open();
     void CloseHandle() noexcept;
+    // Hands over the handle for reading back, from the file's start; the caller closes it.
+    THandle TakeReader();
 
     const std::string& FileName() const { return FFileName; }
     THandle Handle() const { return FHandle; }
@@ -28,4 +36,5 @@ public:
 private:
     std::string FFileName; // empty until made
     THandle FHandle = NullHandle;
+    THandle FReader = NullHandle;
 };

@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 TCaptureFile::~TCaptureFile() {
     CloseHandle();
+    if (FReader != NullHandle) ::close(static_cast<int>(FReader));
     if (!FFileName.empty()) ::unlink(FFileName.c_str());
 }
 
@@ -28,13 +30,26 @@ bool TCaptureFile::Make(const std::string& folder) {
 }
 
 bool TCaptureFile::Open() {
-    // Inheritable from now on, so that the child gets it.
-    const int fd = static_cast<int>(FHandle);
-    return ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) & ~FD_CLOEXEC) == 0;
+    // The descriptor stays close-on-exec: the child gets the file only as its
+    // standard output and error, so nothing the tool starts holds it unseen.
+    // The reading descriptor is opened through the writing one's entry in
+    // /proc, which reaches the file itself whatever its name leads to by now.
+    if (FHandle == NullHandle) return false;
+    const std::string self = "/proc/self/fd/" + std::to_string(FHandle);
+    const int reader = ::open(self.c_str(), O_RDONLY | O_CLOEXEC);
+    if (reader < 0) return false;
+    FReader = reader;
+    return true;
 }
 
 void TCaptureFile::CloseHandle() noexcept {
     if (FHandle == NullHandle) return;
     ::close(static_cast<int>(FHandle));
     FHandle = NullHandle;
+}
+
+THandle TCaptureFile::TakeReader() {
+    const THandle reader = FReader;
+    FReader = NullHandle;
+    return reader;
 }

@@ -20,6 +20,9 @@ namespace {
 
 const char* const Rule = "=================";
 constexpr std::uint32_t KeepAliveSliceMs = 50;
+// The tool's output goes into the log in pieces of about this many bytes, so
+// that memory stays bounded whatever its size and the log is opened once a piece.
+constexpr std::size_t OutputPieceBytes = 1 << 20;
 
 std::string ExtensionFor(const std::string& exportType) {
     if (exportType == "Class") return "uc";
@@ -28,18 +31,38 @@ std::string ExtensionFor(const std::string& exportType) {
     return "";
 }
 
-// The tool's whole output; a NUL ends it.
-std::vector<std::string> ReadCapturedLines(const std::string& fileName) {
+// Copies the tool's output (a NUL ends it) into the log between rules, read
+// back through the capture's own handle, a piece at a time; the classifier
+// follows every line.
+void LogCapturedOutput(TCaptureFile& capture, TActivity& activity, TExportClassifier& classifier) {
+    activity.WriteActivities({"ucc output:", Rule});
     std::optional<TTextReader> reader;
     try {
-        reader.emplace(fileName, '\0');
+        reader.emplace(capture.TakeReader(), '\0');
     } catch (const EInOutError&) {
-        throw EInOutError("Cannot open file " + fileName);
+        throw EInOutError("Cannot open file " + capture.FileName());
     }
-    std::vector<std::string> lines;
+    // The piece's strings are kept from piece to piece and swapped with the
+    // line read, so that reading a line reuses their room instead of allocating.
+    std::vector<std::string> piece;
+    std::size_t used = 0;
+    std::size_t pieceBytes = 0;
     std::string line;
-    while (reader->ReadLine(line)) lines.push_back(std::move(line));
-    return lines;
+    while (reader->ReadLine(line)) {
+        classifier.Line(line);
+        pieceBytes += line.size() + 2;
+        if (used == piece.size()) piece.emplace_back();
+        piece[used++].swap(line);
+        if (pieceBytes >= OutputPieceBytes) {
+            piece.resize(used);
+            activity.WriteActivities(piece);
+            used = 0;
+            pieceBytes = 0;
+        }
+    }
+    piece.resize(used);
+    piece.push_back(Rule);
+    activity.WriteActivities(piece);
 }
 
 // The tool's destination, made with its parents before the tool runs: the
@@ -75,14 +98,17 @@ TExportOutcome TPackageExporter::ExportPackage(const std::string& package, const
     // Declared in this order so that leaving destroys the process (ending a tool
     // that still runs) before the capture file's handle is closed and the file deleted.
     TCaptureFile capture;
-    if (!capture.Make(FInstallation.FInstalledPath) || !capture.Open())
-        return FailedOutcome("no capture file could be made in " + FInstallation.FInstalledPath);
+    try {
+        if (!capture.Make(FInstallation.FInstalledPath) || !capture.Open())
+            return FailedOutcome("no capture file could be made in " + FInstallation.FInstalledPath);
+    } catch (const EInOutError& error) {
+        FActivity.WriteActivity("- Error occured: " + error.Message());
+        return FailedOutcome(error.Message());
+    }
 
     const std::string commandLine =
         ComposeExportCommandLine(FInstallation.FGameFolder, package, exportType, destination);
-    FActivity.WriteActivity("");
-    FActivity.WriteActivity("Command Line:");
-    FActivity.WriteActivity("  " + commandLine);
+    FActivity.WriteActivities({"", "Command Line:", "  " + commandLine});
 
     TProcess process;
     try {
@@ -115,14 +141,8 @@ TExportOutcome TPackageExporter::ExportPackage(const std::string& package, const
         }
         const TProcessEnd end = process.HowItEnded();
         capture.CloseHandle();
-        FActivity.WriteActivity("ucc output:");
-        FActivity.WriteActivity(Rule);
         TExportClassifier classifier;
-        for (const std::string& line : ReadCapturedLines(capture.FileName())) {
-            FActivity.WriteActivity(line);
-            classifier.Line(line);
-        }
-        FActivity.WriteActivity(Rule);
+        LogCapturedOutput(capture, FActivity, classifier);
         // The run says once that it was stopped; the signal that stopped the tool is no crash.
         if (stopped) return StoppedOutcome();
         // A crash leaves what the tool printed before it, which may look like success.

@@ -1,5 +1,6 @@
 // Linux: posix_spawn starts the child (never through a shell) as the leader
-// of a new process group, and a process file descriptor stands for it.
+// of a new process group, and a process file descriptor stands for it where
+// the kernel lets this program have one; elsewhere its pid does.
 #include "engine/ProcessNative.h"
 
 #include <fcntl.h>
@@ -34,7 +35,7 @@ class TChild {
 public:
     TChild(pid_t pid, int pidfd) : Pid(pid), Pidfd(pidfd) {}
     const pid_t Pid;
-    const int Pidfd;
+    const int Pidfd;    // -1 where process descriptors are not to be had
     bool Ended = false; // End tells how
     siginfo_t End{};
     bool Killed = false;        // Terminate sent SIGKILL while it still ran
@@ -61,6 +62,22 @@ private:
 int PidfdOpen(pid_t pid) { return static_cast<int>(syscall(SYS_pidfd_open, pid, 0)); }
 
 int PidfdKill(int pidfd) { return static_cast<int>(syscall(SYS_pidfd_send_signal, pidfd, SIGKILL, nullptr, 0)); }
+
+// Whether process descriptors can be opened and waited on here: older kernels
+// lack the calls and a seccomp profile may refuse them. Found out once, on
+// this process itself, which no waitid may reap: ECHILD means the wait was
+// understood.
+bool DescriptorsUsable() {
+    static const bool usable = [] {
+        const int pidfd = PidfdOpen(getpid());
+        if (pidfd < 0) return false;
+        siginfo_t end{};
+        const bool waits = waitid(P_PIDFD, pidfd, &end, WEXITED | WNOHANG) != 0 && errno == ECHILD;
+        close(pidfd);
+        return waits;
+    }();
+    return usable;
+}
 
 // ---- Starting it
 
@@ -148,23 +165,42 @@ int Spawn(const TLaunch& launch, pid_t& pid) {
 
 // ---- Its end
 
+// A child as waits and signals name it: its process descriptor where there
+// is one, else its pid, which names no other process while it stays unreaped.
+struct TChildId {
+    pid_t Pid;
+    int Pidfd;
+};
+
 // Whether the child has ended, without blocking: 1 ended (end filled), 0
 // running, -1 failed (errno). WNOWAIT in flags leaves it unreaped. Waiting on
-// the process descriptor, never on the pid, reaches no other process.
-int QueryEnd(int pidfd, siginfo_t& end, int flags) {
+// the child alone, never on any child, reaches no other process.
+int QueryEnd(TChildId id, siginfo_t& end, int flags) {
     end = siginfo_t();
-    if (RetryInterrupted([&] { return waitid(P_PIDFD, pidfd, &end, WEXITED | WNOHANG | flags); }) != 0) return -1;
+    const idtype_t type = id.Pidfd >= 0 ? P_PIDFD : P_PID;
+    const id_t which = static_cast<id_t>(id.Pidfd >= 0 ? id.Pidfd : id.Pid);
+    if (RetryInterrupted([&] { return waitid(type, which, &end, WEXITED | WNOHANG | flags); }) != 0) return -1;
     return end.si_pid != 0 ? 1 : 0;
 }
 
 // Notes whether the child has ended, leaving it unreaped; returns 0 or the errno of the failure.
 int Refresh(TChild& child) {
     if (child.Ended) return 0;
-    const int ended = QueryEnd(child.Pidfd, child.End, WNOWAIT);
+    const int ended = QueryEnd({child.Pid, child.Pidfd}, child.End, WNOWAIT);
     if (ended < 0) return errno;
     child.Ended = ended == 1;
     return 0;
 }
+
+// Whether the child may be signalled: it is still unreaped, so its pid and
+// group id are its own. Someone else's wait for any child may have reaped it.
+bool StillOurs(const TChild& child) {
+    siginfo_t end;
+    return QueryEnd({child.Pid, child.Pidfd}, end, WNOWAIT) >= 0;
+}
+
+// Without a process descriptor to poll, the end is looked for this often.
+constexpr int EndPollMs = 10;
 
 // Waits up to ms milliseconds (-1: without limit) for the child's end; true once it has ended.
 bool AwaitEnd(const TChild& child, int ms) {
@@ -177,11 +213,28 @@ bool AwaitEnd(const TChild& child, int ms) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - TClock::now()).count();
             wait = static_cast<int>(std::clamp<decltype(left)>(left, 0, INT_MAX));
         }
+        if (child.Pidfd < 0) {
+            siginfo_t end;
+            if (QueryEnd({child.Pid, child.Pidfd}, end, WNOWAIT) != 0) return true;
+            if (wait == 0) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(wait < 0 ? EndPollMs : std::min(wait, EndPollMs)));
+            continue;
+        }
         const int ready = poll(&ended, 1, wait);
         if (ready > 0) return true;
         if (ready == 0 && wait == 0) return false;
         if (ready < 0 && errno != EINTR) return true;
     }
+}
+
+// Kills the child alone; false when the signal was not sent.
+bool KillChild(const TChild& child) {
+    if (child.Pidfd >= 0) return PidfdKill(child.Pidfd) == 0;
+    return StillOurs(child) && kill(child.Pid, SIGKILL) == 0;
+}
+
+void CloseDescriptor(const TChildId& child) noexcept {
+    if (child.Pidfd >= 0) close(child.Pidfd);
 }
 
 // Reaps the children that nobody holds any more, each when it ends, so that
@@ -201,14 +254,14 @@ public:
         }
         Wake();
         if (FThread.joinable()) FThread.join();
-        for (int pidfd : FChildren) close(pidfd);
+        for (const TChildId& child : FChildren) CloseDescriptor(child);
         if (FWake >= 0) close(FWake);
     }
 
-    // Takes over the process descriptor of a child that may still run.
-    void Adopt(int pidfd) noexcept {
+    // Takes over a child that may still run, with its process descriptor if it has one.
+    void Adopt(TChildId child) noexcept {
         std::lock_guard<std::mutex> lock(FMutex);
-        FChildren.push_back(pidfd);
+        FChildren.push_back(child);
         if (!FThread.joinable()) Start();
         if (FThread.joinable()) {
             Wake();
@@ -236,13 +289,13 @@ private:
 
     // Removes every child that has ended, reaping it. Called with the lock held.
     void ReapEnded() noexcept {
-        std::vector<int> running;
-        for (int pidfd : FChildren) {
+        std::vector<TChildId> running;
+        for (const TChildId& child : FChildren) {
             siginfo_t end;
-            if (QueryEnd(pidfd, end, 0) == 0) {
-                running.push_back(pidfd);
+            if (QueryEnd(child, end, 0) == 0) {
+                running.push_back(child);
             } else {
-                close(pidfd);
+                CloseDescriptor(child);
             }
         }
         FChildren.swap(running);
@@ -251,21 +304,30 @@ private:
     void Run() noexcept {
         std::vector<pollfd> watched;
         for (;;) {
+            int timeout = -1; // children without a descriptor are looked at now and then
             {
                 std::lock_guard<std::mutex> lock(FMutex);
                 if (FStopping) return;
                 ReapEnded();
                 watched.assign(1, pollfd{FWake, POLLIN, 0});
-                for (int pidfd : FChildren) watched.push_back(pollfd{pidfd, POLLIN, 0});
+                for (const TChildId& child : FChildren) {
+                    if (child.Pidfd >= 0) {
+                        watched.push_back(pollfd{child.Pidfd, POLLIN, 0});
+                    } else {
+                        timeout = ReaperPollMs;
+                    }
+                }
             }
-            RetryInterrupted([&] { return poll(watched.data(), watched.size(), -1); });
+            RetryInterrupted([&] { return poll(watched.data(), watched.size(), timeout); });
             std::uint64_t count = 0;
             if (watched[0].revents != 0) RetryInterrupted([&] { return read(FWake, &count, sizeof count); });
         }
     }
 
+    static constexpr int ReaperPollMs = 100;
+
     std::mutex FMutex;
-    std::vector<int> FChildren; // process descriptors, owned
+    std::vector<TChildId> FChildren; // process descriptors owned
     const int FWake;
     bool FStopping = false;
     std::thread FThread;
@@ -274,11 +336,12 @@ private:
 } // namespace
 
 void TChildCloser::operator()(TChild* child) const noexcept {
+    const TChildId id{child->Pid, child->Pidfd};
     siginfo_t end;
-    if (Refresh(*child) == 0 && child->Ended && QueryEnd(child->Pidfd, end, 0) == 1) {
-        close(child->Pidfd);
+    if (!StillOurs(*child) || (Refresh(*child) == 0 && child->Ended && QueryEnd(id, end, 0) == 1)) {
+        CloseDescriptor(id);
     } else {
-        TReaper::Instance().Adopt(child->Pidfd);
+        TReaper::Instance().Adopt(id);
     }
     delete child;
 }
@@ -289,6 +352,7 @@ TChildPtr StartChild(const TLaunch& launch, std::uint32_t& error) {
         error = static_cast<std::uint32_t>(spawnError);
         return nullptr;
     }
+    if (!DescriptorsUsable()) return TChildPtr(new TChild(pid, -1));
     const int pidfd = PidfdOpen(pid);
     if (pidfd < 0) {
         const int openError = errno;
@@ -346,7 +410,7 @@ bool QueryChildEnd(TChild& child, TProcessEnd& end, std::uint32_t& error) {
 void TerminateChild(TChild& child, std::uint32_t exitCode) noexcept {
     // Only the kill that ends a running child sets its code.
     if (Refresh(child) != 0 || child.Ended || child.Killed) return;
-    if (PidfdKill(child.Pidfd) == 0) {
+    if (KillChild(child)) {
         child.Killed = true;
         child.KillCode = exitCode;
     }
@@ -355,10 +419,12 @@ void TerminateChild(TChild& child, std::uint32_t exitCode) noexcept {
 // The group is signalled even when the child has ended, since what it started
 // may still run; the unreaped child keeps the group's id from being reused.
 void StopChild(TChild& child) noexcept {
+    if (!StillOurs(child)) return; // reaped elsewhere: its ids may be another's by now
     kill(-child.Pid, SIGTERM);
     AwaitEnd(child, StopGraceMs);
+    if (!StillOurs(child)) return;
     kill(-child.Pid, SIGKILL);
-    PidfdKill(child.Pidfd); // should the child have left its group
+    KillChild(child); // should the child have left its group
     AwaitEnd(child, -1);
 }
 

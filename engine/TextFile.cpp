@@ -11,6 +11,11 @@ TTextReader::TTextReader(const std::string& fileName, char endOfText)
     Fill();
 }
 
+TTextReader::TTextReader(THandle reading, char endOfText)
+    : FFile(reading), FEndOfText(endOfText), FBuffer(ReadChunk) {
+    Fill();
+}
+
 bool TTextReader::Fill() {
     if (FEnded) return false;
     FPosition = 0;

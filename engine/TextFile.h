@@ -19,6 +19,9 @@ public:
     };
 
     TPlainFile(const std::string& fileName, TMode mode);
+    // Takes over a handle open for reading (closing it should this fail),
+    // with the same check for writers as opening a file for reading.
+    explicit TPlainFile(THandle reading);
     ~TPlainFile();
     TPlainFile(const TPlainFile&) = delete;
     TPlainFile& operator=(const TPlainFile&) = delete;
@@ -42,6 +45,8 @@ public:
     // Opens the file and reads its first part: a file that cannot be read
     // (a folder, say) fails here, before any line is handed out.
     TTextReader(const std::string& fileName, char endOfText);
+    // Reads from a handle open for reading, which it takes over (see TPlainFile).
+    TTextReader(THandle reading, char endOfText);
 
     // The next line, or false at the end of the text.
     bool ReadLine(std::string& line);

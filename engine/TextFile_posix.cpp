@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <cstring>
 
 #include "engine/Exception.h"
@@ -27,13 +29,30 @@ int OpenFlags(TPlainFile::TMode mode) {
 // writing: EAGAIN then means that a writer is still there. Where no lease is
 // to be had for other reasons (another user's file, a file system or kernel
 // without leases), reading goes on without the check. The lease is let go at
-// once, so that no later writer has to break it.
+// once, so that no later writer has to break it. A writer gets a short grace
+// to close: a process started in the background holds its parent's
+// descriptors between its fork and its own redirections.
 int WriterStillOpen(int fd) {
-    if (fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
-        fcntl(fd, F_SETLEASE, F_UNLCK);
-        return 0;
+    constexpr int GraceSteps = 25;
+    constexpr auto GraceStep = std::chrono::milliseconds(10);
+    for (int step = 0;; ++step) {
+        if (fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
+            fcntl(fd, F_SETLEASE, F_UNLCK);
+            return 0;
+        }
+        if (errno != EAGAIN) return 0;
+        if (step == GraceSteps) return EAGAIN;
+        std::this_thread::sleep_for(GraceStep);
     }
-    return errno == EAGAIN ? EAGAIN : 0;
+}
+
+// The descriptor, or closed and thrown when a writer still holds its file.
+int WithoutWriters(int fd) {
+    if (const int busy = WriterStillOpen(fd)) {
+        ::close(fd);
+        RaiseError(busy);
+    }
+    return fd;
 }
 
 } // namespace
@@ -41,14 +60,10 @@ int WriterStillOpen(int fd) {
 TPlainFile::TPlainFile(const std::string& fileName, TMode mode) {
     const int fd = RetryInterrupted([&] { return ::open(fileName.c_str(), OpenFlags(mode) | O_CLOEXEC, 0666); });
     if (fd < 0) RaiseLastError();
-    if (mode == TMode::Read) {
-        if (const int busy = WriterStillOpen(fd)) {
-            ::close(fd);
-            RaiseError(busy);
-        }
-    }
-    FHandle = fd;
+    FHandle = mode == TMode::Read ? WithoutWriters(fd) : fd;
 }
+
+TPlainFile::TPlainFile(THandle reading) : FHandle(WithoutWriters(static_cast<int>(reading))) {}
 
 TPlainFile::~TPlainFile() {
     if (FHandle != NullHandle) ::close(static_cast<int>(FHandle));

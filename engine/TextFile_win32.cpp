@@ -42,6 +42,20 @@ TPlainFile::TPlainFile(const std::string& fileName, TMode mode) {
     if (mode == TMode::Append && !SetFilePointerEx(handle, none, nullptr, FILE_END)) RaiseLastError();
 }
 
+// Reopened through the handle with other writers denied, which fails while
+// any writer holds the file; the reopened handle then reads in its place.
+TPlainFile::TPlainFile(THandle reading) {
+    const HANDLE given = AsHandle(reading);
+    const HANDLE reopened = ReOpenFile(given, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, 0);
+    const DWORD code = GetLastError();
+    CloseHandle(given);
+    if (reopened == INVALID_HANDLE_VALUE) {
+        SetLastError(code);
+        RaiseLastError();
+    }
+    FHandle = reinterpret_cast<THandle>(reopened);
+}
+
 TPlainFile::~TPlainFile() {
     if (FHandle != NullHandle) CloseHandle(AsHandle(FHandle));
 }

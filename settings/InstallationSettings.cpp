@@ -41,13 +41,23 @@ void TInstallationSettings::ReadValues(TInstallation& installation) {
     installation.FPackageLocation = FRegistry->ReadString(PackageLocationValue);
     FRegistry->CloseKey();
 
-    if (!FRegistry->OpenKeyWithAccess(GameRegistryKey, false)) throw Exception(NoGameKey);
+    if (!OpenGameKey()) throw Exception(NoGameKey);
     // A missing "Folder" reads as empty, which the next test rejects.
     installation.FGameFolder = FRegistry->ReadString(GameFolderValue);
     if (installation.FGameFolder.empty()) throw Exception(InvalidValue(GameFolderValue));
     if (installation.FPackageLocation.empty())
         installation.FPackageLocation = installation.FGameFolder + PathDelim + "System";
     FRegistry->CloseKey();
+}
+
+// The game's key in the 32-bit view, where the game's own installer writes
+// it; else in the 64-bit view, where a 64-bit installer of the game puts it.
+bool TInstallationSettings::OpenGameKey() {
+    if (FRegistry->OpenKeyWithAccess(GameRegistryKey, false)) return true;
+    FRegistry->SetAccess(KEY_QUERY_VALUE | KEY_WOW64_64KEY);
+    const bool opened = FRegistry->OpenKeyWithAccess(GameRegistryKey, false);
+    FRegistry->SetAccess(KEY_QUERY_VALUE);
+    return opened;
 }
 
 void TInstallationSettings::StorePackageLocation(const TInstallation& installation) {

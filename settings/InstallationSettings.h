@@ -19,6 +19,7 @@ public:
 
 private:
     void ReadValues(TInstallation& installation);
+    bool OpenGameKey();
     void WritePackageLocation(const std::string& packageLocation);
 
     std::unique_ptr<TRegistryEx> FRegistry;

@@ -376,11 +376,15 @@ void TRegFile::IndexValue(std::size_t& index) {
             bytes += static_cast<char>(byte);
             start = comma + 1;
         }
-        // Text that is not UTF-16 stays as its bytes: the file remains usable,
-        // and the value's lines are kept as written.
+        // Text that is not UTF-16 stays as its bytes and its lines as written,
+        // so that the file remains usable; reading the value is refused.
         if (IsStringType(type) && FUnicode) {
             std::string utf8;
-            if (Utf16ToUtf8(bytes, 0, bytes.size(), utf8)) bytes = utf8;
+            if (Utf16ToUtf8(bytes, 0, bytes.size(), utf8)) {
+                bytes = utf8;
+            } else {
+                entry.Undecodable = true;
+            }
         }
         entry.Value = {type, bytes};
     } else if (data == "-") {
@@ -408,13 +412,15 @@ bool TRegFile::KeyExists(TRegKey root, const std::string& path) const {
 
 const TRegFile::TValue* TRegFile::FindValue(TRegKey root, const std::string& path,
                                             const std::string& name) const {
-    const TValue* found = nullptr;
+    const TValueEntry* found = nullptr;
     for (const TSection& section : FSections) {
         if (section.Root != root || !EqualNoCase(section.Path, path)) continue;
         for (const TValueEntry& entry : section.Values)
-            if (EqualNoCase(entry.Name, name)) found = &entry.Value;
+            if (EqualNoCase(entry.Name, name)) found = &entry;
     }
-    return found;
+    if (!found) return nullptr;
+    if (found->Undecodable) Fail(found->FirstLine, "the value's text is not UTF-16");
+    return &found->Value;
 }
 
 std::size_t TRegFile::LastSectionOf(TRegKey root, const std::string& path) const {

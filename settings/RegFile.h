@@ -37,7 +37,10 @@ public:
     // Keys exist when named by a key line, or when a key beneath them is; the
     // root itself always exists.
     bool KeyExists(TRegKey root, const std::string& path) const;
-    // The value's last definition, or null when it has none.
+    // The value's last definition, or null when it has none. Raises
+    // ERegistryException naming the file and the line when it is text that
+    // cannot be decoded: such a value is kept as its bytes, so that the file
+    // stays usable, until it is read.
     const TValue* FindValue(TRegKey root, const std::string& path, const std::string& name) const;
 
     // Appends a key line for a key that does not exist.
@@ -59,6 +62,7 @@ private:
     struct TValueEntry {
         std::string Name;
         TValue Value;
+        bool Undecodable = false; // text kept as its bytes, not UTF-16
         std::size_t FirstLine = 0;
         std::size_t LastLine = 0;
     };

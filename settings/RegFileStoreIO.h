@@ -26,17 +26,22 @@ struct TStoreFileAccess {
 TStoreFileAccess ProbeStoreFile(const std::string& fileName);
 
 // One version of the file: the file that replaces it, or a write to it,
-// changes at least one of these.
+// changes at least one of these. The change time is among them because no
+// program can set it: a write that keeps the size and puts the modification
+// time back (touch -r, cp -p, rsync -t) still moves it.
 struct TStoreFileVersion {
     std::uint64_t Device = 0;
     std::uint64_t Inode = 0;
     std::uint64_t Size = 0;
     std::int64_t ModifiedSeconds = 0;
     std::int64_t ModifiedNanoseconds = 0;
+    std::int64_t ChangedSeconds = 0;
+    std::int64_t ChangedNanoseconds = 0;
 
     bool operator==(const TStoreFileVersion& other) const {
         return Device == other.Device && Inode == other.Inode && Size == other.Size &&
-               ModifiedSeconds == other.ModifiedSeconds && ModifiedNanoseconds == other.ModifiedNanoseconds;
+               ModifiedSeconds == other.ModifiedSeconds && ModifiedNanoseconds == other.ModifiedNanoseconds &&
+               ChangedSeconds == other.ChangedSeconds && ChangedNanoseconds == other.ChangedNanoseconds;
     }
     bool operator!=(const TStoreFileVersion& other) const { return !(*this == other); }
 };

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -69,14 +70,33 @@ bool Permitted(const std::string& path, mode_t bits, int mode) {
            faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS) == 0;
 }
 
+// The link a name is, or an empty text when it is none.
+std::string LinkTarget(const std::string& name) {
+    std::vector<char> target(PATH_MAX + 1);
+    const ssize_t length = readlink(name.c_str(), target.data(), target.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) return std::string();
+    return std::string(target.data(), static_cast<std::size_t>(length));
+}
+
 // The file a symbolic link leads to, so that the new file replaces the target
-// and the link stays; the name itself when it does not exist (yet).
+// and the link stays; for a link whose target does not exist yet, that target,
+// so that the store is made there. A name that is no link stands for itself.
+// Links are followed a bounded number of times: a loop of links is left as a
+// name that every open refuses.
 std::string Resolved(const std::string& fileName) {
-    char* real = realpath(fileName.c_str(), nullptr);
-    if (!real) return fileName;
-    std::string resolved(real);
-    std::free(real);
-    return resolved;
+    constexpr int MaxLinks = 40;
+    std::string name = fileName;
+    for (int link = 0; link < MaxLinks; ++link) {
+        if (char* real = realpath(name.c_str(), nullptr)) {
+            std::string resolved(real);
+            std::free(real);
+            return resolved;
+        }
+        const std::string target = LinkTarget(name);
+        if (target.empty()) return name;
+        name = target.front() == '/' ? target : FolderOf(name) + "/" + target;
+    }
+    return name;
 }
 
 bool FileWritable(const std::string& fileName) {
@@ -90,6 +110,8 @@ TStoreFileVersion VersionOf(const struct stat& status) {
     version.Size = static_cast<std::uint64_t>(status.st_size);
     version.ModifiedSeconds = static_cast<std::int64_t>(status.st_mtim.tv_sec);
     version.ModifiedNanoseconds = static_cast<std::int64_t>(status.st_mtim.tv_nsec);
+    version.ChangedSeconds = static_cast<std::int64_t>(status.st_ctim.tv_sec);
+    version.ChangedNanoseconds = static_cast<std::int64_t>(status.st_ctim.tv_nsec);
     return version;
 }
 
@@ -159,7 +181,6 @@ long PutInPlace(const std::string& fileName, const std::string& bytes, const str
     }
     if (result == ERROR_SUCCESS) result = WriteAll(fd.Get(), bytes);
     if (result == ERROR_SUCCESS && fsync(fd.Get()) != 0) result = CodeFromErrno(errno, ERROR_WRITE_FAULT);
-    if (result == ERROR_SUCCESS) result = VersionOfOpen(fd.Get(), written);
     if (result == ERROR_SUCCESS) {
         if (old) {
             if (rename(temporary.c_str(), fileName.c_str()) != 0)
@@ -169,6 +190,8 @@ long PutInPlace(const std::string& fileName, const std::string& bytes, const str
         }
     }
     if (result != ERROR_SUCCESS || !old) unlink(temporary.c_str());
+    // Taken last: renaming, linking and unlinking each move the change time.
+    if (result == ERROR_SUCCESS) result = VersionOfOpen(fd.Get(), written);
     if (result == ERROR_SUCCESS) SyncFolder(folder);
     return result;
 }

@@ -11,14 +11,15 @@ HKEY AsHkey(TRegKey key) { return reinterpret_cast<HKEY>(key); }
 // Empty texts go to the system as null pointers.
 const char* OrNull(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
 
-// The system registry through advapi32, in its 32-bit view: the game is a 32-bit
-// program whose installer writes its key there on 64-bit Windows, and the
-// original tool, a 32-bit program itself, kept its own key there too.
+// The system registry through advapi32, in its 32-bit view unless the 64-bit
+// one is asked for: the game is a 32-bit program whose installer writes its
+// key there on 64-bit Windows, and the original tool, a 32-bit program
+// itself, kept its own key there too.
 class TSystemRegistryStore : public IRegistryStore {
 public:
     long OpenKey(TRegKey base, const std::string& subKey, std::uint32_t access, bool create,
                  TRegKey& key) override {
-        access |= KEY_WOW64_32KEY;
+        if ((access & KEY_WOW64_64KEY) == 0) access |= KEY_WOW64_32KEY;
         HKEY opened = nullptr;
         const LONG result =
             create ? RegCreateKeyExA(AsHkey(base), subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,

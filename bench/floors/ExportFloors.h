@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,3 +21,22 @@ void SpawnIntoFile(const std::string& program, const std::vector<std::string>& a
 
 // Opens name for appending (creating it), writes bytes and closes it.
 void AppendOnce(const std::string& name, const std::string& bytes);
+
+// A file held open for appending (created if missing) until the object goes.
+class TOpenAppend {
+public:
+    explicit TOpenAppend(const std::string& name);
+    ~TOpenAppend();
+    TOpenAppend(const TOpenAppend&) = delete;
+    TOpenAppend& operator=(const TOpenAppend&) = delete;
+    void Write(const std::string& bytes);
+
+private:
+    std::intptr_t FHandle;
+};
+
+// Starts a new count of this program's peak memory; false where the platform cannot.
+bool ResetPeakMemory();
+// This program's resident memory now and at its peak since the reset, in bytes.
+std::size_t ResidentMemory();
+std::size_t PeakResidentMemory();

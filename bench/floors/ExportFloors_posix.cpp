@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 
 extern char** environ;
 
@@ -48,3 +49,37 @@ void AppendOnce(const std::string& name, const std::string& bytes) {
     if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
     close(fd);
 }
+
+TOpenAppend::TOpenAppend(const std::string& name)
+    : FHandle(open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644)) {
+    if (FHandle < 0) std::abort();
+}
+
+TOpenAppend::~TOpenAppend() { close(static_cast<int>(FHandle)); }
+
+void TOpenAppend::Write(const std::string& bytes) {
+    if (write(static_cast<int>(FHandle), bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+        std::abort();
+}
+
+namespace {
+
+// A "Name:   N kB" line of /proc/self/status, in bytes.
+std::size_t StatusBytes(const std::string& name) {
+    std::ifstream status("/proc/self/status");
+    for (std::string key; status >> key;) {
+        std::size_t kilobytes = 0;
+        if (key == name + ":" && status >> kilobytes) return kilobytes * 1024;
+        status.ignore(1 << 20, '\n');
+    }
+    return 0;
+}
+
+} // namespace
+
+// Writing 5 to clear_refs starts the peak (VmHWM) again from the present size.
+bool ResetPeakMemory() { return static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5" << std::flush); }
+
+std::size_t ResidentMemory() { return StatusBytes("VmRSS"); }
+
+std::size_t PeakResidentMemory() { return StatusBytes("VmHWM"); }

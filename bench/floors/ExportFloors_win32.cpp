@@ -67,3 +67,24 @@ void AppendOnce(const std::string& name, const std::string& bytes) {
         std::abort();
     CloseHandle(file);
 }
+
+TOpenAppend::TOpenAppend(const std::string& name)
+    : FHandle(reinterpret_cast<std::intptr_t>(CreateFileA(name.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                                                          OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr))) {
+    if (reinterpret_cast<HANDLE>(FHandle) == INVALID_HANDLE_VALUE) std::abort();
+}
+
+TOpenAppend::~TOpenAppend() { CloseHandle(reinterpret_cast<HANDLE>(FHandle)); }
+
+void TOpenAppend::Write(const std::string& bytes) {
+    DWORD written = 0;
+    if (!WriteFile(reinterpret_cast<HANDLE>(FHandle), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+                   nullptr) ||
+        written != bytes.size())
+        std::abort();
+}
+
+// A process's peak working set cannot be started again.
+bool ResetPeakMemory() { return false; }
+std::size_t ResidentMemory() { return 0; }
+std::size_t PeakResidentMemory() { return 0; }

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <set>
+#include <vector>
 
 #include "engine/Exception.h"
 #include "engine/Platform.h"
@@ -29,6 +30,21 @@ TEST(ActivityLog, WritesEachLineWithCrLfAndNothingElse) {
     log.Add("b");
     EXPECT_EQ(ReadFileBytes(name), "a\r\n\r\nb\r\n");
     EXPECT_EQ(CountOpenFiles(name), 0) << "the file is closed after every line";
+}
+
+TEST(ActivityLog, ABlockOfLinesIsWrittenWholeOrStaysPendingWhole) {
+    TTempDir dir;
+    const std::string folder = dir.File("logs");
+    const std::string name = folder + PathDelim + "run.log";
+    TActivityLog log(name, true);
+    EXPECT_THROW(log.Add(std::vector<std::string>{"a", "", "b"}), EInOutError);
+    std::filesystem::create_directory(folder);
+    log.Add(std::vector<std::string>{"c", "d"});
+    EXPECT_EQ(ReadFileBytes(name), "a\r\n\r\nb\r\nc\r\nd\r\n");
+    log.Add(std::vector<std::string>{});
+    log.Add("e");
+    EXPECT_EQ(ReadFileBytes(name), "a\r\n\r\nb\r\nc\r\nd\r\ne\r\n");
+    EXPECT_EQ(CountOpenFiles(name), 0);
 }
 
 TEST(ActivityLog, DeleteExistingDecidesBetweenFreshFileAndAppending) {
@@ -96,7 +112,8 @@ TEST(ActivityLog, FileNameFollowsInstalledPathCaptionAndGuidGroup) {
     };
     const TCase cases[] = {
         {logs + PathDelim, guid, logs + PathDelim + "Trovask_0A1B2C3D.log"},
-        {logs, guid, logs + "Trovask_0A1B2C3D.log"},
+        {logs, guid, logs + PathDelim + "Trovask_0A1B2C3D.log"}, // inside the folder all the same
+        {"", guid, "Trovask_0A1B2C3D.log"},                        // the current folder
         {logs + PathDelim, "", logs + PathDelim + "Trovask_.log"},
         {logs + PathDelim, "{0A1B2C3D}", logs + PathDelim + "Trovask_.log"}, // no hyphen
         {logs + PathDelim, "{-12}", logs + PathDelim + "Trovask_.log"},      // empty group

@@ -130,7 +130,7 @@ protected:
         TPackageExporter exporter(FInstallation, activity);
         TOutcome outcome;
         try {
-            outcome.FResult = exporter.ExportPackage(package, "Class", destination, "");
+            outcome.FResult = exporter.ExportPackage(package, "Class", destination, FDir.Path().string());
         } catch (const std::bad_alloc&) {
             outcome.FEscaped = true;
         }
@@ -149,13 +149,28 @@ protected:
 TEST_F(ExportStepWithoutMemory, WhileReadingTheOutputIsReportedInTheLog) {
     // The stand-in prints the destination in every object line, so each is longer than allowed.
     const std::string destination = FDir.File(std::string(200, 'd')) + PathDelim + std::string(200, 'e');
-    TRefusingView view("ucc output:", 300);
+    TRefusingView view("=================", 300); // the rule under "ucc output:"
     const TOutcome outcome = Export(view, "Pkg.u", destination);
     EXPECT_FALSE(outcome.FEscaped) << "std::bad_alloc escaped the export step";
     EXPECT_TRUE(outcome.FResult.Failed());
     EXPECT_NE(outcome.FLog.find("ucc output:\r\n=================\r\n- Error occured: Out of memory\r\n"),
               std::string::npos)
         << outcome.FLog;
+    EXPECT_TRUE(InstalledFolderEmpty());
+}
+
+// The output goes into the log a piece at a time: no request grows with its size.
+TEST_F(ExportStepWithoutMemory, OutputOfAnySizeNeedsNoBigAllocation) {
+    constexpr int Lines = 300000; // some 15 MB of output
+    TEnvOverride lines("UCC_STANDIN_LINES", std::to_string(Lines));
+    TRefusingView view("=================", 4 << 20);
+    const TOutcome outcome = Export(view, "Pkg.u", "out");
+    EXPECT_FALSE(outcome.FEscaped) << "std::bad_alloc escaped the export step";
+    EXPECT_EQ(outcome.FResult.Text(), "Exported " + std::to_string(Lines));
+    const std::string last = "Exported Class Object" + std::to_string(Lines - 1) + " to out/Object" +
+                             std::to_string(Lines - 1) + ".uc\r\nSuccess - 0 error(s), 0 warning(s)\r\n=================\r\n";
+    const std::string& log = outcome.FLog;
+    EXPECT_EQ(log.size() >= last.size() ? log.substr(log.size() - last.size()) : log, last);
     EXPECT_TRUE(InstalledFolderEmpty());
 }
 

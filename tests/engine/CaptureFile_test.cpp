@@ -31,7 +31,7 @@ TEST(CaptureFile, OpenHandsOutTheDescriptorThatMadeTheFileNeverANameSwappedIn) {
         fs::create_symlink(victim, madeName);
         ASSERT_TRUE(capture.Open());
         const int fd = static_cast<int>(capture.Handle());
-        EXPECT_EQ(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0) << "the child must inherit it";
+        EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0) << "only the child's standard streams may carry it";
         ASSERT_EQ(write(fd, "tool output", 11), 11);
     }
     EXPECT_EQ(ReadFileBytes(victim), "precious");

@@ -426,17 +426,50 @@ TEST_F(PackageExportTest, ToolWithoutExecutePermissionIsReportedInTheLog) {
     ExpectNothingLeft();
 }
 
-TEST_F(PackageExportTest, CaptureFileThatCannotBeReadIsReportedInTheLog) {
-    TROVASK_LINUX_ONLY("Windows can delete neither a capture file that the tool still writes nor one a writer holds");
-    for (const char* cause : {"UCC_STANDIN_REMOVE_OUTPUT=1", "UCC_STANDIN_LINGER_MS=3000"}) {
-        SCOPED_TRACE(cause);
-        const std::string setting(cause);
-        const std::size_t equals = setting.find('=');
-        TEnvOverride environment(setting.substr(0, equals), setting.substr(equals + 1));
+TEST_F(PackageExportTest, CaptureFileStillHeldByAWriterIsReportedInTheLog) {
+    TROVASK_LINUX_ONLY("on Windows the test below");
+    TEnvOverride linger("UCC_STANDIN_LINGER_MS", "3000");
+    ExpectCaptureReadFailureLogged();
+    ExpectNothingLeft();
+}
+
+// The capture is read back through its own handle, so its name may go meanwhile.
+TEST_F(PackageExportTest, CaptureFileDeletedByTheToolStillGivesTheOutput) {
+    TEnvOverride remove("UCC_STANDIN_REMOVE_OUTPUT", "1");
+    EXPECT_TRUE(FExporter.ExportPackage("Pkg.u", "Class", "out", Work()));
+    EXPECT_EQ(LogLines(), ExpectedLog(ComposeExportCommandLine(FInstallation.FGameFolder, "Pkg.u", "Class", "out"),
+                                      StandinExportLines("Class", "uc", "out", 3)));
+    ExpectNothingLeft();
+}
+
+// The output is read back through the capture's own handle: whatever is put
+// under its name meanwhile (by anyone who may write the folder) is never read.
+TEST_F(PackageExportTest, WhatReplacesTheCaptureFilesNameIsNotRead) {
+    TROVASK_LINUX_ONLY("the replacing is done by a shell script");
+    const std::string victim = FDir.File("victim.txt");
+    WriteFileBytes(victim, "another file's secret\n");
+    fs::remove(FToolFile);
+    struct TCase {
+        const char* What;
+        std::string Replace; // shell commands; $out is the capture file's name
+    };
+    const TCase cases[] = {
+        {"a link to another file", "ln -s '" + victim + "' \"$out\""},
+        {"a FIFO", "mkfifo \"$out\""},
+        {"another file", "echo 'planted text' > \"$out\""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        WriteFileBytes(ToolPath(), "#!/bin/sh\n'" + std::string(TROVASK_STANDIN) +
+                                       "' \"$@\"\nout=$(readlink /proc/$$/fd/1)\nrm -f \"$out\"\n" + c.Replace + "\n");
+        fs::permissions(ToolPath(), fs::perms::owner_all);
         FActivity.OpenLog(LogName());
-        ExpectCaptureReadFailureLogged();
+        EXPECT_TRUE(FExporter.ExportPackage("Pkg.u", "Class", "out", Work()));
+        EXPECT_EQ(LogLines(), ExpectedLog(ComposeExportCommandLine(FInstallation.FGameFolder, "Pkg.u", "Class", "out"),
+                                          StandinExportLines("Class", "uc", "out", 3)));
         ExpectNothingLeft();
     }
+    EXPECT_EQ(ReadFileBytes(victim), "another file's secret\n");
 }
 
 // Windows' counterpart of the lingering writer above: the read, which denies
@@ -446,10 +479,25 @@ TEST_F(PackageExportTest, CaptureFileStillWrittenAtReadingIsReportedInTheLog) {
     TEnvOverride linger("UCC_STANDIN_LINGER_MS", "2000");
     ExpectCaptureReadFailureLogged();
     EXPECT_FALSE(ChildProcessLeft()) << "the tool itself has ended";
-    // The writer, not a child of this process, ends on its own.
+    // The writer, not a child of this process, ends on its own; the capture
+    // file, deleted while it was held, goes with it.
     for (int i = 0; i < 1000 && CountOpenFiles(FInstallation.FInstalledPath) > 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(CountOpenFiles(FInstallation.FInstalledPath), 0);
+    ExpectNothingLeft();
+}
+
+// What the tool leaves running in the background with its streams elsewhere
+// holds no capture descriptor, so the output is read back at once.
+TEST_F(PackageExportTest, QuietBackgroundJobOfTheToolDoesNotHideItsOutput) {
+    TROVASK_LINUX_ONLY("the wrapper is a shell script");
+    fs::remove(FToolFile);
+    WriteFileBytes(ToolPath(), "#!/bin/sh\n'" + std::string(TROVASK_STANDIN) +
+                                   "' \"$@\"\nsleep 2 </dev/null >/dev/null 2>&1 &\n");
+    fs::permissions(ToolPath(), fs::perms::owner_all);
+    EXPECT_TRUE(FExporter.ExportPackage("Pkg.u", "Class", "out", Work()));
+    EXPECT_EQ(LogLines(), ExpectedLog(ComposeExportCommandLine(FInstallation.FGameFolder, "Pkg.u", "Class", "out"),
+                                      StandinExportLines("Class", "uc", "out", 3)));
+    ExpectNothingLeft();
 }
 
 TEST_F(PackageExportTest, UnusableInstalledPathLogsNothing) {
@@ -461,6 +509,24 @@ TEST_F(PackageExportTest, UnusableInstalledPathLogsNothing) {
         EXPECT_TRUE(FExporter.ExportPackage("Pkg.u", "Class", "out", Work()).Failed());
         EXPECT_FALSE(fs::exists(LogName()));
         EXPECT_FALSE(fs::exists(FDir.File("missing")));
+        ExpectNothingLeft();
+    }
+}
+
+// Windows makes capture files in at most MAX_PATH characters: a longer
+// installed folder is reported in the log before anything is tried.
+TEST_F(PackageExportTest, InstalledPathTooLongForTemporaryNamesIsReportedInTheLog) {
+    TROVASK_WINDOWS_ONLY("Linux's temporary names have no such limit");
+    for (const std::size_t length : {247u, 251u, 259u, 260u, 303u}) {
+        SCOPED_TRACE(length);
+        std::string folder = FDir.File("Installed");
+        folder += PathDelim;
+        folder += std::string(length - folder.size(), 'x');
+        FInstallation.FInstalledPath = folder;
+        FActivity.OpenLog(LogName());
+        EXPECT_FALSE(FExporter.ExportPackage("Pkg.u", "Class", "out", Work()));
+        EXPECT_EQ(LogLines(), TLines({"- Error occured: Cannot make a temporary file in " + folder +
+                                      ": the folder's name is longer than 246 characters"}));
         ExpectNothingLeft();
     }
 }
@@ -495,9 +561,12 @@ TEST_F(PackageExportTest, ToolRunsInTheGivenWorkingFolderWithOnlyTheCaptureFile)
             ASSERT_TRUE(report.Fds.count(stream));
             EXPECT_EQ(report.Fds.at(stream).rfind(capturePrefix, 0), 0u) << report.Fds.at(stream);
         }
+        // On Windows the standard handles are themselves entries of the
+        // inherited table; on Linux the capture reaches the tool as 1 and 2 only.
         for (const auto& [fd, target] : report.Fds) {
             if (fd <= 2 || inheritedFromOutside.count(fd)) continue;
-            EXPECT_EQ(target.rfind(capturePrefix, 0), 0u) << "the tool inherited descriptor " << fd << ": " << target;
+            if (RunsOnLinux || target.rfind(capturePrefix, 0) != 0)
+                ADD_FAILURE() << "the tool inherited descriptor " << fd << ": " << target;
         }
         ExpectNothingLeft();
     }

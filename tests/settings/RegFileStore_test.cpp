@@ -1,12 +1,16 @@
 #include "settings/RegFileStore.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "settings/RegFile.h"
@@ -127,6 +131,37 @@ TEST_F(RegFileStoreTest, SeesChangesOfOtherWritersAndAKeyThatWent) {
     EXPECT_EQ(ReadFileBytes(FFile), "REGEDIT4\n");
 }
 
+// Another program edits the file in place to the same size and puts its
+// modification time back, as touch -r, cp -p and rsync --inplace -t do.
+TEST_F(RegFileStoreTest, AnEditThatKeepsSizeAndModificationTimeIsNotLost) {
+    WriteFileBytes(FFile, StoreText);
+    TRegFileStore store(FFile);
+    TRegKey key = 0;
+    ASSERT_EQ(store.OpenKey(HKEY_LOCAL_MACHINE, Product, KEY_ALL_ACCESS, false, key), ERROR_SUCCESS);
+    ASSERT_EQ(Value(store, key, "Number"), std::string("\x07\0\0\0", 4));
+
+    struct stat before;
+    ASSERT_EQ(stat(FFile.c_str(), &before), 0);
+    // Older kernels stamp files from a clock that moves in ticks of a few milliseconds.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::string edited = StoreText;
+    edited.replace(edited.find("00000007"), 8, "00000009");
+    {
+        std::FILE* file = std::fopen(FFile.c_str(), "r+b");
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(std::fwrite(edited.data(), 1, edited.size(), file), edited.size());
+        std::fclose(file);
+    }
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, FFile.c_str(), times, 0), 0);
+
+    EXPECT_EQ(Value(store, key, "Number"), std::string("\x09\0\0\0", 4));
+    ASSERT_EQ(store.SetStringValue(key, "PackageLocation", "/pkgs"), ERROR_SUCCESS);
+    const std::string written = ReadFileBytes(FFile);
+    EXPECT_NE(written.find("\"Number\"=dword:00000009"), std::string::npos) << written;
+    EXPECT_NE(written.find("\"PackageLocation\"=\"/pkgs\""), std::string::npos) << written;
+}
+
 TEST_F(RegFileStoreTest, WritingKeepsEverythingElseAndTheFilesMode) {
     const std::string original = Utf16File(StoreText);
     WriteFileBytes(FFile, original);
@@ -156,6 +191,41 @@ TEST_F(RegFileStoreTest, WritingThroughASymbolicLinkKeepsTheLink) {
     ASSERT_EQ(store.SetStringValue(key, "PackageLocation", "/p"), ERROR_SUCCESS);
     EXPECT_TRUE(std::filesystem::is_symlink(FFile));
     EXPECT_NE(ReadFileBytes(target).find("\"PackageLocation\"=\"/p\""), std::string::npos);
+}
+
+// A store that is a link to a file not made yet (a dotfiles link, say): the
+// file is made where the link leads, or the write fails at once; it never
+// loops, and nothing is left behind. Each write runs in a child that an
+// alarm ends, so that a loop fails the test instead of hanging it.
+TEST_F(RegFileStoreTest, ALinkToAStoreNotMadeYetIsWrittenThroughOrFailsAtOnce) {
+    const auto writeThrough = [this](const std::string& relativeTarget) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            alarm(10);
+            TRegFileStore store(FFile);
+            TRegKey key = 0;
+            _exit(store.OpenKey(HKEY_LOCAL_MACHINE, Product, KEY_ALL_ACCESS, true, key) == ERROR_SUCCESS ? 0 : 1);
+        }
+        int status = 0;
+        EXPECT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status)) << relativeTarget << ": the write did not end";
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    std::filesystem::create_directory(FDir.File("dotfiles"));
+    std::filesystem::create_symlink("dotfiles/registry.reg", FFile);
+    EXPECT_EQ(writeThrough("dotfiles/registry.reg"), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(FFile));
+    EXPECT_NE(ReadFileBytes(FDir.File("dotfiles/registry.reg")).find("[HKEY_LOCAL_MACHINE\\" + Product + "]"),
+              std::string::npos);
+    EXPECT_EQ(std::filesystem::directory_iterator(FDir.File("dotfiles"))->path().filename(), "registry.reg");
+
+    std::filesystem::remove(FFile);
+    std::filesystem::create_symlink("missing/registry.reg", FFile);
+    EXPECT_EQ(writeThrough("missing/registry.reg"), 1);
+    std::filesystem::remove(FFile);
+    std::filesystem::create_symlink("registry.reg", FFile); // a link to itself
+    EXPECT_EQ(writeThrough("registry.reg"), 1);
+    EXPECT_EQ(FolderEntries().size(), 2u) << "the link and dotfiles, nothing else";
 }
 
 // Permission bits decide, for the superuser too: a store without write bits is

@@ -190,7 +190,7 @@ TEST(RegFileRead, ReadsARegistryEditorExport) {
 }
 
 // Wine's registry editor writes line breaks in texts as \r and \n; and data
-// that cannot be decoded, in values the program never reads, spoils nothing.
+// that cannot be decoded spoils nothing but the reading of its own value.
 TEST(RegFileRead, OddDataIsKeptAsItsBytesAndTheFileStaysUsable) {
     const std::string exported = Utf16File(
         "Windows Registry Editor Version 5.00\r\n"
@@ -204,9 +204,20 @@ TEST(RegFileRead, OddDataIsKeptAsItsBytesAndTheFileStaysUsable) {
     TRegFile file = TRegFile::Parse(exported, "export.reg");
     ExpectValues(file, {
         {"Notes", REG_SZ, std::string("l1\r\nl2\0", 7)},
-        {"Odd", REG_EXPAND_SZ, std::string("\x41\x00\x42", 3)},
-        {"Surrogate", REG_SZ, std::string("\x00\xd8\x00\x00", 4)},
     });
+    struct TUndecodable {
+        const char* Name;
+        const char* Line;
+    };
+    for (const TUndecodable& c : {TUndecodable{"Odd", "line 5"}, TUndecodable{"Surrogate", "line 7"}}) {
+        try {
+            file.FindValue(HKEY_LOCAL_MACHINE, Product, c.Name);
+            ADD_FAILURE() << c.Name << " read as text";
+        } catch (const ERegistryException& error) {
+            EXPECT_NE(error.Message().find("'export.reg', " + std::string(c.Line) + ":"), std::string::npos)
+                << error.Message();
+        }
+    }
 
     ASSERT_EQ(file.SetString(HKEY_LOCAL_MACHINE, Product, "PackageLocation", "/p"), ERROR_SUCCESS);
     std::string expected = exported;

@@ -53,6 +53,24 @@ TEST(RegistryView, KeysOfThe32BitViewAreReadAndWrittenBackThere) {
     EXPECT_EQ(registry.Contents(TRegistryView::Bits64), "") << "nothing is written into the 64-bit view";
 }
 
+// A 64-bit installer of the game writes its key into the 64-bit view; the
+// product's key is still looked for, and written, in the 32-bit view only.
+TEST(RegistryView, TheGamesKeyIsFoundInThe64BitViewWhenNotInThe32BitOne) {
+    const std::vector<TTestKey> keys = Keys("\"\"");
+    TTestRegistry product;
+    TTestRegistry game;
+    product.Write({keys[0]}, TRegistryView::Bits32);
+    game.Write({keys[1]}, TRegistryView::Bits64);
+    const TSession session = StartAndExit();
+    EXPECT_EQ(session.Lines, std::vector<std::string>{});
+    EXPECT_EQ(session.Installation.FGameFolder, "C:\\UT");
+    const std::vector<TTestKey> written = Keys("\"C:\\\\UT\\\\System\"");
+    EXPECT_EQ(product.Contents(TRegistryView::Bits32), product.Expected({written[0]}));
+    EXPECT_EQ(product.Contents(TRegistryView::Bits64), "") << "nothing is written into the 64-bit view";
+    EXPECT_EQ(game.Contents(TRegistryView::Bits64), game.Expected({keys[1]}));
+    EXPECT_EQ(game.Contents(TRegistryView::Bits32), "");
+}
+
 TEST(RegistryView, KeysOnlyInThe64BitViewAreNotFound) {
     TTestRegistry registry;
     registry.Write(Keys("\"\""), TRegistryView::Bits64);
