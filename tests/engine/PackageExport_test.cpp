@@ -436,7 +436,7 @@ TEST_F(PackageExportTest, CaptureFileStillHeldByAWriterIsReportedInTheLog) {
 // The capture is read back through its own handle, so its name may go meanwhile.
 TEST_F(PackageExportTest, CaptureFileDeletedByTheToolStillGivesTheOutput) {
     TEnvOverride remove("UCC_STANDIN_REMOVE_OUTPUT", "1");
-    EXPECT_TRUE(FExporter.ExportPackage("Pkg.u", "Class", "out", Work()));
+    EXPECT_EQ(FExporter.ExportPackage("Pkg.u", "Class", "out", Work()).Text(), "Exported 3");
     EXPECT_EQ(LogLines(), ExpectedLog(ComposeExportCommandLine(FInstallation.FGameFolder, "Pkg.u", "Class", "out"),
                                       StandinExportLines("Class", "uc", "out", 3)));
     ExpectNothingLeft();
@@ -464,7 +464,7 @@ TEST_F(PackageExportTest, WhatReplacesTheCaptureFilesNameIsNotRead) {
                                        "' \"$@\"\nout=$(readlink /proc/$$/fd/1)\nrm -f \"$out\"\n" + c.Replace + "\n");
         fs::permissions(ToolPath(), fs::perms::owner_all);
         FActivity.OpenLog(LogName());
-        EXPECT_TRUE(FExporter.ExportPackage("Pkg.u", "Class", "out", Work()));
+        EXPECT_EQ(FExporter.ExportPackage("Pkg.u", "Class", "out", Work()).Text(), "Exported 3");
         EXPECT_EQ(LogLines(), ExpectedLog(ComposeExportCommandLine(FInstallation.FGameFolder, "Pkg.u", "Class", "out"),
                                           StandinExportLines("Class", "uc", "out", 3)));
         ExpectNothingLeft();
@@ -494,7 +494,7 @@ TEST_F(PackageExportTest, QuietBackgroundJobOfTheToolDoesNotHideItsOutput) {
     WriteFileBytes(ToolPath(), "#!/bin/sh\n'" + std::string(TROVASK_STANDIN) +
                                    "' \"$@\"\nsleep 2 </dev/null >/dev/null 2>&1 &\n");
     fs::permissions(ToolPath(), fs::perms::owner_all);
-    EXPECT_TRUE(FExporter.ExportPackage("Pkg.u", "Class", "out", Work()));
+    EXPECT_EQ(FExporter.ExportPackage("Pkg.u", "Class", "out", Work()).Text(), "Exported 3");
     EXPECT_EQ(LogLines(), ExpectedLog(ComposeExportCommandLine(FInstallation.FGameFolder, "Pkg.u", "Class", "out"),
                                       StandinExportLines("Class", "uc", "out", 3)));
     ExpectNothingLeft();
@@ -524,7 +524,7 @@ TEST_F(PackageExportTest, InstalledPathTooLongForTemporaryNamesIsReportedInTheLo
         folder += std::string(length - folder.size(), 'x');
         FInstallation.FInstalledPath = folder;
         FActivity.OpenLog(LogName());
-        EXPECT_FALSE(FExporter.ExportPackage("Pkg.u", "Class", "out", Work()));
+        EXPECT_TRUE(FExporter.ExportPackage("Pkg.u", "Class", "out", Work()).Failed());
         EXPECT_EQ(LogLines(), TLines({"- Error occured: Cannot make a temporary file in " + folder +
                                       ": the folder's name is longer than 246 characters"}));
         ExpectNothingLeft();
