@@ -45,9 +45,11 @@ inline double ThreadSeconds() {
 // runs on the machine is none of the list's, and would blur the ratios; nor
 // the process's: the run's companion thread spins all through the run.
 inline double TimeStage(TStage timed, const TListStages& stages) {
-    const std::pair<TStage, const std::function<void()>*> order[] = {
-        {TStage::Add, &stages.Add}, {TStage::Select, &stages.Select}, {TStage::SetType, &stages.SetType},
-        {TStage::Delete, &stages.Delete}, {TStage::Run, &stages.Run}};
+    const std::pair<TStage, const std::function<void()>*> order[] = {{TStage::Add, &stages.Add},
+                                                                     {TStage::Select, &stages.Select},
+                                                                     {TStage::SetType, &stages.SetType},
+                                                                     {TStage::Delete, &stages.Delete},
+                                                                     {TStage::Run, &stages.Run}};
     for (const auto& [stage, step] : order) {
         const double start = ThreadSeconds();
         (*step)();
@@ -73,7 +75,12 @@ inline void CheckRunExported(const TArgumentRecorder& exporter, int rows) {
 // on the machine only ever adds time, so the fastest of the repetitions is the
 // steadiest figure to compare.
 inline void MeasureSizes(benchmark::internal::Benchmark* b) {
-    b->Arg(10000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(61)
+    b->Arg(10000)
+        ->Arg(20000)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(61)
         ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
         ->ReportAggregatesOnly(true);
 }

@@ -13,6 +13,6 @@ inline void ReportRunShare(const char* what, double wallSeconds, double processo
     const double share = processorSeconds / wallSeconds;
     std::printf("%s: run of %d packages, tool sleeping %d ms each (target <= %.0f %%)\n", what, RunSharePackages,
                 RunShareToolSleepMs, RunShareTarget * 100);
-    std::printf("  wall %.3f s, this program's processor time %.3f s, share %.1f %%%s\n", wallSeconds,
-                processorSeconds, share * 100, share <= RunShareTarget ? "" : "  OVER TARGET");
+    std::printf("  wall %.3f s, this program's processor time %.3f s, share %.1f %%%s\n", wallSeconds, processorSeconds,
+                share * 100, share <= RunShareTarget ? "" : "  OVER TARGET");
 }

@@ -102,8 +102,9 @@ void ExportPackages(TSetup& setup, int packages) {
     activity.OpenLog(setup.dir.File("run.log"));
     TPackageExporter exporter(setup.installation, activity);
     for (int i = 0; i < packages; ++i)
-        if (exporter.ExportPackage("Pkg" + std::to_string(i) + ".u", "Class", setup.dir.File("Out"),
-                                   setup.dir.Path().string())
+        if (exporter
+                .ExportPackage("Pkg" + std::to_string(i) + ".u", "Class", setup.dir.File("Out"),
+                               setup.dir.Path().string())
                 .Failed())
             std::abort();
 }

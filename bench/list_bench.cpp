@@ -40,12 +40,15 @@ struct TListScenario {
     double Through(TStage timed, int rows) {
         commandsView.FDialogChoice = PackageFiles(installation.FGameFolder, PathDelim, rows);
         const double seconds = TimeStage(timed, {
-            [&] { commands.AddPackages(); },
-            [&] { for (int i = 0; i < rows; i += 2) list.SetShownRowSelected(i, true); },
-            [&] { commands.SetExportType("Sound"); },
-            [&] { commands.DeleteSelected(); },
-            [&] { run.Run(); },
-        });
+                                                    [&] { commands.AddPackages(); },
+                                                    [&] {
+                                                        for (int i = 0; i < rows; i += 2)
+                                                            list.SetShownRowSelected(i, true);
+                                                    },
+                                                    [&] { commands.SetExportType("Sound"); },
+                                                    [&] { commands.DeleteSelected(); },
+                                                    [&] { run.Run(); },
+                                                });
         if (timed == TStage::Run) CheckRunExported(exporter, rows);
         return seconds;
     }
@@ -74,8 +77,7 @@ public:
             if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "min") continue;
             const std::string name = run.run_name.function_name + "/" + run.run_name.args;
             const auto slash = name.rfind('/');
-            FTimes[name.substr(0, slash)][std::stol(name.substr(slash + 1))] =
-                run.GetAdjustedRealTime();
+            FTimes[name.substr(0, slash)][std::stol(name.substr(slash + 1))] = run.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }

@@ -37,7 +37,8 @@ void SelectEveryOtherRow(QAbstractItemView& view) {
     QAbstractItemModel* model = view.model();
     const int lastColumn = model->columnCount() - 1;
     QItemSelection rows;
-    for (int row = 0; row < model->rowCount(); row += 2) rows.select(model->index(row, 0), model->index(row, lastColumn));
+    for (int row = 0; row < model->rowCount(); row += 2)
+        rows.select(model->index(row, 0), model->index(row, lastColumn));
     view.selectionModel()->select(rows, QItemSelectionModel::Select);
 }
 
@@ -73,15 +74,15 @@ struct TWindowScenario {
             };
         };
         const double seconds = TimeStage(timed, {
-            settled([&] { commands.AddPackages(); }),
-            settled([&] {
-                SelectEveryOtherRow(*window.lvPackages);
-                WalkSelectedRows(list, [](IPackageRow&) {});
-            }),
-            settled([&] { commands.SetExportType("Sound"); }),
-            settled([&] { commands.DeleteSelected(); }),
-            settled([&] { run.Run(); }),
-        });
+                                                    settled([&] { commands.AddPackages(); }),
+                                                    settled([&] {
+                                                        SelectEveryOtherRow(*window.lvPackages);
+                                                        WalkSelectedRows(list, [](IPackageRow&) {});
+                                                    }),
+                                                    settled([&] { commands.SetExportType("Sound"); }),
+                                                    settled([&] { commands.DeleteSelected(); }),
+                                                    settled([&] { run.Run(); }),
+                                                });
         if (timed == TStage::Run) CheckRunExported(exporter, rows);
         return seconds;
     }
@@ -96,10 +97,11 @@ void WindowOperation(benchmark::State& state, TStage stage) {
 }
 
 const bool Registered = [] {
-    const std::pair<const char*, TStage> operations[] = {
-        {"window/add", TStage::Add}, {"window/select_every_other", TStage::Select},
-        {"window/set_type", TStage::SetType}, {"window/delete_selected", TStage::Delete},
-        {"window/run_walk", TStage::Run}};
+    const std::pair<const char*, TStage> operations[] = {{"window/add", TStage::Add},
+                                                         {"window/select_every_other", TStage::Select},
+                                                         {"window/set_type", TStage::SetType},
+                                                         {"window/delete_selected", TStage::Delete},
+                                                         {"window/run_walk", TStage::Run}};
     for (const auto& [name, stage] : operations)
         benchmark::RegisterBenchmark(name, WindowOperation, stage)->Apply(MeasureSizes);
     return true;

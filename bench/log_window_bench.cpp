@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     }
     std::printf("1 package, %d output lines, best of %d rounds\n", lines, Rounds);
     std::printf("  tool alone %.3f s; engine, view doing nothing %.3f s; real window %.3f s\n", alone, engine, window);
-    std::printf("  window / engine %.2f (target <= 1.30); window / tool alone %.2f (target <= 2.00)\n",
-                window / engine, window / alone);
+    std::printf("  window / engine %.2f (target <= 1.30); window / tool alone %.2f (target <= 2.00)\n", window / engine,
+                window / alone);
     return 0;
 }

@@ -46,8 +46,8 @@ TTimes Best(const std::function<void()>& run) {
         const double cpuStart = CpuSeconds();
         run();
         best.cpu = std::min(best.cpu, CpuSeconds() - cpuStart);
-        best.wall = std::min(best.wall,
-                             std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count());
+        best.wall =
+            std::min(best.wall, std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count());
     }
     return best;
 }
@@ -73,11 +73,12 @@ std::string StoreText() {
                       key, key);
         text += line;
     }
-    text += "[HKEY_LOCAL_MACHINE\\Software\\Ostrelund\\Trovask]\r\n"
-            "\"InstalledPath\"=\"/opt/trovask/\"\r\n"
-            "\"PackageLocation\"=\"/games/ut/System\"\r\n\r\n"
-            "[HKEY_LOCAL_MACHINE\\Software\\Unreal Technology\\Installed Apps\\UnrealTournament]\r\n"
-            "\"Folder\"=\"/games/ut\"\r\n";
+    text +=
+        "[HKEY_LOCAL_MACHINE\\Software\\Ostrelund\\Trovask]\r\n"
+        "\"InstalledPath\"=\"/opt/trovask/\"\r\n"
+        "\"PackageLocation\"=\"/games/ut/System\"\r\n\r\n"
+        "[HKEY_LOCAL_MACHINE\\Software\\Unreal Technology\\Installed Apps\\UnrealTournament]\r\n"
+        "\"Folder\"=\"/games/ut\"\r\n";
     return text;
 }
 
@@ -100,8 +101,8 @@ void Report(const char* what, const TTimes& measured, const TTimes& floor) {
     std::printf("%s (target <= %.2f)\n", what, Target);
     const auto line = [](const char* kind, double measuredSeconds, double floorSeconds) {
         const double ratio = measuredSeconds / floorSeconds;
-        std::printf("  %-4s start+exit %.3f s, one parse %.3f s, ratio %.3f%s\n", kind, measuredSeconds,
-                    floorSeconds, ratio, ratio <= Target ? "" : "  OVER TARGET");
+        std::printf("  %-4s start+exit %.3f s, one parse %.3f s, ratio %.3f%s\n", kind, measuredSeconds, floorSeconds,
+                    ratio, ratio <= Target ? "" : "  OVER TARGET");
     };
     line("wall", measured.wall, floor.wall);
     line("cpu", measured.cpu, floor.cpu);

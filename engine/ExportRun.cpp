@@ -19,8 +19,8 @@ const std::string FailurePrefix = "Load Staging Area: ";
 const std::string StoppedLine = "Export run stopped.";
 } // namespace
 
-TExportRun::TExportRun(IRunWindow& window, IPackageList& list, TActivity& activity,
-                       const TInstallation& installation, IPackageExporter& exporter)
+TExportRun::TExportRun(IRunWindow& window, IPackageList& list, TActivity& activity, const TInstallation& installation,
+                       IPackageExporter& exporter)
     : FWindow(window), FList(list), FActivity(activity), FInstallation(installation), FExporter(exporter) {}
 
 void TExportRun::Run() {
@@ -98,10 +98,18 @@ void TExportRun::ExportRow(IPackageRow& row, const std::string& workingFolder) {
     row.SetResult(outcome.Text(), outcome.FullText());
     FWindow.ShowRowChanges();
     switch (outcome.Kind) {
-        case TExportOutcome::TKind::Exported: ++FExported; break;
-        case TExportOutcome::TKind::NothingExported: ++FNothingExported; break;
-        case TExportOutcome::TKind::Failed: ++FFailed; break;
-        case TExportOutcome::TKind::Stopped: ++FStopped; break;
+        case TExportOutcome::TKind::Exported:
+            ++FExported;
+            break;
+        case TExportOutcome::TKind::NothingExported:
+            ++FNothingExported;
+            break;
+        case TExportOutcome::TKind::Failed:
+            ++FFailed;
+            break;
+        case TExportOutcome::TKind::Stopped:
+            ++FStopped;
+            break;
     }
 }
 

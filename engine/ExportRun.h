@@ -14,8 +14,8 @@ struct TInstallation;
 // Every failure is settled inside; nothing passes out of Run.
 class TExportRun {
 public:
-    TExportRun(IRunWindow& window, IPackageList& list, TActivity& activity,
-               const TInstallation& installation, IPackageExporter& exporter);
+    TExportRun(IRunWindow& window, IPackageList& list, TActivity& activity, const TInstallation& installation,
+               IPackageExporter& exporter);
 
     void Run();
 

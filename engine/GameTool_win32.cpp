@@ -6,10 +6,14 @@ TMachine ThisMachine() {
     SYSTEM_INFO info;
     GetNativeSystemInfo(&info);
     switch (info.wProcessorArchitecture) {
-    case PROCESSOR_ARCHITECTURE_AMD64: return TMachine::X86_64;
-    case PROCESSOR_ARCHITECTURE_ARM64: return TMachine::Arm64;
-    case PROCESSOR_ARCHITECTURE_INTEL: return TMachine::X86;
-    default: return TMachine::Other;
+        case PROCESSOR_ARCHITECTURE_AMD64:
+            return TMachine::X86_64;
+        case PROCESSOR_ARCHITECTURE_ARM64:
+            return TMachine::Arm64;
+        case PROCESSOR_ARCHITECTURE_INTEL:
+            return TMachine::X86;
+        default:
+            return TMachine::Other;
     }
 }
 

@@ -14,8 +14,8 @@ public:
     // Setting a box to a new value runs its click handler; to the value it has, nothing.
     virtual void SetExportAllChecked(bool checked) = 0;
     virtual void SetExportSelectedChecked(bool checked) = 0;
-    virtual void SetPopupEnabled(bool on) = 0;     // pmExportType automatic pop-up
-    virtual void SetExportEnabled(bool on) = 0;    // btnExport.Enabled
+    virtual void SetPopupEnabled(bool on) = 0;  // pmExportType automatic pop-up
+    virtual void SetExportEnabled(bool on) = 0; // btnExport.Enabled
     // The package file dialog, started in initialDir. True and the chosen full
     // paths when the user confirms; false when the user cancels.
     virtual bool ExecuteOpenDialog(const std::string& initialDir, std::vector<std::string>& files) = 0;

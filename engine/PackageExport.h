@@ -17,7 +17,7 @@ public:
     // workingFolder: the folder the tool runs in; empty: this program's current folder.
     // Returns what the export came to, failures reported in the log included.
     virtual TExportOutcome ExportPackage(const std::string& package, const std::string& exportType,
-                               const std::string& destination, const std::string& workingFolder) = 0;
+                                         const std::string& destination, const std::string& workingFolder) = 0;
 };
 
 // The `ucc batchexport` command line for one package: the game's tool by its

@@ -20,9 +20,7 @@ void WalkSelectedRows(IPackageList& list, const TRowAction& action) { WalkRows(l
 
 void WalkAllRows(IPackageList& list, const TRowAction& action) { WalkRows(list, false, action); }
 
-int RowsInScope(const IPackageList& list, bool selectedOnly) {
-    return selectedOnly ? list.SelCount() : list.Count();
-}
+int RowsInScope(const IPackageList& list, bool selectedOnly) { return selectedOnly ? list.SelCount() : list.Count(); }
 
 void ApplyExportTo(IPackageList& list, const std::string& folder) {
     if (list.Count() == 0) return;
@@ -81,8 +79,8 @@ std::string DefaultDestination(const std::string& gameFolder, const std::string&
     return gameFolder + PathDelim + packageName + PathDelim + exportType;
 }
 
-TPackageListCommands::TPackageListCommands(IPackageList& list, IPackageCommandsView& view,
-                                           TActivity& activity, const TInstallation& installation)
+TPackageListCommands::TPackageListCommands(IPackageList& list, IPackageCommandsView& view, TActivity& activity,
+                                           const TInstallation& installation)
     : FList(list), FView(view), FActivity(activity), FInstallation(installation) {}
 
 void TPackageListCommands::AddPackages() {

@@ -29,11 +29,11 @@ class IPackageList {
 public:
     virtual ~IPackageList() = default;
     virtual int Count() const = 0;
-    virtual IPackageRow& Add() = 0;                 // a new unselected row at the end
-    virtual IPackageRow& Item(int index) = 0;       // counting from 0
+    virtual IPackageRow& Add() = 0;           // a new unselected row at the end
+    virtual IPackageRow& Item(int index) = 0; // counting from 0
     virtual void Delete(int index) = 0;
     virtual int SelCount() const = 0;
-    virtual IPackageRow* Selected() = 0;            // the first selected row, or none
+    virtual IPackageRow* Selected() = 0; // the first selected row, or none
     // The first row below `start` (that is selected, when selectedOnly), or none.
     virtual IPackageRow* GetNextItem(const IPackageRow& start, bool selectedOnly) = 0;
     // Between the two, changes may reach the screen only at EndUpdate, all at once.

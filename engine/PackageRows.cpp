@@ -37,7 +37,8 @@ IPackageRow& TPackageRows::Add() {
 }
 
 IPackageRow& TPackageRows::Item(int index) {
-    if (index < 0 || index >= Count()) throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+    if (index < 0 || index >= Count())
+        throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
     return *FSlots[static_cast<std::size_t>(SlotOf(index))];
 }
 
@@ -102,7 +103,8 @@ void TPackageRows::SetShownRowSelected(int shownRow, bool selected) {
 // after every deleted slot: that case costs no search.
 int TPackageRows::IndexOf(int slot) const {
     if (FDeletedSlots.empty() || FDeletedSlots.back() < slot) return slot - static_cast<int>(FDeletedSlots.size());
-    const auto deletedBefore = std::lower_bound(FDeletedSlots.begin(), FDeletedSlots.end(), slot) - FDeletedSlots.begin();
+    const auto deletedBefore =
+        std::lower_bound(FDeletedSlots.begin(), FDeletedSlots.end(), slot) - FDeletedSlots.begin();
     return slot - static_cast<int>(deletedBefore);
 }
 

@@ -124,7 +124,8 @@ int SetUpAttributes(posix_spawnattr_t& attributes) {
     if (int error = posix_spawnattr_setsigmask(&attributes, &none)) return error;
     if (int error = posix_spawnattr_setsigdefault(&attributes, &all)) return error;
     if (int error = posix_spawnattr_setpgroup(&attributes, 0)) return error;
-    return posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+    return posix_spawnattr_setflags(&attributes,
+                                    POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
 }
 
 // The program as the child will load it: the child changes folder first, so
@@ -370,7 +371,8 @@ TChildPtr StartChild(const TLaunch& launch, std::uint32_t& error) {
 }
 
 bool WaitForChild(TChild& child, std::uint32_t timeout) {
-    return AwaitEnd(child, timeout == PROCESS_INFINITE ? -1 : static_cast<int>(std::min<std::uint32_t>(timeout, INT_MAX)));
+    return AwaitEnd(child,
+                    timeout == PROCESS_INFINITE ? -1 : static_cast<int>(std::min<std::uint32_t>(timeout, INT_MAX)));
 }
 
 bool QueryChildExitCode(TChild& child, std::uint32_t& exitCode, std::uint32_t& error) {

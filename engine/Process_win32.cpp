@@ -119,12 +119,19 @@ std::uint32_t ChildId(const TChild& child) { return child.Id; }
 // The C runtime's signals, the only ones Windows has.
 std::string SignalName(int signal) {
     switch (signal) {
-    case SIGINT: return "SIGINT (Interrupt)";
-    case SIGILL: return "SIGILL (Illegal instruction)";
-    case SIGFPE: return "SIGFPE (Floating-point exception)";
-    case SIGSEGV: return "SIGSEGV (Segmentation fault)";
-    case SIGTERM: return "SIGTERM (Terminated)";
-    case SIGABRT: return "SIGABRT (Aborted)";
-    default: return "signal " + std::to_string(signal);
+        case SIGINT:
+            return "SIGINT (Interrupt)";
+        case SIGILL:
+            return "SIGILL (Illegal instruction)";
+        case SIGFPE:
+            return "SIGFPE (Floating-point exception)";
+        case SIGSEGV:
+            return "SIGSEGV (Segmentation fault)";
+        case SIGTERM:
+            return "SIGTERM (Terminated)";
+        case SIGABRT:
+            return "SIGABRT (Aborted)";
+        default:
+            return "signal " + std::to_string(signal);
     }
 }

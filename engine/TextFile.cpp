@@ -11,8 +11,7 @@ TTextReader::TTextReader(const std::string& fileName, char endOfText)
     Fill();
 }
 
-TTextReader::TTextReader(THandle reading, char endOfText)
-    : FFile(reading), FEndOfText(endOfText), FBuffer(ReadChunk) {
+TTextReader::TTextReader(THandle reading, char endOfText) : FFile(reading), FEndOfText(endOfText), FBuffer(ReadChunk) {
     Fill();
 }
 
@@ -31,9 +30,8 @@ bool TTextReader::ReadLine(std::string& line) {
         if (FPosition == FLength && !Fill()) return any;
         const char* begin = FBuffer.data() + FPosition;
         const char* end = FBuffer.data() + FLength;
-        const char* stop = std::find_if(begin, end, [this](char c) {
-            return c == '\r' || c == '\n' || c == FEndOfText;
-        });
+        const char* stop =
+            std::find_if(begin, end, [this](char c) { return c == '\r' || c == '\n' || c == FEndOfText; });
         line.append(begin, stop);
         FPosition += static_cast<std::size_t>(stop - begin);
         if (stop == end) {

@@ -18,9 +18,12 @@ namespace {
 
 int OpenFlags(TPlainFile::TMode mode) {
     switch (mode) {
-    case TPlainFile::TMode::Append: return O_WRONLY | O_APPEND;
-    case TPlainFile::TMode::Create: return O_WRONLY | O_CREAT | O_TRUNC;
-    case TPlainFile::TMode::Read: break;
+        case TPlainFile::TMode::Append:
+            return O_WRONLY | O_APPEND;
+        case TPlainFile::TMode::Create:
+            return O_WRONLY | O_CREAT | O_TRUNC;
+        case TPlainFile::TMode::Read:
+            break;
     }
     return O_RDONLY;
 }

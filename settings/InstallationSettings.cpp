@@ -7,15 +7,14 @@
 
 namespace {
 
-const std::string NoProductKey =
-    std::string("No ") + TrovaskRegistryKey + " available in registry.";
+const std::string NoProductKey = std::string("No ") + TrovaskRegistryKey + " available in registry.";
 const std::string NoGameKey = std::string("No ") + GameRegistryKey + " available in registry.";
 
 std::string InvalidValue(const char* name) {
     return std::string("Please specify a valid '") + name + "' key in the registry.";
 }
 
-}  // namespace
+} // namespace
 
 void TInstallationSettings::Load(TInstallation& installation, ISettingsView& view) {
     try {
@@ -36,8 +35,7 @@ void TInstallationSettings::ReadValues(TInstallation& installation) {
     if (!FRegistry->ValueExists(InstalledPathValue)) throw Exception(InvalidValue(InstalledPathValue));
     installation.FInstalledPath = FRegistry->ReadString(InstalledPathValue);
     if (installation.FInstalledPath.empty()) throw Exception(InvalidValue(InstalledPathValue));
-    if (!FRegistry->ValueExists(PackageLocationValue))
-        throw Exception(InvalidValue(PackageLocationValue));
+    if (!FRegistry->ValueExists(PackageLocationValue)) throw Exception(InvalidValue(PackageLocationValue));
     installation.FPackageLocation = FRegistry->ReadString(PackageLocationValue);
     FRegistry->CloseKey();
 
@@ -62,8 +60,7 @@ bool TInstallationSettings::OpenGameKey() {
 
 void TInstallationSettings::StorePackageLocation(const TInstallation& installation) {
     try {
-        if (FRegistry && !installation.FPackageLocation.empty())
-            WritePackageLocation(installation.FPackageLocation);
+        if (FRegistry && !installation.FPackageLocation.empty()) WritePackageLocation(installation.FPackageLocation);
     } catch (const Exception&) {
         // Nothing is shown at exit; the stored value stays as it was.
         FRegistry->CloseKey();
@@ -77,8 +74,7 @@ void TInstallationSettings::StorePackageLocation(const TInstallation& installati
 void TInstallationSettings::WritePackageLocation(const std::string& packageLocation) {
     // Full access through OpenKey, not the query-only mask the load used.
     if (!FRegistry->OpenKey(TrovaskRegistryKey, false)) throw Exception(NoProductKey);
-    if (!FRegistry->ValueExists(PackageLocationValue))
-        throw Exception(InvalidValue(PackageLocationValue));
+    if (!FRegistry->ValueExists(PackageLocationValue)) throw Exception(InvalidValue(PackageLocationValue));
     FRegistry->WriteString(PackageLocationValue, packageLocation);
     FRegistry->CloseKey();
 }

@@ -16,8 +16,8 @@ struct TRootName {
     const char* Name;
 };
 const TRootName RootNames[] = {
-    {HKEY_CLASSES_ROOT, "HKEY_CLASSES_ROOT"},   {HKEY_CURRENT_USER, "HKEY_CURRENT_USER"},
-    {HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE"}, {HKEY_USERS, "HKEY_USERS"},
+    {HKEY_CLASSES_ROOT, "HKEY_CLASSES_ROOT"},     {HKEY_CURRENT_USER, "HKEY_CURRENT_USER"},
+    {HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE"},   {HKEY_USERS, "HKEY_USERS"},
     {HKEY_CURRENT_CONFIG, "HKEY_CURRENT_CONFIG"},
 };
 
@@ -119,8 +119,7 @@ bool Utf8ToUtf16(const std::string& text, std::string& out) {
             code = (code << 6) | (next & 0x3F);
         }
         static const std::uint32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (code < Smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return false;
+        if (code < Smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
         if (code >= 0x10000) {
             unit(0xD800 + ((code - 0x10000) >> 10));
             unit(0xDC00 + ((code - 0x10000) & 0x3FF));
@@ -167,11 +166,20 @@ TQuoted ParseQuoted(const std::string& text, std::size_t& at, std::string& out) 
         }
         if (++at == text.size()) return TQuoted::Unterminated;
         switch (text[at]) {
-            case '\\': out += '\\'; break;
-            case '"': out += '"'; break;
-            case 'n': out += '\n'; break;  // as the Wine registry editor writes line breaks
-            case 'r': out += '\r'; break;
-            default: return TQuoted::BadEscape;
+            case '\\':
+                out += '\\';
+                break;
+            case '"':
+                out += '"';
+                break;
+            case 'n':
+                out += '\n';
+                break; // as the Wine registry editor writes line breaks
+            case 'r':
+                out += '\r';
+                break;
+            default:
+                return TQuoted::BadEscape;
         }
     }
     return TQuoted::Unterminated;
@@ -186,11 +194,9 @@ std::string Quote(const std::string& text) {
     return quoted + '"';
 }
 
-bool IsStringType(std::uint32_t type) {
-    return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
-}
+bool IsStringType(std::uint32_t type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
 
-}  // namespace
+} // namespace
 
 bool RootKeyFromName(const std::string& name, TRegKey& root) {
     for (const TRootName& entry : RootNames)
@@ -267,23 +273,23 @@ void TRegFile::SplitLines(const std::string& bytes) {
 }
 
 void TRegFile::Fail(std::size_t index, const std::string& what) const {
-    throw ERegistryException("Malformed registry file '" + FFileName + "', line " +
-                             std::to_string(index + 1) + ": " + what);
+    throw ERegistryException("Malformed registry file '" + FFileName + "', line " + std::to_string(index + 1) + ": " +
+                             what);
 }
 
 void TRegFile::Index() {
     FSections.clear();
     if (FLines.empty())
-        Fail(0, std::string("the file is empty; its first line must be \"") + UnicodeHeader +
-                    "\" or \"" + AnsiHeader + "\"");
+        Fail(0, std::string("the file is empty; its first line must be \"") + UnicodeHeader + "\" or \"" + AnsiHeader +
+                    "\"");
     const std::string header = TrimRight(FLines[0].Text);
     if (header == UnicodeHeader) {
         FUnicode = true;
     } else if (header == AnsiHeader) {
         FUnicode = false;
     } else {
-        Fail(0, std::string("not a registry file; the first line must be \"") + UnicodeHeader +
-                    "\" or \"" + AnsiHeader + "\"");
+        Fail(0, std::string("not a registry file; the first line must be \"") + UnicodeHeader + "\" or \"" +
+                    AnsiHeader + "\"");
     }
 
     for (std::size_t index = 1; index < FLines.size(); ++index) {
@@ -323,8 +329,7 @@ void TRegFile::IndexValue(std::size_t& index) {
         at = 0;
         const TQuoted quoted = ParseQuoted(text, at, entry.Name);
         if (quoted == TQuoted::Unterminated) Fail(index, "unterminated value name");
-        if (quoted == TQuoted::BadEscape)
-            Fail(index, "unknown escape in the value name (write a backslash as \\\\)");
+        if (quoted == TQuoted::BadEscape) Fail(index, "unknown escape in the value name (write a backslash as \\\\)");
     }
     at = text.find_first_not_of(Blanks, at);
     if (at == std::string::npos || text[at] != '=') Fail(index, "expected '=' after the value name");
@@ -335,14 +340,12 @@ void TRegFile::IndexValue(std::size_t& index) {
         std::string value;
         const TQuoted quoted = ParseQuoted(data, end, value);
         if (quoted == TQuoted::Unterminated) Fail(index, "unterminated string");
-        if (quoted == TQuoted::BadEscape)
-            Fail(index, "unknown escape in the string (write a backslash as \\\\)");
+        if (quoted == TQuoted::BadEscape) Fail(index, "unknown escape in the string (write a backslash as \\\\)");
         if (end != data.size()) Fail(index, "unexpected text after the string");
         entry.Value = {REG_SZ, value + '\0'};
     } else if (StartsNoCase(data, "dword:")) {
         std::uint32_t number = 0;
-        if (!ParseHex(data.substr(6), 8, number))
-            Fail(index, "a dword needs 1 to 8 hexadecimal digits");
+        if (!ParseHex(data.substr(6), 8, number)) Fail(index, "a dword needs 1 to 8 hexadecimal digits");
         std::string bytes;
         for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((number >> shift) & 0xFF);
         entry.Value = {REG_DWORD, bytes};
@@ -361,8 +364,7 @@ void TRegFile::IndexValue(std::size_t& index) {
         while (!list.empty() && list.back() == '\\') {
             list.pop_back();
             if (++index == FLines.size()) Fail(index - 1, "the last line ends in a continuation");
-            if (FLines[index].Text.find('\0') != std::string::npos)
-                Fail(index, "the line holds a NUL character");
+            if (FLines[index].Text.find('\0') != std::string::npos) Fail(index, "the line holds a NUL character");
             list += TrimRight(TrimLeft(FLines[index].Text));
         }
         std::string bytes;
@@ -403,15 +405,13 @@ bool TRegFile::KeyExists(TRegKey root, const std::string& path) const {
     for (const TSection& section : FSections) {
         if (section.Root != root) continue;
         if (EqualNoCase(section.Path, path)) return true;
-        if (section.Path.size() > path.size() && section.Path[path.size()] == '\\' &&
-            StartsNoCase(section.Path, path))
+        if (section.Path.size() > path.size() && section.Path[path.size()] == '\\' && StartsNoCase(section.Path, path))
             return true;
     }
     return false;
 }
 
-const TRegFile::TValue* TRegFile::FindValue(TRegKey root, const std::string& path,
-                                            const std::string& name) const {
+const TRegFile::TValue* TRegFile::FindValue(TRegKey root, const std::string& path, const std::string& name) const {
     const TValueEntry* found = nullptr;
     for (const TSection& section : FSections) {
         if (section.Root != root || !EqualNoCase(section.Path, path)) continue;
@@ -443,8 +443,7 @@ void TRegFile::InsertLine(std::size_t after, const std::string& text) {
         previous.Eol = FEol;
         previous.Raw += Encode(FEol);
     }
-    FLines.insert(FLines.begin() + static_cast<std::ptrdiff_t>(after) + 1,
-                  TLine{text, FEol, Encode(text + FEol)});
+    FLines.insert(FLines.begin() + static_cast<std::ptrdiff_t>(after) + 1, TLine{text, FEol, Encode(text + FEol)});
 }
 
 void TRegFile::AddKey(TRegKey root, const std::string& path) {
@@ -454,12 +453,10 @@ void TRegFile::AddKey(TRegKey root, const std::string& path) {
     Index();
 }
 
-long TRegFile::SetString(TRegKey root, const std::string& path, const std::string& name,
-                         const std::string& text) {
+long TRegFile::SetString(TRegKey root, const std::string& path, const std::string& name, const std::string& text) {
     // The format has no way to hold a line break or a NUL in a written text.
     for (const std::string* part : {&name, &text})
-        if (part->find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
-            return ERROR_INVALID_PARAMETER;
+        if (part->find_first_of(std::string("\r\n\0", 3)) != std::string::npos) return ERROR_INVALID_PARAMETER;
     if (!KeyExists(root, path)) return ERROR_KEY_DELETED;
     const TValueEntry* last = nullptr;
     for (const TSection& section : FSections) {
@@ -471,8 +468,7 @@ long TRegFile::SetString(TRegKey root, const std::string& path, const std::strin
     const std::string& spelling = last ? last->Name : name;
     const std::string line = (spelling.empty() ? std::string("@") : Quote(spelling)) + "=" + Quote(text);
     std::string unused;
-    if (FEncoding == TEncoding::Utf16LE && !Utf8ToUtf16(line, unused))
-        return ERROR_NO_UNICODE_TRANSLATION;
+    if (FEncoding == TEncoding::Utf16LE && !Utf8ToUtf16(line, unused)) return ERROR_NO_UNICODE_TRANSLATION;
 
     if (last) {
         const std::size_t first = last->FirstLine;

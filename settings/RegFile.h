@@ -48,16 +48,15 @@ public:
     // Stores text as a REG_SZ value of an existing key, replacing the value's last
     // definition in place or adding a line after the key's last value. Returns
     // an error code when the file cannot hold the text or the name.
-    long SetString(TRegKey root, const std::string& path, const std::string& name,
-                   const std::string& text);
+    long SetString(TRegKey root, const std::string& path, const std::string& name, const std::string& text);
 
 private:
     enum class TEncoding { Bytes, Utf8Bom, Utf16LE };
 
     struct TLine {
-        std::string Text;  // decoded to UTF-8, without its line end
-        std::string Eol;   // "\r\n", "\n" or "" for a last line without one
-        std::string Raw;   // the line's bytes in the file, line end included
+        std::string Text; // decoded to UTF-8, without its line end
+        std::string Eol;  // "\r\n", "\n" or "" for a last line without one
+        std::string Raw;  // the line's bytes in the file, line end included
     };
     struct TValueEntry {
         std::string Name;
@@ -69,7 +68,7 @@ private:
     struct TSection {
         TRegKey Root = 0;
         std::string Path;
-        std::size_t LastLine = 0;  // the key line or the last line of its last value
+        std::size_t LastLine = 0; // the key line or the last line of its last value
         std::vector<TValueEntry> Values;
     };
 
@@ -86,7 +85,7 @@ private:
     TEncoding FEncoding = TEncoding::Bytes;
     std::string FBom;
     std::string FEol = "\n";
-    bool FUnicode = true;  // "Windows Registry Editor Version 5.00"; false for REGEDIT4
+    bool FUnicode = true; // "Windows Registry Editor Version 5.00"; false for REGEDIT4
     std::vector<TLine> FLines;
     std::vector<TSection> FSections;
 };

@@ -4,8 +4,7 @@
 
 namespace {
 
-const TRegKey RootKeys[] = {HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_USERS,
-                            HKEY_CURRENT_CONFIG};
+const TRegKey RootKeys[] = {HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_USERS, HKEY_CURRENT_CONFIG};
 
 bool IsRootKey(TRegKey key) {
     for (TRegKey root : RootKeys)
@@ -29,7 +28,7 @@ bool JoinKeyPath(const std::string& base, std::string subKey, std::string& path)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 TRegFileStore::TRegFileStore(std::string fileName) : FFileName(std::move(fileName)) {}
 
@@ -96,8 +95,7 @@ long TRegFileStore::CreateKey(TRegKey root, const std::string& path) {
     });
 }
 
-long TRegFileStore::OpenKey(TRegKey base, const std::string& subKey, std::uint32_t access,
-                            bool create, TRegKey& key) {
+long TRegFileStore::OpenKey(TRegKey base, const std::string& subKey, std::uint32_t access, bool create, TRegKey& key) {
     TOpenKey opened;
     if (IsRootKey(base)) {
         opened.Root = base;
@@ -132,8 +130,8 @@ long TRegFileStore::OpenKey(TRegKey base, const std::string& subKey, std::uint32
     return ERROR_SUCCESS;
 }
 
-long TRegFileStore::QueryValue(TRegKey key, const std::string& name, std::uint32_t& type,
-                               char* data, std::uint32_t& size) {
+long TRegFileStore::QueryValue(TRegKey key, const std::string& name, std::uint32_t& type, char* data,
+                               std::uint32_t& size) {
     const TOpenKey* opened = FindKey(key);
     if (!opened) return ERROR_INVALID_HANDLE;
     if ((opened->Access & KEY_QUERY_VALUE) == 0) return ERROR_ACCESS_DENIED;
@@ -170,6 +168,4 @@ long TRegFileStore::SetStringValue(TRegKey key, const std::string& name, const s
     });
 }
 
-long TRegFileStore::CloseKey(TRegKey key) {
-    return FOpenKeys.erase(key) == 1 ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
-}
+long TRegFileStore::CloseKey(TRegKey key) { return FOpenKeys.erase(key) == 1 ? ERROR_SUCCESS : ERROR_INVALID_HANDLE; }

@@ -21,8 +21,7 @@ public:
 
     const std::string& FileName() const { return FFileName; }
 
-    long OpenKey(TRegKey base, const std::string& subKey, std::uint32_t access, bool create,
-                 TRegKey& key) override;
+    long OpenKey(TRegKey base, const std::string& subKey, std::uint32_t access, bool create, TRegKey& key) override;
     long QueryValue(TRegKey key, const std::string& name, std::uint32_t& type, char* data,
                     std::uint32_t& size) override;
     long SetStringValue(TRegKey key, const std::string& name, const std::string& text) override;
@@ -48,8 +47,8 @@ private:
     long CreateKey(TRegKey root, const std::string& path);
 
     std::string FFileName;
-    std::optional<TRegFile> FParsed;   // the file as last parsed or written
-    TStoreFileVersion FParsedVersion;  // the version FParsed stands for
+    std::optional<TRegFile> FParsed;  // the file as last parsed or written
+    TStoreFileVersion FParsedVersion; // the version FParsed stands for
     std::map<TRegKey, TOpenKey> FOpenKeys;
     TRegKey FNextKey = 1;
 };

@@ -17,7 +17,7 @@ std::string DefaultStoreFileName();
 struct TStoreFileAccess {
     bool Exists = false;
     bool Readable = false;
-    bool Writable = false;  // the file and its folder; for a missing file, its folder
+    bool Writable = false; // the file and its folder; for a missing file, its folder
 };
 
 // A file or folder that carries no read (write) permission bit at all counts as
@@ -60,7 +60,7 @@ public:
     virtual ~ILockedStoreFile() = default;
     virtual bool Exists() const = 0;
     virtual const TStoreFileVersion& Version() const = 0; // only when it exists
-    virtual long Read(std::string& bytes) = 0;             // only when it exists
+    virtual long Read(std::string& bytes) = 0;            // only when it exists
 };
 
 // Looks at the locked file and gives the bytes it should hold instead, or

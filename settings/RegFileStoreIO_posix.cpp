@@ -41,13 +41,17 @@ constexpr mode_t NewFileMode = 0644;
 long CodeFromErrno(int error, long fallback) {
     switch (error) {
         case ENOENT:
-        case ENOTDIR: return ERROR_FILE_NOT_FOUND;
+        case ENOTDIR:
+            return ERROR_FILE_NOT_FOUND;
         case EACCES:
         case EPERM:
-        case EROFS: return ERROR_ACCESS_DENIED;
+        case EROFS:
+            return ERROR_ACCESS_DENIED;
         case ENOSPC:
-        case EDQUOT: return ERROR_DISK_FULL;
-        default: return fallback;
+        case EDQUOT:
+            return ERROR_DISK_FULL;
+        default:
+            return fallback;
     }
 }
 
@@ -135,8 +139,7 @@ long ReadAll(int fd, std::string& bytes) {
 long WriteAll(int fd, const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t count =
-            RetryInterrupted([&] { return write(fd, bytes.data() + done, bytes.size() - done); });
+        const ssize_t count = RetryInterrupted([&] { return write(fd, bytes.data() + done, bytes.size() - done); });
         if (count < 0) return CodeFromErrno(errno, ERROR_WRITE_FAULT);
         done += static_cast<std::size_t>(count);
     }
@@ -183,8 +186,7 @@ long PutInPlace(const std::string& fileName, const std::string& bytes, const str
     if (result == ERROR_SUCCESS && fsync(fd.Get()) != 0) result = CodeFromErrno(errno, ERROR_WRITE_FAULT);
     if (result == ERROR_SUCCESS) {
         if (old) {
-            if (rename(temporary.c_str(), fileName.c_str()) != 0)
-                result = CodeFromErrno(errno, ERROR_WRITE_FAULT);
+            if (rename(temporary.c_str(), fileName.c_str()) != 0) result = CodeFromErrno(errno, ERROR_WRITE_FAULT);
         } else if (link(temporary.c_str(), fileName.c_str()) != 0) {
             result = errno == EEXIST ? Retry : CodeFromErrno(errno, ERROR_WRITE_FAULT);
         }
@@ -200,12 +202,11 @@ std::string Absolute(const std::string& name) {
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(name, error);
     if (error)
-        throw ERegistryException("Cannot locate the registry store: the current folder of '" + name +
-                                 "' is unknown.");
+        throw ERegistryException("Cannot locate the registry store: the current folder of '" + name + "' is unknown.");
     return absolute.string();
 }
 
-}  // namespace
+} // namespace
 
 std::string DefaultStoreFileName() {
     if (const char* name = std::getenv("TROVASK_REGISTRY"); name && *name) return Absolute(name);
@@ -217,13 +218,10 @@ std::string DefaultStoreFileName() {
         struct passwd entry;
         struct passwd* found = nullptr;
         std::vector<char> buffer(16384);
-        if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
-            found->pw_dir)
+        if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
             home = found->pw_dir;
     }
-    if (home.empty())
-        throw ERegistryException(
-            "Cannot locate the registry store: set TROVASK_REGISTRY or HOME.");
+    if (home.empty()) throw ERegistryException("Cannot locate the registry store: set TROVASK_REGISTRY or HOME.");
     return home + "/.config/trovask/registry.reg";
 }
 
@@ -276,9 +274,7 @@ long ChangeStoreFile(const std::string& name, const TStoreFileChange& change, TS
         struct stat held;
         struct stat named;
         if (fstat(fd.Get(), &held) != 0) return CodeFromErrno(errno, ERROR_READ_FAULT);
-        if (stat(fileName.c_str(), &named) != 0 || named.st_ino != held.st_ino ||
-            named.st_dev != held.st_dev)
-            continue;
+        if (stat(fileName.c_str(), &named) != 0 || named.st_ino != held.st_ino || named.st_dev != held.st_dev) continue;
         if (!FileWritable(fileName)) return ERROR_ACCESS_DENIED;
 
         TLockedStoreFile current(fd.Get(), VersionOf(held));

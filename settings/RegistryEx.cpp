@@ -11,7 +11,7 @@ std::string NamedMessage(const char* format, const std::string& name) {
     return message;
 }
 
-}  // namespace
+} // namespace
 
 TRegistryEx::TRegistryEx() : TRegistryEx(CreateRegistryStore()) {}
 
@@ -41,8 +41,7 @@ bool TRegistryEx::OpenKeyWithMask(const std::string& path, bool canCreate, std::
     const TRegKey base = fromCurrent ? FCurrentKey : FRootKey;
     // An empty path always opens the base key anew; it is never created.
     TRegKey key = 0;
-    if (FStore->OpenKey(base, subKey, access, canCreate && !subKey.empty(), key) != ERROR_SUCCESS)
-        return false;
+    if (FStore->OpenKey(base, subKey, access, canCreate && !subKey.empty(), key) != ERROR_SUCCESS) return false;
 
     CloseKey();
     FCurrentKey = key;
@@ -64,8 +63,7 @@ bool TRegistryEx::ValueExists(const std::string& name) {
 std::string TRegistryEx::ReadString(const std::string& name) {
     std::uint32_t type = REG_NONE;
     std::uint32_t size = 0;
-    if (FStore->QueryValue(FCurrentKey, name, type, nullptr, size) != ERROR_SUCCESS || size == 0)
-        return std::string();
+    if (FStore->QueryValue(FCurrentKey, name, type, nullptr, size) != ERROR_SUCCESS || size == 0) return std::string();
     std::vector<char> data(size);
     if (FStore->QueryValue(FCurrentKey, name, type, data.data(), size) != ERROR_SUCCESS)
         throw ERegistryException(NamedMessage("Failed to get data for '%s'", name));

@@ -13,13 +13,13 @@
 // at a time; it is closed when the accessor goes.
 class TRegistryEx {
 public:
-    TRegistryEx();                                          // this platform's store
+    TRegistryEx(); // this platform's store
     explicit TRegistryEx(std::unique_ptr<IRegistryStore> store);
     ~TRegistryEx();
     TRegistryEx(const TRegistryEx&) = delete;
     TRegistryEx& operator=(const TRegistryEx&) = delete;
 
-    void SetRootKey(TRegKey rootKey);                       // closes any open key
+    void SetRootKey(TRegKey rootKey); // closes any open key
     void SetAccess(std::uint32_t access) { FAccess = access; }
 
     // Opens, or with canCreate creates, the key at path with FAccess and makes it

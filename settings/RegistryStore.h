@@ -16,17 +16,15 @@ public:
 
     // Opens the key at subKey beneath base with the desired access; with create,
     // makes it first when it is missing. On success key receives the new handle.
-    virtual long OpenKey(TRegKey base, const std::string& subKey, std::uint32_t access,
-                         bool create, TRegKey& key) = 0;
+    virtual long OpenKey(TRegKey base, const std::string& subKey, std::uint32_t access, bool create, TRegKey& key) = 0;
 
     // Gives the value's type and byte size; with data, also copies the data into
     // it when size (in: the buffer's size) is large enough, else ERROR_MORE_DATA.
-    virtual long QueryValue(TRegKey key, const std::string& name, std::uint32_t& type,
-                            char* data, std::uint32_t& size) = 0;
+    virtual long QueryValue(TRegKey key, const std::string& name, std::uint32_t& type, char* data,
+                            std::uint32_t& size) = 0;
 
     // Stores text as a REG_SZ value, with its terminating NUL.
-    virtual long SetStringValue(TRegKey key, const std::string& name,
-                                const std::string& text) = 0;
+    virtual long SetStringValue(TRegKey key, const std::string& name, const std::string& text) = 0;
 
     virtual long CloseKey(TRegKey key) = 0;
 };

@@ -17,14 +17,12 @@ const char* OrNull(const std::string& text) { return text.empty() ? nullptr : te
 // itself, kept its own key there too.
 class TSystemRegistryStore : public IRegistryStore {
 public:
-    long OpenKey(TRegKey base, const std::string& subKey, std::uint32_t access, bool create,
-                 TRegKey& key) override {
+    long OpenKey(TRegKey base, const std::string& subKey, std::uint32_t access, bool create, TRegKey& key) override {
         if ((access & KEY_WOW64_64KEY) == 0) access |= KEY_WOW64_32KEY;
         HKEY opened = nullptr;
-        const LONG result =
-            create ? RegCreateKeyExA(AsHkey(base), subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                     access, nullptr, &opened, nullptr)
-                   : RegOpenKeyExA(AsHkey(base), OrNull(subKey), 0, access, &opened);
+        const LONG result = create ? RegCreateKeyExA(AsHkey(base), subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                                     access, nullptr, &opened, nullptr)
+                                   : RegOpenKeyExA(AsHkey(base), OrNull(subKey), 0, access, &opened);
         if (result == ERROR_SUCCESS) key = reinterpret_cast<TRegKey>(opened);
         return result;
     }
@@ -33,24 +31,21 @@ public:
                     std::uint32_t& size) override {
         DWORD valueType = REG_NONE;
         DWORD byteSize = size;
-        const LONG result = RegQueryValueExA(AsHkey(key), OrNull(name), nullptr, &valueType,
-                                             reinterpret_cast<LPBYTE>(data), &byteSize);
+        const LONG result =
+            RegQueryValueExA(AsHkey(key), OrNull(name), nullptr, &valueType, reinterpret_cast<LPBYTE>(data), &byteSize);
         type = valueType;
         size = byteSize;
         return result;
     }
 
     long SetStringValue(TRegKey key, const std::string& name, const std::string& text) override {
-        return RegSetValueExA(AsHkey(key), OrNull(name), 0, REG_SZ,
-                              reinterpret_cast<const BYTE*>(text.c_str()),
+        return RegSetValueExA(AsHkey(key), OrNull(name), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                               static_cast<DWORD>(text.size() + 1));
     }
 
     long CloseKey(TRegKey key) override { return RegCloseKey(AsHkey(key)); }
 };
 
-}  // namespace
+} // namespace
 
-std::unique_ptr<IRegistryStore> CreateRegistryStore() {
-    return std::make_unique<TSystemRegistryStore>();
-}
+std::unique_ptr<IRegistryStore> CreateRegistryStore() { return std::make_unique<TSystemRegistryStore>(); }

@@ -88,10 +88,6 @@ void TfrmAbout::frmAboutOnCreate() {
 }
 
 // A failure to open an address is not reported: the click simply shows nothing.
-void TfrmAbout::frmURLClick() {
-    QDesktopServices::openUrl(QUrl(QtText(TrovaskWebPage)));
-}
+void TfrmAbout::frmURLClick() { QDesktopServices::openUrl(QUrl(QtText(TrovaskWebPage))); }
 
-void TfrmAbout::frmZelkURLClick() {
-    QDesktopServices::openUrl(QUrl(QtText(ZelkWebSite)));
-}
+void TfrmAbout::frmZelkURLClick() { QDesktopServices::openUrl(QUrl(QtText(ZelkWebSite))); }

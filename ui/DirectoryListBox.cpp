@@ -42,7 +42,7 @@ QString Native(const QString& path) { return QDir::toNativeSeparators(path); }
 
 std::vector<TDirectoryEntry> DirectoryEntries(const QString& folder) {
     std::vector<QString> chain;
-    for (QDir dir(folder);; ) {
+    for (QDir dir(folder);;) {
         chain.insert(chain.begin(), dir.absolutePath());
         if (dir.isRoot() || !dir.cdUp()) break;
     }
@@ -78,8 +78,7 @@ QString ShortenPath(const QString& path, const std::function<bool(const QString&
     return dots;
 }
 
-TDirectoryListBox::TDirectoryListBox(QWidget* parent)
-    : QListWidget(parent), FDirectory(QDir::currentPath()) {
+TDirectoryListBox::TDirectoryListBox(QWidget* parent) : QListWidget(parent), FDirectory(QDir::currentPath()) {
     setItemDelegate(new TIndentDelegate(this));
     setUniformItemSizes(true);
     setIconSize(QSize(LineHeight - 2, LineHeight - 2));
@@ -93,13 +92,9 @@ TDirectoryListBox::TDirectoryListBox(QWidget* parent)
     });
 }
 
-std::string TDirectoryListBox::Directory() const {
-    return StdText(Native(FDirectory));
-}
+std::string TDirectoryListBox::Directory() const { return StdText(Native(FDirectory)); }
 
-void TDirectoryListBox::SetDirectory(const std::string& folder) {
-    Enter(QtText(folder));
-}
+void TDirectoryListBox::SetDirectory(const std::string& folder) { Enter(QtText(folder)); }
 
 void TDirectoryListBox::SetDirLabel(QLabel* label) {
     FDirLabel = label;
@@ -140,7 +135,6 @@ void TDirectoryListBox::ShowInLabel() {
     if (!FDirLabel) return;
     const QFontMetrics metrics(FDirLabel->font());
     const int width = FDirLabel->width();
-    FDirLabel->setText(ShortenPath(Native(FDirectory), [&](const QString& text) {
-        return metrics.horizontalAdvance(text) <= width;
-    }));
+    FDirLabel->setText(
+        ShortenPath(Native(FDirectory), [&](const QString& text) { return metrics.horizontalAdvance(text) <= width; }));
 }

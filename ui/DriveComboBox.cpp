@@ -27,9 +27,8 @@ QString RootOf(const QString& path, const QStringList& roots) {
     QString best;
     for (const QString& root : roots) {
         const bool endsInDelim = root.endsWith(QDir::separator());
-        const bool holds = path == root
-            || (path.startsWith(root, Qt::CaseSensitive)
-                && (endsInDelim || path.at(root.size()) == QDir::separator()));
+        const bool holds = path == root || (path.startsWith(root, Qt::CaseSensitive) &&
+                                            (endsInDelim || path.at(root.size()) == QDir::separator()));
         if (holds && root.size() > best.size()) best = root;
     }
     return best;
@@ -37,9 +36,8 @@ QString RootOf(const QString& path, const QStringList& roots) {
 
 TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent) {
     addItems(FileSystemRoots());
-    connect(this, &QComboBox::activated, this, [this](int index) {
-        RunHandler(window(), [this, index] { Choose(index); });
-    });
+    connect(this, &QComboBox::activated, this,
+            [this](int index) { RunHandler(window(), [this, index] { Choose(index); }); });
 }
 
 void TDriveComboBox::SetDirList(TDirectoryListBox* list) {
@@ -48,9 +46,7 @@ void TDriveComboBox::SetDirList(TDirectoryListBox* list) {
     Follow(QtText(list->Directory()));
 }
 
-std::string TDriveComboBox::Drive() const {
-    return StdText(currentText());
-}
+std::string TDriveComboBox::Drive() const { return StdText(currentText()); }
 
 void TDriveComboBox::SetDrive(const std::string& path) {
     const QString folder = QDir::toNativeSeparators(QFileInfo(QtText(path)).absoluteFilePath());

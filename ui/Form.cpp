@@ -38,10 +38,10 @@ void PlaceOnScreen(QWidget& form) {
 } // namespace
 
 void SetUpForm(QWidget& form, TFormKind kind) {
-    const Qt::WindowFlags titleBar = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                                     | Qt::WindowCloseButtonHint;
-    const Qt::WindowFlags mainWindow = Qt::Window | titleBar | Qt::WindowMinimizeButtonHint
-                                       | Qt::WindowMaximizeButtonHint;
+    const Qt::WindowFlags titleBar =
+        Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    const Qt::WindowFlags mainWindow =
+        Qt::Window | titleBar | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
     form.setWindowFlags(kind == TFormKind::MainWindow ? mainWindow : Qt::Dialog | titleBar);
     form.resize(form.size().expandedTo(form.minimumSizeHint()));
     PlaceOnScreen(form);

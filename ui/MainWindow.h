@@ -130,16 +130,16 @@ private:
     TOpenPackageDialog FOpenPackageDialog;
     TfrmOpenFolder* FFolderChooser = nullptr;
     TfrmAbout* FAboutBox = nullptr;
-    bool FPopupEnabled = false;      // pmExportType's automatic pop-up
-    int FProgressTotal = 100;        // pbarLoadImages' maximum as the run sets it
+    bool FPopupEnabled = false;          // pmExportType's automatic pop-up
+    int FProgressTotal = 100;            // pbarLoadImages' maximum as the run sets it
     std::optional<QCursor> FSavedCursor; // the override cursor in force under the busy one; none: no override
     bool FBusyCursorShown = false;
     QShortcut* FStopKey = nullptr; // Esc: "Stop" while a run is under way
     bool FRunUnderWay = false;
-    bool FStopRequested = false; // "Stop" was pressed during the run under way
-    bool FQuitAfterRun = false;  // the program ends once the run under way has ended
+    bool FStopRequested = false;                        // "Stop" was pressed during the run under way
+    bool FQuitAfterRun = false;                         // the program ends once the run under way has ended
     std::vector<std::function<void()>> FReopenAfterRun; // each puts back one thing ShutForRun changed
-    bool FActivityStandsOut = false; // lblCurrentActivity shows failures in red and bold
+    bool FActivityStandsOut = false;                    // lblCurrentActivity shows failures in red and bold
     // The activity line is painted at most every ActivityIntervalMs: a tool's
     // long output would otherwise cost a paint per line. The latest line
     // waits, and is shown when the interval is over or the run waits for the tool.

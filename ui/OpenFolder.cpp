@@ -27,6 +27,4 @@ void TfrmOpenFolder::frmOpenFolderShow() {
     dcbOpenDrive->SetDrive(FInitialFolder);
 }
 
-void TfrmOpenFolder::btnOKClick() {
-    FChosenFolder = dlbOpenFolder->Directory();
-}
+void TfrmOpenFolder::btnOKClick() { FChosenFolder = dlbOpenFolder->Directory(); }

@@ -107,16 +107,17 @@ QVariant TPackageTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= FRows.ShownRows()) return {};
     const std::string shownDefault = DefaultDestinationShown(index.row(), index.column());
     switch (role) {
-    case Qt::DisplayRole:
-        return QtText(shownDefault.empty() ? FRows.Text(index.row(), index.column()) : shownDefault);
-    case Qt::ForegroundRole:
-        if (shownDefault.empty() || !FView) return {};
-        return FView->palette().brush(QPalette::Disabled, QPalette::Text);
-    case Qt::ToolTipRole: {
-        const std::string& text = shownDefault.empty() ? FRows.FullText(index.row(), index.column()) : shownDefault;
-        return text.empty() ? QVariant() : QVariant(QtText(text));
-    }
-    default: return {};
+        case Qt::DisplayRole:
+            return QtText(shownDefault.empty() ? FRows.Text(index.row(), index.column()) : shownDefault);
+        case Qt::ForegroundRole:
+            if (shownDefault.empty() || !FView) return {};
+            return FView->palette().brush(QPalette::Disabled, QPalette::Text);
+        case Qt::ToolTipRole: {
+            const std::string& text = shownDefault.empty() ? FRows.FullText(index.row(), index.column()) : shownDefault;
+            return text.empty() ? QVariant() : QVariant(QtText(text));
+        }
+        default:
+            return {};
     }
 }
 

@@ -12,8 +12,8 @@ struct TStandIns {
 
 // Metric-compatible faces first, then faces of the same kind found on most systems.
 const TStandIns& StandInsFor(const QString& family) {
-    static const TStandIns sans{"", QFont::SansSerif,
-                                {"Microsoft Sans Serif", "Arial", "Liberation Sans", "Arimo", "Nimbus Sans"}};
+    static const TStandIns sans{
+        "", QFont::SansSerif, {"Microsoft Sans Serif", "Arial", "Liberation Sans", "Arimo", "Nimbus Sans"}};
     static const TStandIns table[] = {
         {"Courier New", QFont::Monospace, {"Liberation Mono", "Cousine", "Nimbus Mono PS", "DejaVu Sans Mono"}},
         {"Arial", QFont::SansSerif, {"Liberation Sans", "Arimo", "Nimbus Sans", "DejaVu Sans"}},

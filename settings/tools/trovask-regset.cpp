@@ -53,7 +53,7 @@ int Setup(const std::string& gameFolder) {
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";

@@ -113,7 +113,7 @@ TEST(ActivityLog, FileNameFollowsInstalledPathCaptionAndGuidGroup) {
     const TCase cases[] = {
         {logs + PathDelim, guid, logs + PathDelim + "Trovask_0A1B2C3D.log"},
         {logs, guid, logs + PathDelim + "Trovask_0A1B2C3D.log"}, // inside the folder all the same
-        {"", guid, "Trovask_0A1B2C3D.log"},                        // the current folder
+        {"", guid, "Trovask_0A1B2C3D.log"},                      // the current folder
         {logs + PathDelim, "", logs + PathDelim + "Trovask_.log"},
         {logs + PathDelim, "{0A1B2C3D}", logs + PathDelim + "Trovask_.log"}, // no hyphen
         {logs + PathDelim, "{-12}", logs + PathDelim + "Trovask_.log"},      // empty group

@@ -70,7 +70,10 @@ TEST_F(ActivityTest, WriteLogToScreenCopiesTheLogIntoTheMemo) {
         {"crlf", "a\r\nb\r\n", {"a", "b"}},
         {"mixed ends", "a\rb\nc\r\nd", {"a", "b", "c", "d"}},
         {"blank lines", "\r\na\r\n\r\n\nb\r\n", {"", "a", "", "", "b"}},
-        {"ctrl-z ends the text", "a\r\nb\x1A" "c\r\nd\r\n", {"a", "b"}},
+        {"ctrl-z ends the text",
+         "a\r\nb\x1A"
+         "c\r\nd\r\n",
+         {"a", "b"}},
         {"stats line ends the copy", "a\r\nb\r\nx**** STATS ****y\r\nc\r\n", {"a", "b"}},
         {"stats on its own", "**** STATS ****\r\na\r\n", {}},
         {"no length limit", longLine + "\r\nz\r\n", {longLine, "z"}},

@@ -25,8 +25,8 @@
 
 namespace {
 
-std::atomic<std::size_t> GAllocated{0};             // bytes asked for since the last reset
-std::atomic<std::size_t> GRefuseFrom{SIZE_MAX};     // requests of at least this many bytes fail
+std::atomic<std::size_t> GAllocated{0};         // bytes asked for since the last reset
+std::atomic<std::size_t> GRefuseFrom{SIZE_MAX}; // requests of at least this many bytes fail
 
 void* Allocate(std::size_t size) {
     if (size >= GRefuseFrom.load()) throw std::bad_alloc();
@@ -168,7 +168,8 @@ TEST_F(ExportStepWithoutMemory, OutputOfAnySizeNeedsNoBigAllocation) {
     EXPECT_FALSE(outcome.FEscaped) << "std::bad_alloc escaped the export step";
     EXPECT_EQ(outcome.FResult.Text(), "Exported " + std::to_string(Lines));
     const std::string last = "Exported Class Object" + std::to_string(Lines - 1) + " to out/Object" +
-                             std::to_string(Lines - 1) + ".uc\r\nSuccess - 0 error(s), 0 warning(s)\r\n=================\r\n";
+                             std::to_string(Lines - 1) +
+                             ".uc\r\nSuccess - 0 error(s), 0 warning(s)\r\n=================\r\n";
     const std::string& log = outcome.FLog;
     EXPECT_EQ(log.size() >= last.size() ? log.substr(log.size() - last.size()) : log, last);
     EXPECT_TRUE(InstalledFolderEmpty());

@@ -58,8 +58,7 @@ public:
     TExportOutcome ExportPackage(const std::string& package, const std::string& type, const std::string& destination,
                                  const std::string& workingFolder) override {
         FCalls.push_back({package, type, destination, workingFolder, FView.FProgressDone, FView.FCurrentActivity,
-                          FView.FCursor,
-                          ThreadCount() - FThreadsBefore, FActivity.LogOpen(), FView.FRowChangesShown});
+                          FView.FCursor, ThreadCount() - FThreadsBefore, FActivity.LogOpen(), FView.FRowChangesShown});
         if (OnExport) OnExport(FCalls.back());
         const auto outcome = FOutcomes.find(package);
         return outcome == FOutcomes.end() ? TExportOutcome() : outcome->second;
@@ -166,10 +165,10 @@ TEST_P(RunScope, ExportsTheRowsInScopeTopToBottom) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RunScope,
-    ::testing::Values(TScopeCase{"AllTakesSelectedAndUnselected", 5, {2, 4}, false,
-                                 {"P1.u", "P2.u", "P3.u", "P4.u", "P5.u"}},
-                      TScopeCase{"SelectedRows2And4OfFive", 5, {2, 4}, true, {"P2.u", "P4.u"}},
-                      TScopeCase{"SelectedLastRowOnly", 3, {3}, true, {"P3.u"}}),
+    ::testing::Values(
+        TScopeCase{"AllTakesSelectedAndUnselected", 5, {2, 4}, false, {"P1.u", "P2.u", "P3.u", "P4.u", "P5.u"}},
+        TScopeCase{"SelectedRows2And4OfFive", 5, {2, 4}, true, {"P2.u", "P4.u"}},
+        TScopeCase{"SelectedLastRowOnly", 3, {3}, true, {"P3.u"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TRunFixture, DefaultDestinationIsStoredAndKeptByLaterRuns) {
@@ -183,9 +182,9 @@ TEST_F(TRunFixture, DefaultDestinationIsStoredAndKeptByLaterRuns) {
     EXPECT_EQ(exporter.FCalls[0].destination, game + D + "Botpack" + D + "Sound");
     EXPECT_EQ(exporter.FCalls[1].destination, game + D + D + "Class");
     EXPECT_EQ(exporter.FCalls[2].destination, "C:" + D + "Chosen Folder");
-    EXPECT_EQ(Snapshot(list), (TLines{"Botpack.u|Sound|" + game + D + "Botpack" + D + "Sound",
-                                       "NoExtension|Class|" + game + D + D + "Class",
-                                       "Set.u|Texture|C:" + D + "Chosen Folder"}));
+    EXPECT_EQ(Snapshot(list),
+              (TLines{"Botpack.u|Sound|" + game + D + "Botpack" + D + "Sound",
+                      "NoExtension|Class|" + game + D + D + "Class", "Set.u|Texture|C:" + D + "Chosen Folder"}));
 
     // A stored default is shown before its row is exported, a chosen folder
     // needs no showing; each row's result is shown once it is known.
@@ -245,9 +244,12 @@ TEST_F(TRunFixture, TheActivityLineSumsUpTheRun) {
         {"one package, nothing in it", {Outcome(TKind::NothingExported, 0)}, "1 package: 1 nothing exported", false},
         {"one failed",
          {Outcome(TKind::Exported, 2), Outcome(TKind::Failed, 0, "exit code 1"), Outcome(TKind::NothingExported, 0)},
-         "3 packages: 1 exported, 1 nothing exported, 1 failed", true},
-        {"every one failed", {Outcome(TKind::Failed, 0, "x"), Outcome(TKind::Failed, 0, "y")},
-         "2 packages: 2 failed", true},
+         "3 packages: 1 exported, 1 nothing exported, 1 failed",
+         true},
+        {"every one failed",
+         {Outcome(TKind::Failed, 0, "x"), Outcome(TKind::Failed, 0, "y")},
+         "2 packages: 2 failed",
+         true},
     };
     exporter.OnExport = [&](const TExportCall& call) { activity.WriteActivity(call.package); };
     for (const TCase& c : cases) {
@@ -440,22 +442,20 @@ TEST_P(CompanionThread, LivesExactlyWhileTheRunIsGuarded) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, CompanionThread,
-    ::testing::Values(
-        TPathCase{"NoRows", [](TRunFixture&) {}},
-        TPathCase{"Rows", [](TRunFixture& f) { f.AddRows(2); }},
-        TPathCase{"ExportFails",
-                  [](TRunFixture& f) {
-                      f.AddRows(2);
-                      f.exporter.OnExport = [](const TExportCall&) { throw Exception("x"); };
-                  }},
-        TPathCase{"LogUnwritable",
-                  [](TRunFixture& f) { f.installation.FInstalledPath = f.dir.File("missing") + D; }},
-        TPathCase{"FailsBeforeTheLog",
-                  [](TRunFixture& f) {
-                      f.view.OnChange = [](const std::string& change) {
-                          if (change == "cursor=busy") throw Exception("x");
-                      };
-                  }}),
+    ::testing::Values(TPathCase{"NoRows", [](TRunFixture&) {}}, TPathCase{"Rows", [](TRunFixture& f) { f.AddRows(2); }},
+                      TPathCase{"ExportFails",
+                                [](TRunFixture& f) {
+                                    f.AddRows(2);
+                                    f.exporter.OnExport = [](const TExportCall&) { throw Exception("x"); };
+                                }},
+                      TPathCase{"LogUnwritable",
+                                [](TRunFixture& f) { f.installation.FInstalledPath = f.dir.File("missing") + D; }},
+                      TPathCase{"FailsBeforeTheLog",
+                                [](TRunFixture& f) {
+                                    f.view.OnChange = [](const std::string& change) {
+                                        if (change == "cursor=busy") throw Exception("x");
+                                    };
+                                }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- A stop asked for while a row is exported ends the run after that row.
@@ -597,9 +597,8 @@ TEST_F(TStandinRun, SecondRunKeepsTheStoredDestinationAndShowsOnlyItsOwnLog) {
 // capture file goes and no further row is exported.
 TEST_F(TStandinRun, StopEndsTheToolAndWhatItStartedAndKeepsItsOutput) {
     const std::string reportName = dir.File("report.txt");
-    TEnvOverrides tool({{"UCC_STANDIN_SLEEP_MS", "60000"},
-                        {"UCC_STANDIN_LINGER_MS", "60000"},
-                        {"UCC_STANDIN_REPORT", reportName}});
+    TEnvOverrides tool(
+        {{"UCC_STANDIN_SLEEP_MS", "60000"}, {"UCC_STANDIN_LINGER_MS", "60000"}, {"UCC_STANDIN_REPORT", reportName}});
     AddRows(2);
     // Once the tool has printed its lines and started its background process.
     view.OnKeepAlive = [&] {

@@ -37,8 +37,9 @@ protected:
 
     // Runs the stand-in with inheritance on, as the export step does.
     TProcess& RunStandin(const std::string& exitCode) {
-        TEnvOverrides environment(
-            {{"UCC_STANDIN_SILENT", "1"}, {"UCC_STANDIN_EXIT", exitCode}, {"UCC_STANDIN_REPORT", FDir.File("report.txt")}});
+        TEnvOverrides environment({{"UCC_STANDIN_SILENT", "1"},
+                                   {"UCC_STANDIN_EXIT", exitCode},
+                                   {"UCC_STANDIN_REPORT", FDir.File("report.txt")}});
         FProcess.SetProgram(TROVASK_STANDIN);
         FProcess.SetArguments({"batchexport", "Pkg.u", "Class", "uc", "out"});
         FProcess.SetInheritHandles(true);

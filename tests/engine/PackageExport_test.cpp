@@ -55,8 +55,8 @@ TLines SplitCrLf(const std::string& bytes) {
 }
 
 // What the stand-in prints for a package whose objects are exported.
-TLines StandinExportLines(const std::string& type, const std::string& ext, const std::string& destination,
-                          int objects, const TLines& progress = {}) {
+TLines StandinExportLines(const std::string& type, const std::string& ext, const std::string& destination, int objects,
+                          const TLines& progress = {}) {
     TLines lines = {"=======================================", "ucc stand-in: batch export for tests",
                     "======================================="};
     lines.insert(lines.end(), progress.begin(), progress.end());
@@ -129,12 +129,9 @@ TEST(ExportCommandLine, MapsTheExportTypeAndQuotesTheDestinationAndAPackageWithB
         std::string type, expected;
     };
     const TCase cases[] = {
-        {"Class", tool + "\"My Pkg.u\" Class uc \"D x\""},
-        {"Sound", tool + "\"My Pkg.u\" Sound wav \"D x\""},
-        {"Texture", tool + "\"My Pkg.u\" Texture pcx \"D x\""},
-        {"class", tool + "\"My Pkg.u\" class  \"D x\""},
-        {"Music", tool + "\"My Pkg.u\" Music  \"D x\""},
-        {"", tool + "\"My Pkg.u\"   \"D x\""},
+        {"Class", tool + "\"My Pkg.u\" Class uc \"D x\""},      {"Sound", tool + "\"My Pkg.u\" Sound wav \"D x\""},
+        {"Texture", tool + "\"My Pkg.u\" Texture pcx \"D x\""}, {"class", tool + "\"My Pkg.u\" class  \"D x\""},
+        {"Music", tool + "\"My Pkg.u\" Music  \"D x\""},        {"", tool + "\"My Pkg.u\"   \"D x\""},
     };
     for (const TCase& c : cases) EXPECT_EQ(ComposeExportCommandLine("G", "My Pkg.u", c.type, "D x"), c.expected);
     EXPECT_EQ(ComposeExportCommandLine("G", "Pkg.u", "Class", "D"), tool + "Pkg.u Class uc \"D\"");
@@ -160,45 +157,66 @@ TEST_F(PackageExportTest, LogHoldsCommandLineAndToolOutputLineForLine) {
         {"crlf", {}, StandinExportLines("Class", "uc", destination, 3), "Exported 3"},
         {"lf", {{"UCC_STANDIN_EOL", "lf"}}, StandinExportLines("Class", "uc", destination, 3), "Exported 3"},
         {"cr", {{"UCC_STANDIN_EOL", "cr"}}, StandinExportLines("Class", "uc", destination, 3), "Exported 3"},
-        {"mixed line ends", {{"UCC_STANDIN_EOL", "mixed"}, {"UCC_STANDIN_LINES", "7"}},
-         StandinExportLines("Class", "uc", destination, 7), "Exported 7"},
-        {"standard error only", {{"UCC_STANDIN_STREAMS", "err"}}, StandinExportLines("Class", "uc", destination, 3),
+        {"mixed line ends",
+         {{"UCC_STANDIN_EOL", "mixed"}, {"UCC_STANDIN_LINES", "7"}},
+         StandinExportLines("Class", "uc", destination, 7),
+         "Exported 7"},
+        {"standard error only",
+         {{"UCC_STANDIN_STREAMS", "err"}},
+         StandinExportLines("Class", "uc", destination, 3),
          "Exported 3"},
-        {"both streams interleaved", {{"UCC_STANDIN_STREAMS", "both"}, {"UCC_STANDIN_LINES", "6"}},
-         StandinExportLines("Class", "uc", destination, 6), "Exported 6"},
-        {"progress ending in bare CR", {{"UCC_STANDIN_PROGRESS", "1"}},
-         StandinExportLines("Class", "uc", destination, 3, progress), "Exported 3"},
+        {"both streams interleaved",
+         {{"UCC_STANDIN_STREAMS", "both"}, {"UCC_STANDIN_LINES", "6"}},
+         StandinExportLines("Class", "uc", destination, 6),
+         "Exported 6"},
+        {"progress ending in bare CR",
+         {{"UCC_STANDIN_PROGRESS", "1"}},
+         StandinExportLines("Class", "uc", destination, 3, progress),
+         "Exported 3"},
         {"no output", {{"UCC_STANDIN_SILENT", "1"}}, {}, "Nothing exported"},
-        {"no objects", {{"UCC_STANDIN_LINES", "0"}}, StandinExportLines("Class", "uc", destination, 0),
+        {"no objects",
+         {{"UCC_STANDIN_LINES", "0"}},
+         StandinExportLines("Class", "uc", destination, 0),
          "Nothing exported"},
-        {"warnings", {{"UCC_STANDIN_WARNINGS", "2"}, {"UCC_STANDIN_LINES", "1"}},
+        {"warnings",
+         {{"UCC_STANDIN_WARNINGS", "2"}, {"UCC_STANDIN_LINES", "1"}},
          bannerAnd({"Exported Class Object0 to " + destination + "/Object0.uc", "Success - 0 error(s), 2 warning(s)"}),
          "Exported 1, 2 warnings"},
-        {"non-zero exit", {{"UCC_STANDIN_EXIT", "3"}}, StandinExportLines("Class", "uc", destination, 3),
+        {"non-zero exit",
+         {{"UCC_STANDIN_EXIT", "3"}},
+         StandinExportLines("Class", "uc", destination, 3),
          "Failed: exit code 3"},
-        {"a missing file", {{"UCC_STANDIN_FAIL", "1"}}, bannerAnd({"Failed to load 'Pkg.u': Can't find file 'Pkg.u'"}),
+        {"a missing file",
+         {{"UCC_STANDIN_FAIL", "1"}},
+         bannerAnd({"Failed to load 'Pkg.u': Can't find file 'Pkg.u'"}),
          "Failed: Failed to load 'Pkg.u': Can't find file 'Pkg.u'"},
-        {"a package that does not load", {{"UCC_STANDIN_FAIL", "load"}},
-         bannerAnd({"Failed loading package Pkg.u", "Exiting due to error"}), "Failed: Failed loading package Pkg.u"},
-        {"a crash caught by the tool", {{"UCC_STANDIN_FAIL", "gpf"}},
+        {"a package that does not load",
+         {{"UCC_STANDIN_FAIL", "load"}},
+         bannerAnd({"Failed loading package Pkg.u", "Exiting due to error"}),
+         "Failed: Failed loading package Pkg.u"},
+        {"a crash caught by the tool",
+         {{"UCC_STANDIN_FAIL", "gpf"}},
          bannerAnd({"General protection fault!",
                     "History: UObject::LoadPackage <- UBatchExportCommandlet::Main <- main", "Exiting due to error"}),
          "Failed: General protection fault!"},
-        {"an assertion", {{"UCC_STANDIN_FAIL", "assert"}},
+        {"an assertion",
+         {{"UCC_STANDIN_FAIL", "assert"}},
          bannerAnd({"Assertion failed: Linker [File:UnObj.cpp] [Line: 731]",
                     "History: UObject::GetPackageLinker <- main", "Exiting due to error"}),
          "Failed: Assertion failed: Linker [File:UnObj.cpp] [Line: 731]"},
-        {"an unknown commandlet, exit code 0", {{"UCC_STANDIN_FAIL", "commandlet"}},
-         bannerAnd({"Commandlet batchexport not found"}), "Failed: Commandlet batchexport not found"},
+        {"an unknown commandlet, exit code 0",
+         {{"UCC_STANDIN_FAIL", "commandlet"}},
+         bannerAnd({"Commandlet batchexport not found"}),
+         "Failed: Commandlet batchexport not found"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
         FActivity.OpenLog(LogName());
         TEnvOverrides environment(c.environment);
         EXPECT_EQ(FExporter.ExportPackage("Pkg.u", "Class", destination, Work()).Text(), c.result);
-        EXPECT_EQ(LogLines(), ExpectedLog(ComposeExportCommandLine(FInstallation.FGameFolder, "Pkg.u", "Class",
-                                                                   destination),
-                                          c.toolLines));
+        EXPECT_EQ(LogLines(),
+                  ExpectedLog(ComposeExportCommandLine(FInstallation.FGameFolder, "Pkg.u", "Class", destination),
+                              c.toolLines));
         ExpectNothingLeft();
     }
 }
@@ -296,8 +314,8 @@ TEST_F(PackageExportTest, ToolRunsFromEachLayoutUnderItsLoggedName) {
     };
     writeTool(FDir.Path() / "Unreal", "the program before the blank");
 
-    const std::string ucc = "System/ucc", amd64 = "System64/ucc-bin-amd64",
-                      arm64 = "SystemARM64/ucc-bin-arm64", x86 = "System/ucc-bin-x86", uccBin = "System/ucc-bin";
+    const std::string ucc = "System/ucc", amd64 = "System64/ucc-bin-amd64", arm64 = "SystemARM64/ucc-bin-arm64",
+                      x86 = "System/ucc-bin-x86", uccBin = "System/ucc-bin";
     enum TKind { Tool, PlainFile, Folder };
     struct TFile {
         std::string Name;
@@ -408,14 +426,15 @@ TEST_F(PackageExportTest, WindowsOnlyGameWithoutWineSaysWhatToInstall) {
     const auto header = [&](const char* package) {
         return "  " + ComposeExportCommandLine(FInstallation.FGameFolder, package, "Class", "out");
     };
-    EXPECT_EQ(LogLines(), TLines({"", "Command Line:", header("One.u"), failure, "", "Command Line:", header("Two.u"),
-                                  failure}));
+    EXPECT_EQ(LogLines(),
+              TLines({"", "Command Line:", header("One.u"), failure, "", "Command Line:", header("Two.u"), failure}));
     ExpectNothingLeft();
 }
 
 TEST_F(PackageExportTest, ToolWithoutExecutePermissionIsReportedInTheLog) {
-    TROVASK_LINUX_ONLY("the execute permission is Linux's; on Windows the tool is System\\ucc.exe, and one "
-                       "that holds no program hangs Wine's start instead of failing it");
+    TROVASK_LINUX_ONLY(
+        "the execute permission is Linux's; on Windows the tool is System\\ucc.exe, and one "
+        "that holds no program hangs Wine's start instead of failing it");
     fs::remove(ToolPath());
     WriteFileBytes(ToolPath(), "#!/bin/sh\n");
     EXPECT_TRUE(FExporter.ExportPackage("Pkg.u", "Class", "out", Work()).Failed());
@@ -491,8 +510,8 @@ TEST_F(PackageExportTest, CaptureFileStillWrittenAtReadingIsReportedInTheLog) {
 TEST_F(PackageExportTest, QuietBackgroundJobOfTheToolDoesNotHideItsOutput) {
     TROVASK_LINUX_ONLY("the wrapper is a shell script");
     fs::remove(FToolFile);
-    WriteFileBytes(ToolPath(), "#!/bin/sh\n'" + std::string(TROVASK_STANDIN) +
-                                   "' \"$@\"\nsleep 2 </dev/null >/dev/null 2>&1 &\n");
+    WriteFileBytes(ToolPath(),
+                   "#!/bin/sh\n'" + std::string(TROVASK_STANDIN) + "' \"$@\"\nsleep 2 </dev/null >/dev/null 2>&1 &\n");
     fs::permissions(ToolPath(), fs::perms::owner_all);
     EXPECT_EQ(FExporter.ExportPackage("Pkg.u", "Class", "out", Work()).Text(), "Exported 3");
     EXPECT_EQ(LogLines(), ExpectedLog(ComposeExportCommandLine(FInstallation.FGameFolder, "Pkg.u", "Class", "out"),
@@ -536,7 +555,6 @@ TEST_F(PackageExportTest, FailingLogWritePassesOutAfterCleanUp) {
     EXPECT_THROW(FExporter.ExportPackage("Pkg.u", "Class", "out", Work()), EInOutError);
     ExpectNothingLeft();
 }
-
 
 // The tool runs in the folder it is given, not in whatever this program's
 // folder is by then; given none, in this program's folder.
@@ -586,9 +604,13 @@ TEST_F(PackageExportTest, HostileNamesReachTheToolAsDataWithoutAShell) {
         {"a;b|c*.u", out, {"a;b|c*.u", "Class", "uc", out}, true},
         {"`touch pwned`.u", out, {"`touch pwned`.u", "Class", "uc", out}, true},
         {"my pkg.u", out, {"my pkg.u", "Class", "uc", out}, true},
-        {"Pkg.u", out + " $(touch pwned); rm -rf ~ & x", {"Pkg.u", "Class", "uc", out + " $(touch pwned); rm -rf ~ & x"},
+        {"Pkg.u",
+         out + " $(touch pwned); rm -rf ~ & x",
+         {"Pkg.u", "Class", "uc", out + " $(touch pwned); rm -rf ~ & x"},
          true},
-        {"Pkg.u", out + " $(touch pwned); rm -rf * | x", {"Pkg.u", "Class", "uc", out + " $(touch pwned); rm -rf * | x"},
+        {"Pkg.u",
+         out + " $(touch pwned); rm -rf * | x",
+         {"Pkg.u", "Class", "uc", out + " $(touch pwned); rm -rf * | x"},
          false},
         {"a\"b c.u", out, {"a\"b c.u", "Class", "uc", out}, true},
         {"Pkg.u", "back\\", {"Pkg.u", "Class", "uc", "back\""}, false},

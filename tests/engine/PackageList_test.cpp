@@ -65,13 +65,16 @@ const std::string Folder = "C:" + D + "UnrealTournament" + D + "System" + D;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AddRows,
-    ::testing::Values(
-        TAddCase{"OneFileAfterTwoRows", 2, TRows{Folder + "Botpack.u"},
-                 {"P1.u|Class|*", "P2.u|Class|", "Botpack.u|Class|"}},
-        TAddCase{"ThreeFilesInDialogOrder", 1, TRows{Folder + "C.u", Folder + "A.u", "B.u"},
-                 {"P1.u|Class|*", "C.u|Class|", "A.u|Class|", "B.u|Class|"}},
-        TAddCase{"DuplicateOfAListedFile", 1, TRows{Folder + "P1.u"}, {"P1.u|Class|*", "P1.u|Class|"}},
-        TAddCase{"Cancelled", 2, std::nullopt, {"P1.u|Class|*", "P2.u|Class|"}}),
+    ::testing::Values(TAddCase{"OneFileAfterTwoRows",
+                               2,
+                               TRows{Folder + "Botpack.u"},
+                               {"P1.u|Class|*", "P2.u|Class|", "Botpack.u|Class|"}},
+                      TAddCase{"ThreeFilesInDialogOrder",
+                               1,
+                               TRows{Folder + "C.u", Folder + "A.u", "B.u"},
+                               {"P1.u|Class|*", "C.u|Class|", "A.u|Class|", "B.u|Class|"}},
+                      TAddCase{"DuplicateOfAListedFile", 1, TRows{Folder + "P1.u"}, {"P1.u|Class|*", "P1.u|Class|"}},
+                      TAddCase{"Cancelled", 2, std::nullopt, {"P1.u|Class|*", "P2.u|Class|"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Removing rows ---------------------------------------------------------
@@ -97,11 +100,10 @@ TEST_P(DeleteRows, RemovesExactlyTheSelectedRows) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DeleteRows,
-    ::testing::Values(
-        TDeleteCase{"Rows1And3OfFive", 5, {1, 3}, {"P2.u|Class|", "P4.u|Class|", "P5.u|Class|kept"}},
-        TDeleteCase{"LastTwoOfFour", 4, {3, 4}, {"P1.u|Class|", "P2.u|Class|"}},
-        TDeleteCase{"AllRows", 3, {1, 2, 3}, {}},
-        TDeleteCase{"NoneSelected", 3, {}, {"P1.u|Class|", "P2.u|Class|", "P3.u|Class|kept"}}),
+    ::testing::Values(TDeleteCase{"Rows1And3OfFive", 5, {1, 3}, {"P2.u|Class|", "P4.u|Class|", "P5.u|Class|kept"}},
+                      TDeleteCase{"LastTwoOfFour", 4, {3, 4}, {"P1.u|Class|", "P2.u|Class|"}},
+                      TDeleteCase{"AllRows", 3, {1, 2, 3}, {}},
+                      TDeleteCase{"NoneSelected", 3, {}, {"P1.u|Class|", "P2.u|Class|", "P3.u|Class|kept"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Export type -----------------------------------------------------------

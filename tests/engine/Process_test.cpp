@@ -107,7 +107,8 @@ TEST_F(ProcessTest, FailedStartReportsTheCodeAndStaysIdle) {
         UseStandin(process, {"UCC_STANDIN_EXIT=8"});
         failure.Spoil(process);
 
-        ExpectFailure<EProcessError>([&] { process.Execute(); }, ExecuteFailed + std::to_string(FailureCode(failure.Failure)));
+        ExpectFailure<EProcessError>([&] { process.Execute(); },
+                                     ExecuteFailed + std::to_string(FailureCode(failure.Failure)));
         EXPECT_EQ(process.ProcessId(), 0u);
         ExpectFailure<EProcessNotStarted>([&] { process.WaitFor(PROCESS_INFINITE); }, NotStarted);
         EXPECT_FALSE(fs::exists(ReportFile()));
@@ -344,8 +345,8 @@ TEST_F(ProcessTest, ChildStartsInTheWorkingFolderOrTheCallersFolder) {
 // backslashes it holds: on Windows through the one command line.
 TEST_F(ProcessTest, ArgumentsArriveAsGiven) {
     const std::vector<std::string> arguments = {
-        "batchexport", "C:\\My Maps\\Pkg.u", "a\"b", "out dir\\", "", "tab\there", "\\\\server\\share\\",
-        "$(touch pwned); `x` | *", "\"quoted\"", "back\\\"slash"};
+        "batchexport",         "C:\\My Maps\\Pkg.u",      "a\"b",       "out dir\\",    "", "tab\there",
+        "\\\\server\\share\\", "$(touch pwned); `x` | *", "\"quoted\"", "back\\\"slash"};
     TProcess process;
     UseStandin(process);
     process.SetArguments(arguments);
@@ -442,7 +443,8 @@ TEST_F(ProcessTest, StopEndsTheChildAndEveryProcessItStarted) {
         SCOPED_TRACE(c.Name);
         fs::remove(ReportFile());
         TProcess process;
-        UseStandin(process, {"UCC_STANDIN_LINGER_MS=60000", c.ChildRuns ? "UCC_STANDIN_SLEEP_MS=60000" : "UCC_STANDIN_EXIT=6"});
+        UseStandin(process,
+                   {"UCC_STANDIN_LINGER_MS=60000", c.ChildRuns ? "UCC_STANDIN_SLEEP_MS=60000" : "UCC_STANDIN_EXIT=6"});
         process.Execute();
         const std::uint32_t background = BackgroundProcess();
         ASSERT_NE(background, 0u);

@@ -15,7 +15,7 @@ namespace {
 
 struct TRun {
     int ExitCode = -1;
-    std::string Output;  // standard output and error
+    std::string Output; // standard output and error
 };
 
 const std::string SourceScript = std::string(TROVASK_SOURCE_DIR) + "/scripts/trovask-install-registry";
@@ -75,10 +75,13 @@ protected:
     std::string Expected(const std::string& game) const {
         return "Windows Registry Editor Version 5.00\n\n"
                "[HKEY_LOCAL_MACHINE\\Software\\Ostrelund\\Trovask]\n"
-               "\"InstalledPath\"=\"" + FData + "/trovask/\"\n"
+               "\"InstalledPath\"=\"" +
+               FData +
+               "/trovask/\"\n"
                "\"PackageLocation\"=\"\"\n\n"
                "[HKEY_LOCAL_MACHINE\\Software\\Unreal Technology\\Installed Apps\\UnrealTournament]\n"
-               "\"Folder\"=\"" + game + "\"\n";
+               "\"Folder\"=\"" +
+               game + "\"\n";
     }
 };
 
@@ -113,8 +116,8 @@ TEST_F(InstallRegistryTest, FindsItsHelperInThePackagesPrivateFolder) {
 }
 
 TEST_F(InstallRegistryTest, FindsTheGameInItsUsualPlaces) {
-    for (const std::string place : {"/.local/share/OldUnreal/UnrealTournament",
-                                    "/.steam/steam/steamapps/common/Unreal Tournament"}) {
+    for (const std::string place :
+         {"/.local/share/OldUnreal/UnrealTournament", "/.steam/steam/steamapps/common/Unreal Tournament"}) {
         SCOPED_TRACE(place);
         std::filesystem::remove_all(FHome);
         const std::string game = MakeGame(FHome + place);
@@ -142,9 +145,11 @@ TEST_F(InstallRegistryTest, KeepsAHandEditedStoreAndWritesNothingWhenTheGameIsMi
 TEST_F(InstallRegistryTest, GameFolderOfAnEarlierRunIsKept) {
     const std::string game = FDir.File("ut");
     std::filesystem::create_directories(FHome + "/.config/trovask");
-    WriteFileBytes(FStore, "Windows Registry Editor Version 5.00\n\n"
-                           "[HKEY_LOCAL_MACHINE\\Software\\Unreal Technology\\Installed Apps\\UnrealTournament]\n"
-                           "\"Folder\"=\"" + game + "\"\n");
+    WriteFileBytes(FStore,
+                   "Windows Registry Editor Version 5.00\n\n"
+                   "[HKEY_LOCAL_MACHINE\\Software\\Unreal Technology\\Installed Apps\\UnrealTournament]\n"
+                   "\"Folder\"=\"" +
+                       game + "\"\n");
     const TRun run = RunInstaller({});
     EXPECT_EQ(run.ExitCode, 0) << run.Output;
     EXPECT_NE(run.Output.find("Folder kept as \"" + game + "\""), std::string::npos) << run.Output;
@@ -188,8 +193,8 @@ TEST_F(InstallRegistryTest, WindowsOnlyFolderIsTakenWithWineAndOtherwiseSaysWhat
     MakeGame(wineBin, "wine");
     struct TCase {
         const char* What;
-        std::string Game;  // given with --game; empty: found in a usual place
-        std::string Tool;  // relative to the game folder
+        std::string Game; // given with --game; empty: found in a usual place
+        std::string Tool; // relative to the game folder
         bool Wine;
     };
     const TCase cases[] = {
@@ -216,9 +221,11 @@ TEST_F(InstallRegistryTest, WindowsOnlyFolderIsTakenWithWineAndOtherwiseSaysWhat
             continue;
         }
         EXPECT_NE(run.ExitCode, 0) << run.Output;
-        EXPECT_NE(run.Output.find(game + "/" + c.Tool + " is the game's Windows tool, and Wine, which runs it here, is "
+        EXPECT_NE(run.Output.find(game + "/" + c.Tool +
+                                  " is the game's Windows tool, and Wine, which runs it here, is "
                                   "not installed: install Wine (the package wine), or the game's Linux patch."),
-                  std::string::npos) << run.Output;
+                  std::string::npos)
+            << run.Output;
         EXPECT_FALSE(std::filesystem::exists(FStore));
         EXPECT_FALSE(std::filesystem::exists(FData + "/trovask"));
     }
@@ -248,4 +255,4 @@ TEST_F(InstallRegistryTest, RelativeXdgDataHomeIsIgnored) {
     EXPECT_FALSE(std::filesystem::exists(FDir.File("data")));
 }
 
-}  // namespace
+} // namespace

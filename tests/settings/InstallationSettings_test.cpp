@@ -68,29 +68,52 @@ std::string Invalid(const std::string& name) {
 
 struct TScenario {
     const char* Name;
-    std::string InstalledPath, PackageLocation, Folder;  // as stored
+    std::string InstalledPath, PackageLocation, Folder; // as stored
     TInstallation Loaded;
-    std::string Line;              // empty: a successful load
-    std::string StoredAtExit;      // PackageLocation's data text afterwards; empty: file unchanged
+    std::string Line;         // empty: a successful load
+    std::string StoredAtExit; // PackageLocation's data text afterwards; empty: file unchanged
 };
 
 const TScenario Scenarios[] = {
-    {"everything present", Quoted("/opt/t/"), Quoted("/pkgs"), Quoted(Game),
-     {"/opt/t/", Game, "/pkgs"}, "", ""},
-    {"package location empty", Quoted("/opt/t/"), Quoted(""), Quoted(Game),
-     {"/opt/t/", Game, GameSystem}, "", Quoted(GameSystem)},
-    {"folder ending in a delimiter", Quoted("/opt/t/"), Quoted(""), Quoted(Game + PathDelim),
-     {"/opt/t/", Game + PathDelim, Game + PathDelim + PathDelim + "System"}, "",
+    {"everything present", Quoted("/opt/t/"), Quoted("/pkgs"), Quoted(Game), {"/opt/t/", Game, "/pkgs"}, "", ""},
+    {"package location empty",
+     Quoted("/opt/t/"),
+     Quoted(""),
+     Quoted(Game),
+     {"/opt/t/", Game, GameSystem},
+     "",
+     Quoted(GameSystem)},
+    {"folder ending in a delimiter",
+     Quoted("/opt/t/"),
+     Quoted(""),
+     Quoted(Game + PathDelim),
+     {"/opt/t/", Game + PathDelim, Game + PathDelim + PathDelim + "System"},
+     "",
      Quoted(Game + PathDelim + PathDelim + "System")},
     {"product key missing", NoKey, Missing, Quoted(Game), {}, NoProduct, ""},
     {"installed path missing", Missing, Quoted("/pkgs"), Quoted(Game), {}, Invalid("InstalledPath"), ""},
     {"installed path empty", Quoted(""), Quoted("/pkgs"), Quoted(Game), {}, Invalid("InstalledPath"), ""},
-    {"installed path a number", "dword:00000001", Quoted("/pkgs"), Quoted(Game), {},
-     "OnCreate: Invalid data type for 'InstalledPath'", ""},
-    {"package location missing", Quoted("/opt/t/"), Missing, Quoted(Game), {"/opt/t/", "", ""},
-     Invalid("PackageLocation"), ""},
-    {"package location a number", Quoted("/opt/t/"), "dword:00000002", Quoted(Game),
-     {"/opt/t/", "", ""}, "OnCreate: Invalid data type for 'PackageLocation'", ""},
+    {"installed path a number",
+     "dword:00000001",
+     Quoted("/pkgs"),
+     Quoted(Game),
+     {},
+     "OnCreate: Invalid data type for 'InstalledPath'",
+     ""},
+    {"package location missing",
+     Quoted("/opt/t/"),
+     Missing,
+     Quoted(Game),
+     {"/opt/t/", "", ""},
+     Invalid("PackageLocation"),
+     ""},
+    {"package location a number",
+     Quoted("/opt/t/"),
+     "dword:00000002",
+     Quoted(Game),
+     {"/opt/t/", "", ""},
+     "OnCreate: Invalid data type for 'PackageLocation'",
+     ""},
     {"game key missing", Quoted("/opt/t/"), Quoted("/pkgs"), NoKey, {"/opt/t/", "", "/pkgs"}, NoGame, ""},
     {"game key missing, no default", Quoted("/opt/t/"), Quoted(""), NoKey, {"/opt/t/", "", ""}, NoGame, ""},
     {"folder missing", Quoted("/opt/t/"), Quoted(""), Missing, {"/opt/t/", "", ""}, Invalid("Folder"), ""},
@@ -107,7 +130,8 @@ TEST_F(InstallationSettingsTest, LoadsAndWritesBackAsTheStoreSays) {
         SCOPED_TRACE(scenario.Name);
         FRegistry.Write(Keys(scenario.InstalledPath, scenario.PackageLocation, scenario.Folder));
         const std::string original = FRegistry.Contents();
-        ASSERT_EQ(original, FRegistry.Expected(Keys(scenario.InstalledPath, scenario.PackageLocation, scenario.Folder)));
+        ASSERT_EQ(original,
+                  FRegistry.Expected(Keys(scenario.InstalledPath, scenario.PackageLocation, scenario.Folder)));
         TInstallation installation;
         TRecordingView view;
         TInstallationSettings settings;
@@ -254,8 +278,9 @@ TEST_F(InstallationSettingsTest, AMalformedStoreFileBecomesOneResultLine) {
     TROVASK_LINUX_ONLY("the .reg store file is the Linux registry");
     const std::string bytes = "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software]\n\"x\"=\"\n";
     WriteFileBytes(FRegistry.StoreFile(), bytes);
-    ExpectOneResultLine("OnCreate: Malformed registry file '" + FRegistry.StoreFile() + "', line 3: unterminated string");
+    ExpectOneResultLine("OnCreate: Malformed registry file '" + FRegistry.StoreFile() +
+                        "', line 3: unterminated string");
     EXPECT_EQ(ReadFileBytes(FRegistry.StoreFile()), bytes);
 }
 
-}  // namespace
+} // namespace

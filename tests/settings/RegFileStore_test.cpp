@@ -75,10 +75,8 @@ TEST_F(RegFileStoreTest, CreatingAKeyMakesTheFile) {
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"registry.reg"});
 
     TRegKey parent = 0;
-    EXPECT_EQ(store.OpenKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\ostrelund", KEY_QUERY_VALUE, false, parent),
-              ERROR_SUCCESS);
-    EXPECT_EQ(store.OpenKey(HKEY_CURRENT_USER, Product, KEY_QUERY_VALUE, false, parent),
-              ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(store.OpenKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\ostrelund", KEY_QUERY_VALUE, false, parent), ERROR_SUCCESS);
+    EXPECT_EQ(store.OpenKey(HKEY_CURRENT_USER, Product, KEY_QUERY_VALUE, false, parent), ERROR_FILE_NOT_FOUND);
 }
 
 TEST_F(RegFileStoreTest, QueriesGiveTypeSizeAndData) {
@@ -238,24 +236,19 @@ TEST_F(RegFileStoreTest, AccessFollowsTheModeOfTheFileAndItsFolder) {
         long Expected;
     };
     const TCase cases[] = {
-        {0644, 0755, KEY_QUERY_VALUE, ERROR_SUCCESS},
-        {0644, 0755, KEY_ALL_ACCESS, ERROR_SUCCESS},
-        {0444, 0755, KEY_QUERY_VALUE, ERROR_SUCCESS},
-        {0444, 0755, KEY_READ, ERROR_SUCCESS},
-        {0444, 0755, KEY_ALL_ACCESS, ERROR_ACCESS_DENIED},
-        {0444, 0755, KEY_SET_VALUE, ERROR_ACCESS_DENIED},
-        {0644, 0555, KEY_ALL_ACCESS, ERROR_ACCESS_DENIED},
-        {0644, 0555, KEY_QUERY_VALUE, ERROR_SUCCESS},
-        {0200, 0755, KEY_QUERY_VALUE, ERROR_ACCESS_DENIED},
-        {0000, 0755, KEY_ALL_ACCESS, ERROR_ACCESS_DENIED},
+        {0644, 0755, KEY_QUERY_VALUE, ERROR_SUCCESS},       {0644, 0755, KEY_ALL_ACCESS, ERROR_SUCCESS},
+        {0444, 0755, KEY_QUERY_VALUE, ERROR_SUCCESS},       {0444, 0755, KEY_READ, ERROR_SUCCESS},
+        {0444, 0755, KEY_ALL_ACCESS, ERROR_ACCESS_DENIED},  {0444, 0755, KEY_SET_VALUE, ERROR_ACCESS_DENIED},
+        {0644, 0555, KEY_ALL_ACCESS, ERROR_ACCESS_DENIED},  {0644, 0555, KEY_QUERY_VALUE, ERROR_SUCCESS},
+        {0200, 0755, KEY_QUERY_VALUE, ERROR_ACCESS_DENIED}, {0000, 0755, KEY_ALL_ACCESS, ERROR_ACCESS_DENIED},
     };
     const std::string folder = FDir.File("store");
     const std::string file = folder + "/registry.reg";
     std::filesystem::create_directory(folder);
     WriteFileBytes(file, StoreText);
     for (const TCase& test : cases) {
-        SCOPED_TRACE(::testing::Message() << std::oct << test.FileMode << " in " << test.FolderMode
-                                          << std::hex << " for 0x" << test.Access);
+        SCOPED_TRACE(::testing::Message()
+                     << std::oct << test.FileMode << " in " << test.FolderMode << std::hex << " for 0x" << test.Access);
         chmod(file.c_str(), test.FileMode);
         chmod(folder.c_str(), test.FolderMode);
         TRegFileStore store(file);
@@ -285,8 +278,7 @@ TEST_F(RegFileStoreTest, AMalformedFileFailsTheOpenNamingFileAndLine) {
         store.OpenKey(HKEY_LOCAL_MACHINE, Product, KEY_QUERY_VALUE, false, key);
         ADD_FAILURE() << "opened";
     } catch (const ERegistryException& failure) {
-        EXPECT_EQ(failure.Message(),
-                  "Malformed registry file '" + FFile + "', line 4: unterminated string");
+        EXPECT_EQ(failure.Message(), "Malformed registry file '" + FFile + "', line 4: unterminated string");
     }
 }
 
@@ -370,4 +362,4 @@ TEST_F(RegFileStoreTest, ConcurrentWritersLoseNothing) {
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"registry.reg"});
 }
 
-}  // namespace
+} // namespace

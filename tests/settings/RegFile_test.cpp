@@ -19,8 +19,7 @@ std::string ReplaceOnce(std::string text, const std::string& from, const std::st
     return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
-std::string TextValue(const TRegFile& file, TRegKey root, const std::string& path,
-                      const std::string& name) {
+std::string TextValue(const TRegFile& file, TRegKey root, const std::string& path, const std::string& name) {
     const TRegFile::TValue* value = file.FindValue(root, path, name);
     if (!value) return "<missing>";
     EXPECT_EQ(value->Type, REG_SZ);
@@ -48,8 +47,7 @@ const std::vector<TFileForm> FileForms = {
     {"Utf16Lf", "\n", Utf16File, "Windows Registry Editor Version 5.00"},
 };
 
-std::string HandWritten(const TFileForm& form, const std::string& packageLocation,
-                        bool finalEol = true) {
+std::string HandWritten(const TFileForm& form, const std::string& packageLocation, bool finalEol = true) {
     const std::vector<std::string> lines = {
         form.Header,
         "; Trovask settings, edited by hand",
@@ -79,8 +77,7 @@ TEST(RegFileRoundTrip, ChangesOnlyTheValueWrittenInEveryFileForm) {
         TRegFile file = TRegFile::Parse(original, "store.reg");
         EXPECT_EQ(file.Bytes(), original);
 
-        ASSERT_EQ(file.SetString(HKEY_LOCAL_MACHINE, Product, "packagelocation",
-                                 "/games/Unreal Tournament/System"),
+        ASSERT_EQ(file.SetString(HKEY_LOCAL_MACHINE, Product, "packagelocation", "/games/Unreal Tournament/System"),
                   ERROR_SUCCESS);
         EXPECT_EQ(file.Bytes(), HandWritten(form, "/games/Unreal Tournament/System"));
         EXPECT_EQ(TextValue(file, HKEY_CURRENT_USER, "Software\\Other", "PackageLocation"),
@@ -93,12 +90,10 @@ TEST(RegFileRoundTrip, AddsAMissingValueAfterTheKeysLastValue) {
     const std::string original = HandWritten(form, "x", false);
     TRegFile file = TRegFile::Parse(original, "store.reg");
 
-    ASSERT_EQ(file.SetString(HKEY_LOCAL_MACHINE, Product, "New", "a \"quoted\" C:\\path"),
-              ERROR_SUCCESS);
+    ASSERT_EQ(file.SetString(HKEY_LOCAL_MACHINE, Product, "New", "a \"quoted\" C:\\path"), ERROR_SUCCESS);
     // The game's key ends the file without a line end: the new value of the
     // last key must not be glued onto it.
-    ASSERT_EQ(file.SetString(HKEY_LOCAL_MACHINE,
-                             "Software\\Unreal Technology\\Installed Apps\\UnrealTournament",
+    ASSERT_EQ(file.SetString(HKEY_LOCAL_MACHINE, "Software\\Unreal Technology\\Installed Apps\\UnrealTournament",
                              "Other", "o"),
               ERROR_SUCCESS);
     const std::string expected =
@@ -108,8 +103,7 @@ TEST(RegFileRoundTrip, AddsAMissingValueAfterTheKeysLastValue) {
     EXPECT_EQ(file.Bytes(), expected);
 
     const TRegFile reread = TRegFile::Parse(file.Bytes(), "store.reg");
-    EXPECT_EQ(TextValue(reread, HKEY_LOCAL_MACHINE, Product, "NEW"),
-              std::string("a \"quoted\" C:\\path", 19));
+    EXPECT_EQ(TextValue(reread, HKEY_LOCAL_MACHINE, Product, "NEW"), std::string("a \"quoted\" C:\\path", 19));
 }
 
 TEST(RegFileRoundTrip, AddsAKeyKnownOnlyThroughASubKeyAsANewSection) {
@@ -126,8 +120,7 @@ TEST(RegFileRoundTrip, AddsAKeyKnownOnlyThroughASubKeyAsANewSection) {
 TEST(RegFileRoundTrip, RefusesTextsTheFileCannotHold) {
     TRegFile utf16 = TRegFile::Parse(HandWritten(FileForms[4], ""), "store.reg");
     const std::string before = utf16.Bytes();
-    EXPECT_EQ(utf16.SetString(HKEY_LOCAL_MACHINE, Product, "PackageLocation", "two\nlines"),
-              ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(utf16.SetString(HKEY_LOCAL_MACHINE, Product, "PackageLocation", "two\nlines"), ERROR_INVALID_PARAMETER);
     EXPECT_EQ(utf16.SetString(HKEY_LOCAL_MACHINE, Product, "Bad\rName", "x"), ERROR_INVALID_PARAMETER);
     EXPECT_EQ(utf16.SetString(HKEY_LOCAL_MACHINE, Product, "PackageLocation", "\xFF\xFE"),
               ERROR_NO_UNICODE_TRANSLATION);
@@ -136,8 +129,7 @@ TEST(RegFileRoundTrip, RefusesTextsTheFileCannotHold) {
     // An 8-bit file takes the bytes as they are.
     TRegFile ansi = TRegFile::Parse(HandWritten(FileForms[0], ""), "store.reg");
     ASSERT_EQ(ansi.SetString(HKEY_LOCAL_MACHINE, Product, "PackageLocation", "caf\xE9"), ERROR_SUCCESS);
-    EXPECT_EQ(TextValue(ansi, HKEY_LOCAL_MACHINE, Product, "PackageLocation"),
-              std::string("caf\xE9", 5));
+    EXPECT_EQ(TextValue(ansi, HKEY_LOCAL_MACHINE, Product, "PackageLocation"), std::string("caf\xE9", 5));
 }
 
 struct TExpectedValue {
@@ -179,12 +171,12 @@ TEST(RegFileRead, ReadsARegistryEditorExport) {
     EXPECT_EQ(file.Bytes(), exported);
 
     ExpectValues(file, {
-        {"installedpath", REG_SZ, std::string("C:\\Program Files\\Trovask\\\0", 26)},
-        {"PackageLocation", REG_EXPAND_SZ, std::string("C:\\UT\\System\0", 13)},
-        {"Count", REG_DWORD, std::string("\x01\0\0\0", 4)},  // the later section wins
-        {"Blob", REG_BINARY, "\x01\xff\x10"},
-        {"", REG_SZ, std::string("caf\u00e9 \"quoted\"\0", 15)},
-    });
+                           {"installedpath", REG_SZ, std::string("C:\\Program Files\\Trovask\\\0", 26)},
+                           {"PackageLocation", REG_EXPAND_SZ, std::string("C:\\UT\\System\0", 13)},
+                           {"Count", REG_DWORD, std::string("\x01\0\0\0", 4)}, // the later section wins
+                           {"Blob", REG_BINARY, "\x01\xff\x10"},
+                           {"", REG_SZ, std::string("caf\u00e9 \"quoted\"\0", 15)},
+                       });
     EXPECT_EQ(file.FindValue(HKEY_LOCAL_MACHINE, Product, "Absent"), nullptr);
     EXPECT_EQ(file.FindValue(HKEY_CURRENT_USER, Product, "Count"), nullptr);
 }
@@ -203,8 +195,8 @@ TEST(RegFileRead, OddDataIsKeptAsItsBytesAndTheFileStaysUsable) {
         "\"PackageLocation\"=\"\"\r\n");
     TRegFile file = TRegFile::Parse(exported, "export.reg");
     ExpectValues(file, {
-        {"Notes", REG_SZ, std::string("l1\r\nl2\0", 7)},
-    });
+                           {"Notes", REG_SZ, std::string("l1\r\nl2\0", 7)},
+                       });
     struct TUndecodable {
         const char* Name;
         const char* Line;
@@ -239,7 +231,11 @@ TEST(RegFileRead, MalformedFilesNameTheFileAndTheLine) {
         {"empty", "", 1, "empty"},
         {"only a byte-order mark", "\xFF\xFE", 1, "empty"},
         {"bad header", "Windows Registry Editor Version 4.00\n", 1, "first line must be"},
-        {"binary", std::string("\x7F" "ELF\x02\x01\x01\0\0\0", 10), 1, "first line must be"},
+        {"binary",
+         std::string("\x7F"
+                     "ELF\x02\x01\x01\0\0\0",
+                     10),
+         1, "first line must be"},
         {"nul inside", header + key + std::string("\"a\"=\"b\0\"\n", 9), 3, "NUL"},
         {"unterminated string", header + key + "\"a\"=\"no end\n", 3, "unterminated string"},
         {"unterminated name", header + key + "\"a=\"x\"\n", 3, "expected '='"},
@@ -268,11 +264,11 @@ TEST(RegFileRead, MalformedFilesNameTheFileAndTheLine) {
             ADD_FAILURE() << "parsed";
         } catch (const ERegistryException& failure) {
             const std::string message = failure.Message();
-            EXPECT_NE(message.find("'/cfg/registry.reg', line " + std::to_string(test.Line) + ":"),
-                      std::string::npos) << message;
+            EXPECT_NE(message.find("'/cfg/registry.reg', line " + std::to_string(test.Line) + ":"), std::string::npos)
+                << message;
             EXPECT_NE(message.find(test.Says), std::string::npos) << message;
         }
     }
 }
 
-}  // namespace
+} // namespace

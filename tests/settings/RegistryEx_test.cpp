@@ -19,8 +19,7 @@ using ::testing::SetArgReferee;
 class TMockStore : public IRegistryStore {
 public:
     MOCK_METHOD(long, OpenKey, (TRegKey, const std::string&, std::uint32_t, bool, TRegKey&), (override));
-    MOCK_METHOD(long, QueryValue, (TRegKey, const std::string&, std::uint32_t&, char*, std::uint32_t&),
-                (override));
+    MOCK_METHOD(long, QueryValue, (TRegKey, const std::string&, std::uint32_t&, char*, std::uint32_t&), (override));
     MOCK_METHOD(long, SetStringValue, (TRegKey, const std::string&, const std::string&), (override));
     MOCK_METHOD(long, CloseKey, (TRegKey), (override));
 };
@@ -87,7 +86,7 @@ TEST_F(RegistryExFileTest, ReadsWritesAndTellsValuesApart) {
     registry.SetRootKey(HKEY_LOCAL_MACHINE);
     registry.SetAccess(KEY_QUERY_VALUE);
     ASSERT_TRUE(registry.OpenKeyWithAccess("Software\\Ostrelund\\Trovask", false));
-    EXPECT_TRUE(registry.ValueExists("count"));  // whatever its type
+    EXPECT_TRUE(registry.ValueExists("count")); // whatever its type
     EXPECT_FALSE(registry.ValueExists("Missing"));
     EXPECT_EQ(registry.ReadString("Missing"), "");
     try {
@@ -133,7 +132,7 @@ TEST(RegistryExCalls, PassesTheMaskAndClosesTheOldKeyAfterTheNewOneIsOpen) {
     ASSERT_TRUE(registry.OpenKey("B", true));
     ASSERT_TRUE(registry.OpenKeyWithAccess("", true));
     EXPECT_FALSE(registry.OpenKeyWithAccess("\\C", false));
-}  // the destructor closes key 9, the one still open
+} // the destructor closes key 9, the one still open
 
 // Fills in a query as the store would for a value of this type and data.
 auto Answer(std::uint32_t type, std::string data, long onRead = ERROR_SUCCESS) {
@@ -157,15 +156,14 @@ TEST(RegistryExCalls, ReadStringFollowsTypeSizeAndReadResult) {
         std::uint32_t Type;
         std::string Data;
         long OnRead;
-        std::string Expected;  // or the failure's message
+        std::string Expected; // or the failure's message
     };
     const TCase cases[] = {
         {"text", REG_SZ, std::string("C:\\UT\0junk", 10), ERROR_SUCCESS, "C:\\UT"},
         {"unterminated", REG_SZ, "abc", ERROR_SUCCESS, "abc"},
         {"expand", REG_EXPAND_SZ, std::string("%HOME%\\x\0", 9), ERROR_SUCCESS, "%HOME%\\x"},
         {"empty", REG_DWORD, "", ERROR_SUCCESS, ""},
-        {"number", REG_DWORD, std::string("\1\0\0\0", 4), ERROR_SUCCESS,
-         "Invalid data type for 'number'"},
+        {"number", REG_DWORD, std::string("\1\0\0\0", 4), ERROR_SUCCESS, "Invalid data type for 'number'"},
         {"vanished", REG_SZ, "abc", ERROR_MORE_DATA, "Failed to get data for 'vanished'"},
         {"binary", REG_BINARY, "ab", ERROR_SUCCESS, "Invalid data type for 'binary'"},
     };
@@ -185,4 +183,4 @@ TEST(RegistryExCalls, ReadStringFollowsTypeSizeAndReadResult) {
     }
 }
 
-}  // namespace
+} // namespace

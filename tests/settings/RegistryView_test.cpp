@@ -22,7 +22,9 @@ const std::string ProductKey = "Software\\Ostrelund\\Trovask";
 const std::string GameKey = "Software\\Unreal Technology\\Installed Apps\\UnrealTournament";
 
 std::vector<TTestKey> Keys(const std::string& packageLocation) {
-    return {{HKEY_LOCAL_MACHINE, ProductKey, {{"InstalledPath", "\"C:\\\\Trovask\\\\\""}, {"PackageLocation", packageLocation}}},
+    return {{HKEY_LOCAL_MACHINE,
+             ProductKey,
+             {{"InstalledPath", "\"C:\\\\Trovask\\\\\""}, {"PackageLocation", packageLocation}}},
             {HKEY_LOCAL_MACHINE, GameKey, {{"Folder", "\"C:\\\\UT\""}}}};
 }
 

@@ -71,7 +71,7 @@ public:
     std::string FCaption = "Trovask";
     bool FExportSelected = false;
     bool FStopRequested = false;
-    int FResultFills = 0;   // calls that added lines to the memo
+    int FResultFills = 0; // calls that added lines to the memo
     int FRowChangesShown = 0;
     int FKeepAlives = 0;
     std::function<void()> OnKeepAlive;

@@ -45,10 +45,15 @@ void TGameSandbox::WriteStore(const std::string& packageLocation) const {
     WriteFileBytes(StoreFile(),
                    "Windows Registry Editor Version 5.00\n\n"
                    "[HKEY_LOCAL_MACHINE\\Software\\Ostrelund\\Trovask]\n"
-                   "\"InstalledPath\"=" + RegText(InstalledPath()) + "\n"
-                   "\"PackageLocation\"=" + RegText(packageLocation) + "\n\n"
-                   "[HKEY_LOCAL_MACHINE\\Software\\Unreal Technology\\Installed Apps\\UnrealTournament]\n"
-                   "\"Folder\"=" + RegText(GameFolder()) + "\n");
+                   "\"InstalledPath\"=" +
+                       RegText(InstalledPath()) +
+                       "\n"
+                       "\"PackageLocation\"=" +
+                       RegText(packageLocation) +
+                       "\n\n"
+                       "[HKEY_LOCAL_MACHINE\\Software\\Unreal Technology\\Installed Apps\\UnrealTournament]\n"
+                       "\"Folder\"=" +
+                       RegText(GameFolder()) + "\n");
 }
 
 std::string TGameSandbox::StoredValue(const std::string& name) const {

@@ -15,9 +15,9 @@ public:
     // gameFolderName: the last component of the game's folder, any bytes.
     explicit TGameSandbox(const std::string& gameFolderName = "Game");
 
-    std::string GameFolder() const;     // without a trailing delimiter
-    std::string InstalledPath() const;  // with a trailing delimiter
-    std::string PackageFolder() const;  // without a trailing delimiter
+    std::string GameFolder() const;    // without a trailing delimiter
+    std::string InstalledPath() const; // with a trailing delimiter
+    std::string PackageFolder() const; // without a trailing delimiter
     std::string StoreFile() const { return FDir.File("registry.reg"); }
 
     // Makes a package file (any bytes) and returns its full path.

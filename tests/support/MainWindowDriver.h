@@ -38,8 +38,8 @@ struct TShownRow {
     std::string Package, ExportType, ExportTo;
     bool Selected;
     bool operator==(const TShownRow& other) const {
-        return Package == other.Package && ExportType == other.ExportType && ExportTo == other.ExportTo
-               && Selected == other.Selected;
+        return Package == other.Package && ExportType == other.ExportType && ExportTo == other.ExportTo &&
+               Selected == other.Selected;
     }
 };
 

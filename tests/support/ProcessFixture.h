@@ -41,7 +41,7 @@ protected:
     // children started meanwhile inherit them.
     void UseStandin(TProcess& process, const std::vector<std::string>& settings = {}) {
         std::map<std::string, std::string> environment = {{"UCC_STANDIN_SILENT", "1"},
-                                                           {"UCC_STANDIN_REPORT", ReportFile()}};
+                                                          {"UCC_STANDIN_REPORT", ReportFile()}};
         for (const std::string& setting : settings) {
             const std::size_t equals = setting.find('=');
             environment[setting.substr(0, equals)] = setting.substr(equals + 1);

@@ -10,7 +10,8 @@ TStandinReport ReadStandinReport(const std::string& file) {
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind("cwd=", 0) == 0) report.Cwd = line.substr(4);
         if (line.rfind("arg=", 0) == 0) report.Args.push_back(line.substr(4));
-        if (line.rfind("child=", 0) == 0) report.Children.push_back(static_cast<std::uint32_t>(std::stoul(line.substr(6))));
+        if (line.rfind("child=", 0) == 0)
+            report.Children.push_back(static_cast<std::uint32_t>(std::stoul(line.substr(6))));
         if (line.rfind("fd=", 0) == 0) {
             const std::size_t blank = line.find(' ');
             const std::string target = line.substr(blank + 1);

@@ -11,8 +11,7 @@
 TTempDir::TTempDir() {
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        auto candidate = std::filesystem::temp_directory_path() /
-                         ("trovask-test-" + std::to_string(random()));
+        auto candidate = std::filesystem::temp_directory_path() / ("trovask-test-" + std::to_string(random()));
         std::error_code error;
         if (std::filesystem::create_directory(candidate, error)) {
             FPath = candidate;
@@ -24,8 +23,7 @@ TTempDir::TTempDir() {
 
 TTempDir::~TTempDir() {
     std::error_code error;
-    std::filesystem::permissions(FPath, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, error);
+    std::filesystem::permissions(FPath, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, error);
     std::filesystem::remove_all(FPath, error);
 }
 

@@ -30,17 +30,17 @@ namespace {
 
 int ErrorNumber(TFailure failure) {
     switch (failure) {
-    case TFailure::MissingFile:
-    case TFailure::MissingFolderInPath:
-    case TFailure::MissingProgram:
-    case TFailure::MissingStartFolder:
-        return ENOENT;
-    case TFailure::FolderReadAsFile:
-        return EISDIR;
-    case TFailure::NotAProgram:
-        return EACCES;
-    case TFailure::HeldByWriter:
-        return EAGAIN;
+        case TFailure::MissingFile:
+        case TFailure::MissingFolderInPath:
+        case TFailure::MissingProgram:
+        case TFailure::MissingStartFolder:
+            return ENOENT;
+        case TFailure::FolderReadAsFile:
+            return EISDIR;
+        case TFailure::NotAProgram:
+            return EACCES;
+        case TFailure::HeldByWriter:
+            return EAGAIN;
     }
     return 0;
 }

@@ -15,9 +15,7 @@ const std::uint32_t StoppedExitCode = 0xC000013Au;
 
 void UseBinaryStandardOutput() { _setmode(_fileno(stdout), _O_BINARY); }
 
-void SetEnvironmentValue(const std::string& name, const std::string& value) {
-    _putenv_s(name.c_str(), value.c_str());
-}
+void SetEnvironmentValue(const std::string& name, const std::string& value) { _putenv_s(name.c_str(), value.c_str()); }
 
 // An empty value removes the variable, from the C library's copy and the process's.
 void UnsetEnvironmentValue(const std::string& name) { _putenv_s(name.c_str(), ""); }
@@ -33,19 +31,19 @@ namespace {
 
 DWORD ErrorCode(TFailure failure) {
     switch (failure) {
-    case TFailure::MissingFile:
-    case TFailure::MissingProgram:
-        return ERROR_FILE_NOT_FOUND;
-    case TFailure::MissingFolderInPath:
-        return ERROR_PATH_NOT_FOUND;
-    case TFailure::FolderReadAsFile:
-        return ERROR_ACCESS_DENIED;
-    case TFailure::MissingStartFolder:
-        return ERROR_DIRECTORY;
-    case TFailure::NotAProgram:
-        return ERROR_BAD_EXE_FORMAT;
-    case TFailure::HeldByWriter:
-        return ERROR_SHARING_VIOLATION;
+        case TFailure::MissingFile:
+        case TFailure::MissingProgram:
+            return ERROR_FILE_NOT_FOUND;
+        case TFailure::MissingFolderInPath:
+            return ERROR_PATH_NOT_FOUND;
+        case TFailure::FolderReadAsFile:
+            return ERROR_ACCESS_DENIED;
+        case TFailure::MissingStartFolder:
+            return ERROR_DIRECTORY;
+        case TFailure::NotAProgram:
+            return ERROR_BAD_EXE_FORMAT;
+        case TFailure::HeldByWriter:
+            return ERROR_SHARING_VIOLATION;
     }
     return 0;
 }

@@ -2,12 +2,9 @@
 
 #include <filesystem>
 
-
 namespace {
 
-std::string RootName(TRegKey root) {
-    return root == HKEY_CURRENT_USER ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE";
-}
+std::string RootName(TRegKey root) { return root == HKEY_CURRENT_USER ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE"; }
 
 } // namespace
 

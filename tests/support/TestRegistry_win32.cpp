@@ -62,8 +62,8 @@ std::string ListKey(const TTestKey& key, TRegistryView view) {
         DWORD dataSize = sizeof data;
         DWORD type = REG_NONE;
         if (RegEnumValueA(opened, index, name, &nameSize, nullptr, &type, data, &dataSize) != ERROR_SUCCESS) break;
-        text += "\"" + std::string(name, nameSize) + "\"=" +
-                DataText(type, std::string(reinterpret_cast<char*>(data), dataSize)) + "\n";
+        text += "\"" + std::string(name, nameSize) +
+                "\"=" + DataText(type, std::string(reinterpret_cast<char*>(data), dataSize)) + "\n";
     }
     RegCloseKey(opened);
     return text;

@@ -75,10 +75,10 @@ TEST_F(MainWindowExportTest, ExportsEveryRowAndShowsTheRunsLogOnTheLogPage) {
     ASSERT_EQ(logs.size(), 1u);
     const QString logName = FWindow->lblLogFileName->text();
     EXPECT_EQ(StdText(logName), logs[0].string());
-    EXPECT_TRUE(QRegularExpression(QRegularExpression::escape(QtText(FSandbox.InstalledPath()))
-                                   + "Trovask_[0-9A-F]{8}\\.log")
-                    .match(logName)
-                    .hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QRegularExpression::escape(QtText(FSandbox.InstalledPath())) + "Trovask_[0-9A-F]{8}\\.log")
+            .match(logName)
+            .hasMatch())
         << logName.toStdString();
     EXPECT_GE(FWindow->lblLogFileName->width(), FWindow->lblLogFileName->sizeHint().width())
         << "the label grows with its text";
@@ -225,8 +225,8 @@ TEST_F(MainWindowExportTest, PackagesFromSeveralFoldersEachExportTheirOwnFile) {
     const std::string report = ReadFileBytes(FOut.File("report.txt"));
     for (const std::string& file : {FSandbox.PackageFolder() + PathDelim + "Alpha.u",
                                     FSandbox.PackageFolder() + PathDelim + "Beta.u", modPackage}) {
-        EXPECT_NE(report.find("\narg=batchexport\narg=" + file + "\narg=Class\n"), std::string::npos)
-            << file << "\n" << report;
+        EXPECT_NE(report.find("\narg=batchexport\narg=" + file + "\narg=Class\n"), std::string::npos) << file << "\n"
+                                                                                                      << report;
     }
 }
 
@@ -244,8 +244,8 @@ TEST(MainWindowExportBytesTest, ASecondRunUsesTheRowsDestinationByteForByte) {
     AddPackages(window, {sandbox.AddPackage("Alpha.u")});
 
     const std::string game = sandbox.GameFolder() + PathDelim;
-    const std::string command = "  " + game + "System" + PathDelim + "ucc batchexport " + sandbox.PackageFolder()
-                                + PathDelim + "Alpha.u Class uc \"" + game + "Alpha" + PathDelim + "Class\"\r\n";
+    const std::string command = "  " + game + "System" + PathDelim + "ucc batchexport " + sandbox.PackageFolder() +
+                                PathDelim + "Alpha.u Class uc \"" + game + "Alpha" + PathDelim + "Class\"\r\n";
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE(run);
         QTest::mouseClick(window.btnExport, Qt::LeftButton);

@@ -137,8 +137,8 @@ TEST_F(MainWindowLayoutTest, GroupBoxFramesHoldTheirControls) {
 TEST_F(MainWindowLayoutTest, LabelsShowPlainText) {
     TfrmOpenFolder folderChooser;
     TfrmAbout aboutBox;
-    for (const QWidget* window : {static_cast<QWidget*>(&FWindow), static_cast<QWidget*>(&folderChooser),
-                                  static_cast<QWidget*>(&aboutBox)}) {
+    for (const QWidget* window :
+         {static_cast<QWidget*>(&FWindow), static_cast<QWidget*>(&folderChooser), static_cast<QWidget*>(&aboutBox)}) {
         for (const QLabel* label : window->findChildren<QLabel*>()) {
             if (!label->pixmap().isNull()) continue;
             EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
@@ -183,13 +183,20 @@ TEST_F(MainWindowLayoutTest, EnlargedTheListAndMemoGrowAndTheButtonsStayAnchored
         bool Right, Down, Wider, Taller;
     };
     const TFollow follows[] = {
-        {"tsTrovask", false, false, true, true},     {"gbPackage", false, false, true, true},
-        {"lvPackages", false, false, true, true},    {"Label1", false, true, false, false},
-        {"cbExportAll", false, true, false, false},  {"cbExportSelected", false, true, false, false},
-        {"btnOpenPackage", true, true, false, false}, {"gbSACommands", true, true, false, false},
-        {"btnExport", false, false, false, false},   {"gbActivity", false, true, true, false},
-        {"lblCurrentActivity", false, false, true, false}, {"pbarLoadImages", false, true, true, false},
-        {"Label8", false, false, false, false},      {"memoResults", false, false, true, true},
+        {"tsTrovask", false, false, true, true},
+        {"gbPackage", false, false, true, true},
+        {"lvPackages", false, false, true, true},
+        {"Label1", false, true, false, false},
+        {"cbExportAll", false, true, false, false},
+        {"cbExportSelected", false, true, false, false},
+        {"btnOpenPackage", true, true, false, false},
+        {"gbSACommands", true, true, false, false},
+        {"btnExport", false, false, false, false},
+        {"gbActivity", false, true, true, false},
+        {"lblCurrentActivity", false, false, true, false},
+        {"pbarLoadImages", false, true, true, false},
+        {"Label8", false, false, false, false},
+        {"memoResults", false, false, true, true},
     };
     for (const TFollow& f : follows) {
         SCOPED_TRACE(f.Name);
@@ -377,8 +384,8 @@ TEST(MainWindowFocusTest, TabVisitsTheControlsInOrderSkippingDisabledOnes) {
     {
         SCOPED_TRACE("General, a row listed: Export takes its turn");
         AddPackages(window, {sandbox.AddPackage("Botpack.u")});
-        visits({window.btnOpenPackage, window.lvPackages, window.cbExportAll, window.cbExportSelected,
-                window.btnExport, tabs});
+        visits({window.btnOpenPackage, window.lvPackages, window.cbExportAll, window.cbExportSelected, window.btnExport,
+                tabs});
     }
     {
         SCOPED_TRACE("Log");
@@ -425,15 +432,18 @@ INSTANTIATE_TEST_SUITE_P(
     Stores, MainWindowStartupTest,
     ::testing::Values(
         TStartupCase{"SettingsInPlace", [](const TGameSandbox& s) { s.WriteStore(""); }, false, {}, true},
-        TStartupCase{"StoreMissing", [](const TGameSandbox&) {}, true,
+        TStartupCase{"StoreMissing",
+                     [](const TGameSandbox&) {},
+                     true,
                      {"OnCreate: No Software\\Ostrelund\\Trovask\\ available in registry.",
                       "The settings file <store> does not exist: start Trovask again to choose the game's folder, or "
                       "run trovask-install-registry --game DIR in a terminal."},
                      false},
         TStartupCase{"GameKeyMissing",
                      [](const TGameSandbox& s) {
-                         WriteFileBytes(s.StoreFile(), "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Ostrelund\\Trovask]\n"
-                                                       "\"InstalledPath\"=\"/x/\"\n\"PackageLocation\"=\"\"\n");
+                         WriteFileBytes(s.StoreFile(),
+                                        "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Ostrelund\\Trovask]\n"
+                                        "\"InstalledPath\"=\"/x/\"\n\"PackageLocation\"=\"\"\n");
                      },
                      true,
                      {"OnCreate: No Software\\Unreal Technology\\Installed Apps\\UnrealTournament\\ available in "

@@ -76,7 +76,8 @@ protected:
     void PaintExpectedStates() {
         const std::string game = FSandbox.GameFolder();
         for (const std::string& package : Packages) {
-            const std::string destination = game + PathDelim + package.substr(0, package.size() - 2) + PathDelim + "Class";
+            const std::string destination =
+                game + PathDelim + package.substr(0, package.size() - 2) + PathDelim + "Class";
             FWindow->SetCurrentActivity("  " + ComposeExportCommandLine(game, package, "Class", destination));
             FWindow->KeepAlive(); // as the run waits for the tool: the latest line is shown
             PaintPending(*FWindow);
@@ -124,7 +125,12 @@ TEST_F(MainWindowRunTest, CaptionsArePaintedWhenSet) {
          [](TfrmTrovask& w) -> QWidget* { return w.gbActivity; }},
         {"progress", [](TfrmTrovask& w) { w.SetProgress(2, 4); },
          [](TfrmTrovask& w) -> QWidget* { return w.pbarLoadImages; }},
-        {"log file name", [](TfrmTrovask& w) { w.ShowLogPage(); PaintPending(w); w.SetLogFileName("/logs/Trovask_0A1B2C3D.log"); },
+        {"log file name",
+         [](TfrmTrovask& w) {
+             w.ShowLogPage();
+             PaintPending(w);
+             w.SetLogFileName("/logs/Trovask_0A1B2C3D.log");
+         },
          [](TfrmTrovask& w) -> QWidget* { return w.lblLogFileName; }},
     };
     for (const TCase& c : cases) {
@@ -154,12 +160,12 @@ TEST_F(MainWindowRunTest, TheRunIsPaintedAsItGoes) {
     QObject::connect(&sampler, &QTimer::timeout, [&] {
         const QImage shown = OnScreen(*FWindow, FWindow.get());
         FWindow->repaint();
-        samples.push_back({shown == OnScreen(*FWindow, FWindow.get()),
-                           IndexOf(FLabelStates, OnScreen(*FWindow, FWindow->lblCurrentActivity)),
-                           IndexOf(FBarStates, OnScreen(*FWindow, FWindow->pbarLoadImages)),
-                           OnScreen(*FWindow, FWindow->gbActivity, FWindow->lblCurrentActivity->geometry())
-                               == FRunningCaption,
-                           FWindow->isVisible(), FWindow->tsTrovask->currentWidget() == FWindow->tshtTrovask});
+        samples.push_back(
+            {shown == OnScreen(*FWindow, FWindow.get()),
+             IndexOf(FLabelStates, OnScreen(*FWindow, FWindow->lblCurrentActivity)),
+             IndexOf(FBarStates, OnScreen(*FWindow, FWindow->pbarLoadImages)),
+             OnScreen(*FWindow, FWindow->gbActivity, FWindow->lblCurrentActivity->geometry()) == FRunningCaption,
+             FWindow->isVisible(), FWindow->tsTrovask->currentWidget() == FWindow->tshtTrovask});
     });
     sampler.start();
     QTest::mouseClick(FWindow->btnExport, Qt::LeftButton);
@@ -182,9 +188,10 @@ TEST_F(MainWindowRunTest, TheRunIsPaintedAsItGoes) {
     // The run ended whole: the log of every package is in the memo.
     const std::vector<std::string> memo = MemoLines(*FWindow);
     for (const std::string& package : Packages) {
-        EXPECT_EQ(std::count_if(memo.begin(), memo.end(),
-                                [&](const std::string& line) { return line.find(" " + package + " ") != std::string::npos; }),
-                  1)
+        EXPECT_EQ(
+            std::count_if(memo.begin(), memo.end(),
+                          [&](const std::string& line) { return line.find(" " + package + " ") != std::string::npos; }),
+            1)
             << package;
     }
     EXPECT_EQ(std::count(memo.begin(), memo.end(), "ucc output:"), 3);
@@ -429,14 +436,12 @@ TEST_P(MainWindowCloseDuringRunTest, AsksAndOnYesStopsAndQuits) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, MainWindowCloseDuringRunTest,
-                         ::testing::Values(TCloseCase{"CloseBoxYes", PressCloseBox, true},
-                                           TCloseCase{"CloseBoxNo", PressCloseBox, false},
-                                           TCloseCase{"ExitYes", ChooseExit, true},
-                                           TCloseCase{"ExitNo", ChooseExit, false},
-                                           TCloseCase{"SessionEndYes", EndSession, true},
-                                           TCloseCase{"SessionEndNo", EndSession, false}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Ways, MainWindowCloseDuringRunTest,
+    ::testing::Values(TCloseCase{"CloseBoxYes", PressCloseBox, true}, TCloseCase{"CloseBoxNo", PressCloseBox, false},
+                      TCloseCase{"ExitYes", ChooseExit, true}, TCloseCase{"ExitNo", ChooseExit, false},
+                      TCloseCase{"SessionEndYes", EndSession, true}, TCloseCase{"SessionEndNo", EndSession, false}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 // SIGTERM, SIGINT and SIGHUP during a run stop it without asking and end the
 // program, the store written back.

@@ -57,8 +57,8 @@ protected:
         FGame = FTemp.Path() / "Game";
         for (const char* name : {"textures", "Maps", "System"}) fs::create_directories(FGame / name);
         WriteFileBytes((FGame / "ReadMe.txt").string(), "not a folder");
-        FDeep = FGame / "a_rather_long_folder_name_to_widen_the_path" / "another_long_folder_name_here"
-                / "the_folder_at_the_bottom";
+        FDeep = FGame / "a_rather_long_folder_name_to_widen_the_path" / "another_long_folder_name_here" /
+                "the_folder_at_the_bottom";
         fs::create_directories(FDeep);
     }
     void TearDown() override { QDir::setCurrent(FStartFolder); }
@@ -91,7 +91,10 @@ TEST_F(OpenFolderTest, OpensAtTheInitialFolderWithItsChainAndSortedSubfolders) {
     EXPECT_EQ(result, 1);
     QStringList expected{QDir::toNativeSeparators(QDir::rootPath())};
     for (const fs::path& part : FGame.relative_path()) expected << QtText(part.string());
-    expected << "a_rather_long_folder_name_to_widen_the_path" << "Maps" << "System" << "textures";
+    expected << "a_rather_long_folder_name_to_widen_the_path"
+             << "Maps"
+             << "System"
+             << "textures";
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(label, Native(FGame));
     EXPECT_EQ(FForm.FChosenFolder, NativeStd(FGame));

@@ -99,7 +99,8 @@ TEST_F(PackageFileDialogTest, OnlyExistingFilesAreAccepted) {
 
 TEST_F(PackageFileDialogTest, LaterOpeningsStartAtTheFirstFileOfTheLastConfirmedChoice) {
     std::vector<std::string> files;
-    ASSERT_TRUE(Execute(Packages(), files, [](QFileDialog* dialog) { TypeAndEnter(dialog, "\"Beta.u\" \"Alpha.u\""); }));
+    ASSERT_TRUE(
+        Execute(Packages(), files, [](QFileDialog* dialog) { TypeAndEnter(dialog, "\"Beta.u\" \"Alpha.u\""); }));
 
     for (int opening = 0; opening < 2; ++opening) {
         SCOPED_TRACE(opening);

@@ -121,14 +121,15 @@ TEST_P(PackageTableModelDeleteTest, TheViewAndTheListAgreeOnTheRowsThatStayAndTh
     EXPECT_EQ(FView.selectionModel()->selectedRows().size(), selected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PackageTableModelDeleteTest,
-    ::testing::Values(TDeleteCase{"EveryOtherOfTheSelected", 8, {0, 2, 3, 5, 7}, {0, 3, 7}, 0},
-                      TDeleteCase{"AllRows", 4, {1, 2}, {0, 1, 2, 3}, 0},
-                      TDeleteCase{"FirstAndLastWithRowsAdded", 6, {1, 4, 5}, {0, 5}, 2},
-                      TDeleteCase{"NoneWithRowsAdded", 3, {1}, {}, 2},
-                      TDeleteCase{"ARunOfRowsInTheMiddle", 9, {0, 4, 8}, {2, 3, 4, 5, 6}, 0}),
-    [](const ::testing::TestParamInfo<TDeleteCase>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PackageTableModelDeleteTest,
+                         ::testing::Values(TDeleteCase{"EveryOtherOfTheSelected", 8, {0, 2, 3, 5, 7}, {0, 3, 7}, 0},
+                                           TDeleteCase{"AllRows", 4, {1, 2}, {0, 1, 2, 3}, 0},
+                                           TDeleteCase{"FirstAndLastWithRowsAdded", 6, {1, 4, 5}, {0, 5}, 2},
+                                           TDeleteCase{"NoneWithRowsAdded", 3, {1}, {}, 2},
+                                           TDeleteCase{"ARunOfRowsInTheMiddle", 9, {0, 4, 8}, {2, 3, 4, 5, 6}, 0}),
+                         [](const ::testing::TestParamInfo<TDeleteCase>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 // Outside an update each change reaches the view at once.
 TEST_F(PackageTableModelTest, ChangesOutsideAnUpdateReachTheViewAtOnce) {
