@@ -10,7 +10,6 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QStyle>
-#include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QScreen>
 #include <QSettings>
@@ -25,6 +24,7 @@
 
 #include "engine/PackageColumns.h"
 #include "tests/support/GameSandbox.h"
+#include "tests/support/GroupBoxOption.h"
 #include "tests/support/GuiTestMain.h"
 #include "tests/support/MainWindowDriver.h"
 #include "ui/About.h"
@@ -115,12 +115,7 @@ TEST_F(MainWindowLayoutTest, GroupBoxFramesHoldTheirControls) {
     ASSERT_EQ(boxes.size(), 3);
     for (const QGroupBox* box : boxes) {
         SCOPED_TRACE(box->objectName().toStdString());
-        QStyleOptionGroupBox option;
-        option.initFrom(box);
-        option.text = box->title();
-        option.lineWidth = 1;
-        option.textAlignment = box->alignment();
-        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        const QStyleOptionGroupBox option = GroupBoxOption(box);
         const QStyle* style = box->style();
         const QRect contents = style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, box);
         const QRect caption = style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);

@@ -12,7 +12,6 @@
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -26,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/GroupBoxOption.h"
 #include "tests/support/GuiTestMain.h"
 #include "ui/About.h"
 #include "ui/MainWindow.h"
@@ -64,12 +64,7 @@ std::vector<TCaptionPlace> CaptionPlaces(QWidget* widget) {
         return {{Drawn(button->text()), contents}};
     }
     if (auto* box = qobject_cast<QGroupBox*>(widget)) {
-        QStyleOptionGroupBox option;
-        option.initFrom(box);
-        option.text = box->title();
-        option.lineWidth = 1;
-        option.textAlignment = box->alignment();
-        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        const QStyleOptionGroupBox option = GroupBoxOption(box);
         return {
             {Drawn(box->title()), style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box)}};
     }
