@@ -80,7 +80,9 @@ TEST_F(MainWindowExportTest, ExportsEveryRowAndShowsTheRunsLogOnTheLogPage) {
             .match(logName)
             .hasMatch())
         << logName.toStdString();
-    EXPECT_GE(FWindow->lblLogFileName->width(), FWindow->lblLogFileName->sizeHint().width())
+    // Measured as the label draws it: its size hint rounds differently and may be a pixel wider.
+    const QLabel* nameLabel = FWindow->lblLogFileName;
+    EXPECT_GE(nameLabel->contentsRect().width(), nameLabel->fontMetrics().horizontalAdvance(logName))
         << "the label grows with its text";
     const std::vector<std::string> logLines = SplitCrLf(ReadFileBytes(logs[0].string()));
     std::vector<std::string> memo = {"", "**** LOG ****"};
