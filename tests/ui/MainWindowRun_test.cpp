@@ -493,7 +493,7 @@ TEST_F(MainWindowRunTest, LogFileNameStaysOnThePage) {
 
     FWindow->SetLogFileName(shortName);
     EXPECT_EQ(StdText(label->text()), shortName);
-    EXPECT_GE(label->width(), label->sizeHint().width());
+    EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(label->text()));
     EXPECT_EQ(StdText(label->toolTip()), shortName);
 
     FWindow->SetLogFileName(longName);
