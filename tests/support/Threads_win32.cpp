@@ -22,6 +22,20 @@ const void* StartAddress(DWORD threadId) {
     return start;
 }
 
+// Calls visit with the id of each thread of this program; false when the
+// system gives no list of threads.
+template <typename Visit>
+bool ForEachThreadOfThisProgram(Visit visit) {
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return false;
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        if (entry.th32OwnerProcessID == GetCurrentProcessId()) visit(entry.th32ThreadID);
+    CloseHandle(snapshot);
+    return true;
+}
+
 } // namespace
 
 // The main thread and the threads the program started through the C runtime,
@@ -32,37 +46,26 @@ int ThreadCount() {
     MODULEINFO runtime{};
     GetModuleInformation(GetCurrentProcess(), GetModuleHandleA("msvcrt.dll"), &runtime, sizeof runtime);
     const auto* base = static_cast<const char*>(runtime.lpBaseOfDll);
-    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return -1;
-    THREADENTRY32 entry{};
-    entry.dwSize = sizeof entry;
     int count = 1;
-    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
-        if (entry.th32OwnerProcessID != GetCurrentProcessId()) continue;
-        const auto* start = static_cast<const char*>(StartAddress(entry.th32ThreadID));
+    const bool listed = ForEachThreadOfThisProgram([&](DWORD threadId) {
+        const auto* start = static_cast<const char*>(StartAddress(threadId));
         if (!start || (start >= base && start < base + runtime.SizeOfImage)) ++count;
-    }
-    CloseHandle(snapshot);
-    return count;
+    });
+    return listed ? count : -1;
 }
 
 double OtherThreadsProcessorSeconds() {
-    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return -1;
-    THREADENTRY32 entry{};
-    entry.dwSize = sizeof entry;
     ULONGLONG hundredNs = 0;
-    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
-        if (entry.th32OwnerProcessID != GetCurrentProcessId() || entry.th32ThreadID == GetCurrentThreadId()) continue;
-        const HANDLE thread = OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ThreadID);
-        if (!thread) continue;
+    const bool listed = ForEachThreadOfThisProgram([&](DWORD threadId) {
+        if (threadId == GetCurrentThreadId()) return;
+        const HANDLE thread = OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, threadId);
+        if (!thread) return;
         FILETIME created, ended, kernel, user;
         if (GetThreadTimes(thread, &created, &ended, &kernel, &user)) {
             for (const FILETIME& time : {kernel, user})
                 hundredNs += (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
         }
         CloseHandle(thread);
-    }
-    CloseHandle(snapshot);
-    return static_cast<double>(hundredNs) / 1e7;
+    });
+    return listed ? static_cast<double>(hundredNs) / 1e7 : -1;
 }
