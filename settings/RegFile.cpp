@@ -233,8 +233,11 @@ TRegFile TRegFile::Empty(const std::string& fileName) {
 }
 
 std::string TRegFile::Bytes() const {
-    std::string bytes = FBom;
-    bytes.reserve(FBytes.size());
+    std::size_t size = FBom.size();
+    for (const TLine& line : FLines) size += line.Length;
+    std::string bytes;
+    bytes.reserve(size); // a file as large as the store is never held twice over
+    bytes = FBom;
     for (const TLine& line : FLines) {
         if (line.Written) {
             bytes += FWritten[line.Offset].Raw;
