@@ -320,6 +320,11 @@ void TRegFile::Fail(std::size_t index, const std::string& what) const {
 
 void TRegFile::Index() {
     FSections.clear();
+    FValues.clear();
+    // Room for one of each per line, the most a file can hold: the vectors never
+    // move while they fill, and the pages they leave untouched take no memory.
+    FSections.reserve(FLines.size());
+    FValues.reserve(FLines.size());
     if (FLines.empty())
         Fail(0, std::string("the file is empty; its first line must be \"") + UnicodeHeader + "\" or \"" + AnsiHeader +
                     "\"");
@@ -357,6 +362,7 @@ void TRegFile::Index() {
                 Fail(index, "empty key name in the key path");
         }
         section.LastLine = index;
+        section.FirstValue = section.EndValue = FValues.size();
         FSections.push_back(std::move(section));
     }
 }
@@ -439,7 +445,8 @@ void TRegFile::IndexValue(std::size_t& index, const std::string& text) {
     entry.FirstLine = first;
     entry.LastLine = index;
     FSections.back().LastLine = index;
-    FSections.back().Values.push_back(std::move(entry));
+    FValues.push_back(std::move(entry));
+    FSections.back().EndValue = FValues.size();
 }
 
 bool TRegFile::KeyExists(TRegKey root, const std::string& path) const {
@@ -453,13 +460,19 @@ bool TRegFile::KeyExists(TRegKey root, const std::string& path) const {
     return false;
 }
 
-const TRegFile::TValue* TRegFile::FindValue(TRegKey root, const std::string& path, const std::string& name) const {
+const TRegFile::TValueEntry* TRegFile::LastDefinition(TRegKey root, const std::string& path,
+                                                      const std::string& name) const {
     const TValueEntry* found = nullptr;
     for (const TSection& section : FSections) {
         if (section.Root != root || !EqualNoCase(section.Path, path)) continue;
-        for (const TValueEntry& entry : section.Values)
-            if (EqualNoCase(entry.Name, name)) found = &entry;
+        for (std::size_t value = section.FirstValue; value < section.EndValue; ++value)
+            if (EqualNoCase(FValues[value].Name, name)) found = &FValues[value];
     }
+    return found;
+}
+
+const TRegFile::TValue* TRegFile::FindValue(TRegKey root, const std::string& path, const std::string& name) const {
+    const TValueEntry* found = LastDefinition(root, path, name);
     if (!found) return nullptr;
     if (found->Undecodable) Fail(found->FirstLine, "the value's text is not UTF-16");
     return &found->Value;
@@ -498,12 +511,7 @@ long TRegFile::SetString(TRegKey root, const std::string& path, const std::strin
     for (const std::string* part : {&name, &text})
         if (part->find_first_of(std::string("\r\n\0", 3)) != std::string::npos) return ERROR_INVALID_PARAMETER;
     if (!KeyExists(root, path)) return ERROR_KEY_DELETED;
-    const TValueEntry* last = nullptr;
-    for (const TSection& section : FSections) {
-        if (section.Root != root || !EqualNoCase(section.Path, path)) continue;
-        for (const TValueEntry& entry : section.Values)
-            if (EqualNoCase(entry.Name, name)) last = &entry;
-    }
+    const TValueEntry* last = LastDefinition(root, path, name);
     // A value keeps the spelling of its name when it is written over.
     const std::string& spelling = last ? last->Name : name;
     const std::string line = (spelling.empty() ? std::string("@") : Quote(spelling)) + "=" + Quote(text);

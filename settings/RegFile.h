@@ -77,8 +77,9 @@ private:
     struct TSection {
         TRegKey Root = 0;
         std::string Path;
-        std::size_t LastLine = 0; // the key line or the last line of its last value
-        std::vector<TValueEntry> Values;
+        std::size_t LastLine = 0;   // the key line or the last line of its last value
+        std::size_t FirstValue = 0; // its values: [FirstValue, EndValue) in FValues
+        std::size_t EndValue = 0;
     };
 
     explicit TRegFile(std::string fileName) : FFileName(std::move(fileName)) {}
@@ -93,6 +94,7 @@ private:
     std::string Encode(const std::string& text) const;
     void InsertLine(std::size_t after, const std::string& text);
     std::size_t LastSectionOf(TRegKey root, const std::string& path) const;
+    const TValueEntry* LastDefinition(TRegKey root, const std::string& path, const std::string& name) const;
 
     std::string FFileName;
     TEncoding FEncoding = TEncoding::Bytes;
@@ -103,4 +105,5 @@ private:
     std::vector<TLine> FLines;
     std::vector<TWrittenLine> FWritten;
     std::vector<TSection> FSections;
+    std::vector<TValueEntry> FValues; // in the order of the file
 };
