@@ -5,10 +5,15 @@
 // and once with a new one (the file is written back). The floor is one read
 // and parse of the file. Each figure is the best of a few rounds, since the
 // machine is shared; the processor time is printed beside the wall time.
+// The peak resident memory of each, run once in a child of its own, is
+// printed above an idle child's and against the file's size.
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -108,20 +113,49 @@ void Report(const char* what, const TTimes& measured, const TTimes& floor) {
     line("cpu", measured.cpu, floor.cpu);
 }
 
+// Runs run in a child of its own; returns the child's peak resident memory in
+// MB. The child starts from this process's memory, so this process holds no
+// large data of its own.
+double InChild(const std::function<void()>& run) {
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+        run();
+        std::fflush(stdout);
+        _exit(0);
+    }
+    int status = 0;
+    rusage usage;
+    wait4(child, &status, 0, &usage);
+    return static_cast<double>(usage.ru_maxrss) * 1024 / 1e6;
+}
+
 } // namespace
 
 int main() {
     TTempDir dir;
     const std::string file = dir.File("registry.reg");
-    WriteFileBytes(file, Utf16(StoreText()));
-    std::printf("store: %.1f MB, %d keys\n", static_cast<double>(ReadFileBytes(file).size()) / 1e6, Keys);
+    InChild([&] { WriteFileBytes(file, Utf16(StoreText())); });
+    const double megabytes = static_cast<double>(std::filesystem::file_size(file)) / 1e6;
+    std::printf("store: %.1f MB, %d keys\n", megabytes, Keys);
     TEnvOverride store("TROVASK_REGISTRY", file);
 
-    const TTimes parse = Best([&] { TRegFile::Parse(ReadFileBytes(file), file); });
-    const TTimes unchanged = Best([] { StartAndExit("/games/ut/System"); });
-    Report("start and exit, package location unchanged", unchanged, parse);
-    int round = 0;
-    const TTimes written = Best([&round] { StartAndExit("/packages/" + std::to_string(round++)); });
-    Report("start and exit, package location written back", written, parse);
+    const double idle = InChild([] {});
+    const auto peak = [&](const char* what, const std::function<void()>& run) {
+        const double above = InChild(run) - idle;
+        std::printf("peak memory, %s: %.1f MB above an idle child's %.1f MB, %.2fx the file\n", what, above, idle,
+                    above / megabytes);
+    };
+    peak("one read and parse", [&] { TRegFile::Parse(ReadFileBytes(file), file); });
+    peak("start and exit, package location unchanged", [] { StartAndExit("/games/ut/System"); });
+    InChild([&] {
+        const TTimes parse = Best([&] { TRegFile::Parse(ReadFileBytes(file), file); });
+        const TTimes unchanged = Best([] { StartAndExit("/games/ut/System"); });
+        Report("start and exit, package location unchanged", unchanged, parse);
+        int round = 0;
+        const TTimes written = Best([&round] { StartAndExit("/packages/" + std::to_string(round++)); });
+        Report("start and exit, package location written back", written, parse);
+    });
+    peak("start and exit, package location written back", [] { StartAndExit("/packages/peak"); });
     return 0;
 }

@@ -57,7 +57,7 @@ std::vector<TSetupValue> WriteSetup(const std::string& fileName, const std::stri
                 if (onlyNewFile) return ERROR_SUCCESS;
                 std::string bytes;
                 if (const long read = current.Read(bytes)) return read;
-                file = TRegFile::Parse(bytes, fileName);
+                file = TRegFile::Parse(std::move(bytes), fileName);
             } else {
                 file = TRegFile::Empty(fileName);
             }

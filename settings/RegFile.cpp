@@ -1,6 +1,7 @@
 #include "settings/RegFile.h"
 
 #include <cctype>
+#include <cstring>
 #include <utility>
 
 #include "settings/RegistryException.h"
@@ -73,8 +74,9 @@ std::uint32_t Unit16(const std::string& bytes, std::size_t at) {
     return static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned char>(bytes[at + 1]) << 8);
 }
 
-// UTF-16LE bytes [begin, end) to UTF-8; false on an odd length or a lone surrogate.
-bool Utf16ToUtf8(const std::string& bytes, std::size_t begin, std::size_t end, std::string& out) {
+// UTF-16LE bytes [begin, end) to UTF-8 (only checked when out is null); false on
+// an odd length or a lone surrogate.
+bool Utf16ToUtf8(const std::string& bytes, std::size_t begin, std::size_t end, std::string* out) {
     if ((end - begin) % 2 != 0) return false;
     for (std::size_t at = begin; at < end; at += 2) {
         std::uint32_t code = Unit16(bytes, at);
@@ -86,7 +88,7 @@ bool Utf16ToUtf8(const std::string& bytes, std::size_t begin, std::size_t end, s
             code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
             at += 2;
         }
-        AppendUtf8(code, out);
+        if (out) AppendUtf8(code, *out);
     }
     return true;
 }
@@ -194,6 +196,14 @@ std::string Quote(const std::string& text) {
     return quoted + '"';
 }
 
+// The line feeds in bytes from start, or a few more in UTF-16: enough room for the lines.
+std::size_t LineFeeds(const std::string& bytes, std::size_t start, std::size_t unit) {
+    std::size_t count = 0;
+    for (std::size_t at = start; at + unit <= bytes.size(); at += unit)
+        if (bytes[at] == '\n') ++count;
+    return count;
+}
+
 bool IsStringType(std::uint32_t type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
 
 } // namespace
@@ -207,24 +217,59 @@ bool RootKeyFromName(const std::string& name, TRegKey& root) {
     return false;
 }
 
-TRegFile TRegFile::Parse(const std::string& bytes, const std::string& fileName) {
+TRegFile TRegFile::Parse(std::string bytes, const std::string& fileName) {
     TRegFile file(fileName);
-    file.SplitLines(bytes);
+    file.FBytes = std::move(bytes);
+    file.SplitLines(file.FBytes);
     file.Index();
     return file;
 }
 
 TRegFile TRegFile::Empty(const std::string& fileName) {
     TRegFile file(fileName);
-    file.FLines.push_back({UnicodeHeader, "\n", std::string(UnicodeHeader) + "\n"});
+    file.FLines.push_back(file.WrittenLine(UnicodeHeader, std::string(UnicodeHeader) + "\n", TEol::Lf));
     file.Index();
     return file;
 }
 
 std::string TRegFile::Bytes() const {
-    std::string bytes = FBom;
-    for (const TLine& line : FLines) bytes += line.Raw;
+    std::size_t size = FBom.size();
+    for (const TLine& line : FLines) size += line.Length;
+    std::string bytes;
+    bytes.reserve(size); // a file as large as the store is never held twice over
+    bytes = FBom;
+    for (const TLine& line : FLines) {
+        if (line.Written) {
+            bytes += FWritten[line.Offset].Raw;
+        } else {
+            bytes.append(FBytes, line.Offset, line.Length);
+        }
+    }
     return bytes;
+}
+
+std::string TRegFile::LineText(std::size_t index) const {
+    const TLine& line = FLines[index];
+    if (line.Written) return FWritten[line.Offset].Text;
+    const std::size_t unit = FEncoding == TEncoding::Utf16LE ? 2 : 1;
+    const std::size_t textLength = line.Length - std::strlen(EolText(line.Eol)) * unit;
+    if (unit == 1) return FBytes.substr(line.Offset, textLength);
+    std::string text;
+    Utf16ToUtf8(FBytes, line.Offset, line.Offset + textLength, &text); // checked when split
+    return text;
+}
+
+const char* TRegFile::EolText(TEol eol) { return eol == TEol::CrLf ? "\r\n" : eol == TEol::Lf ? "\n" : ""; }
+
+std::string TRegFile::LineBytes(std::size_t index) const {
+    const TLine& line = FLines[index];
+    return line.Written ? FWritten[line.Offset].Raw : FBytes.substr(line.Offset, line.Length);
+}
+
+TRegFile::TLine TRegFile::WrittenLine(const std::string& text, std::string raw, TEol eol) {
+    const std::size_t length = raw.size();
+    FWritten.push_back({text, std::move(raw)});
+    return {FWritten.size() - 1, length, eol, true};
 }
 
 void TRegFile::SplitLines(const std::string& bytes) {
@@ -240,6 +285,7 @@ void TRegFile::SplitLines(const std::string& bytes) {
 
     const std::size_t unit = FEncoding == TEncoding::Utf16LE ? 2 : 1;
     const std::size_t whole = bytes.size() - (bytes.size() - start) % unit;
+    FLines.reserve(LineFeeds(bytes, start, unit) + 1);
     std::size_t lineStart = start;
     for (std::size_t at = start; at < whole; at += unit) {
         const bool lineFeed = bytes[at] == '\n' && (unit == 1 || bytes[at + 1] == '\0');
@@ -247,26 +293,21 @@ void TRegFile::SplitLines(const std::string& bytes) {
         if (!lineFeed && !last) continue;
         const std::size_t lineEnd = at + unit;
         std::size_t textEnd = lineFeed ? at : lineEnd;
-        TLine line;
+        TLine line{lineStart, lineEnd - lineStart, TEol::None, false};
         if (lineFeed) {
             const bool cr = textEnd >= lineStart + unit && bytes[textEnd - unit] == '\r' &&
                             (unit == 1 || bytes[textEnd - 1] == '\0');
             if (cr) textEnd -= unit;
-            line.Eol = cr ? "\r\n" : "\n";
+            line.Eol = cr ? TEol::CrLf : TEol::Lf;
         }
-        line.Raw = bytes.substr(lineStart, lineEnd - lineStart);
-        if (unit == 1) {
-            line.Text = bytes.substr(lineStart, textEnd - lineStart);
-        } else if (!Utf16ToUtf8(bytes, lineStart, textEnd, line.Text)) {
-            FLines.push_back(line);
-            Fail(FLines.size() - 1, "the text is not valid UTF-16");
-        }
-        FLines.push_back(std::move(line));
+        if (unit == 2 && !Utf16ToUtf8(bytes, lineStart, textEnd, nullptr))
+            Fail(FLines.size(), "the text is not valid UTF-16");
+        FLines.push_back(line);
         lineStart = lineEnd;
     }
     if (whole != bytes.size()) Fail(FLines.size(), "the UTF-16 file ends in half a character");
     for (const TLine& line : FLines)
-        if (!line.Eol.empty()) {
+        if (line.Eol != TEol::None) {
             FEol = line.Eol;
             break;
         }
@@ -279,10 +320,15 @@ void TRegFile::Fail(std::size_t index, const std::string& what) const {
 
 void TRegFile::Index() {
     FSections.clear();
+    FValues.clear();
+    // Room for one of each per line, the most a file can hold: the vectors never
+    // move while they fill, and the pages they leave untouched take no memory.
+    FSections.reserve(FLines.size());
+    FValues.reserve(FLines.size());
     if (FLines.empty())
         Fail(0, std::string("the file is empty; its first line must be \"") + UnicodeHeader + "\" or \"" + AnsiHeader +
                     "\"");
-    const std::string header = TrimRight(FLines[0].Text);
+    const std::string header = TrimRight(LineText(0));
     if (header == UnicodeHeader) {
         FUnicode = true;
     } else if (header == AnsiHeader) {
@@ -293,12 +339,12 @@ void TRegFile::Index() {
     }
 
     for (std::size_t index = 1; index < FLines.size(); ++index) {
-        const std::string text = TrimRight(TrimLeft(FLines[index].Text));
+        const std::string text = TrimRight(TrimLeft(LineText(index)));
         if (text.find('\0') != std::string::npos) Fail(index, "the line holds a NUL character");
         if (text.empty() || text[0] == ';') continue;
         if (text[0] == '"' || text[0] == '@') {
             if (FSections.empty()) Fail(index, "a value before the first key line");
-            IndexValue(index);
+            IndexValue(index, text);
             continue;
         }
         if (text[0] != '[') Fail(index, "expected a key line \"[...]\", a value line or a comment");
@@ -316,13 +362,14 @@ void TRegFile::Index() {
                 Fail(index, "empty key name in the key path");
         }
         section.LastLine = index;
+        section.FirstValue = section.EndValue = FValues.size();
         FSections.push_back(std::move(section));
     }
 }
 
-void TRegFile::IndexValue(std::size_t& index) {
+// text: the value's first line without blanks at either end.
+void TRegFile::IndexValue(std::size_t& index, const std::string& text) {
     const std::size_t first = index;
-    const std::string text = TrimRight(TrimLeft(FLines[index].Text));
     TValueEntry entry;
     std::size_t at = 1;
     if (text[0] == '"') {
@@ -364,8 +411,9 @@ void TRegFile::IndexValue(std::size_t& index) {
         while (!list.empty() && list.back() == '\\') {
             list.pop_back();
             if (++index == FLines.size()) Fail(index - 1, "the last line ends in a continuation");
-            if (FLines[index].Text.find('\0') != std::string::npos) Fail(index, "the line holds a NUL character");
-            list += TrimRight(TrimLeft(FLines[index].Text));
+            const std::string next = LineText(index);
+            if (next.find('\0') != std::string::npos) Fail(index, "the line holds a NUL character");
+            list += TrimRight(TrimLeft(next));
         }
         std::string bytes;
         std::size_t start = 0;
@@ -382,7 +430,7 @@ void TRegFile::IndexValue(std::size_t& index) {
         // so that the file remains usable; reading the value is refused.
         if (IsStringType(type) && FUnicode) {
             std::string utf8;
-            if (Utf16ToUtf8(bytes, 0, bytes.size(), utf8)) {
+            if (Utf16ToUtf8(bytes, 0, bytes.size(), &utf8)) {
                 bytes = utf8;
             } else {
                 entry.Undecodable = true;
@@ -397,7 +445,8 @@ void TRegFile::IndexValue(std::size_t& index) {
     entry.FirstLine = first;
     entry.LastLine = index;
     FSections.back().LastLine = index;
-    FSections.back().Values.push_back(std::move(entry));
+    FValues.push_back(std::move(entry));
+    FSections.back().EndValue = FValues.size();
 }
 
 bool TRegFile::KeyExists(TRegKey root, const std::string& path) const {
@@ -411,13 +460,19 @@ bool TRegFile::KeyExists(TRegKey root, const std::string& path) const {
     return false;
 }
 
-const TRegFile::TValue* TRegFile::FindValue(TRegKey root, const std::string& path, const std::string& name) const {
+const TRegFile::TValueEntry* TRegFile::LastDefinition(TRegKey root, const std::string& path,
+                                                      const std::string& name) const {
     const TValueEntry* found = nullptr;
     for (const TSection& section : FSections) {
         if (section.Root != root || !EqualNoCase(section.Path, path)) continue;
-        for (const TValueEntry& entry : section.Values)
-            if (EqualNoCase(entry.Name, name)) found = &entry;
+        for (std::size_t value = section.FirstValue; value < section.EndValue; ++value)
+            if (EqualNoCase(FValues[value].Name, name)) found = &FValues[value];
     }
+    return found;
+}
+
+const TRegFile::TValue* TRegFile::FindValue(TRegKey root, const std::string& path, const std::string& name) const {
+    const TValueEntry* found = LastDefinition(root, path, name);
     if (!found) return nullptr;
     if (found->Undecodable) Fail(found->FirstLine, "the value's text is not UTF-16");
     return &found->Value;
@@ -438,17 +493,15 @@ std::string TRegFile::Encode(const std::string& text) const {
 }
 
 void TRegFile::InsertLine(std::size_t after, const std::string& text) {
-    TLine& previous = FLines[after];
-    if (previous.Eol.empty()) {
-        previous.Eol = FEol;
-        previous.Raw += Encode(FEol);
-    }
-    FLines.insert(FLines.begin() + static_cast<std::ptrdiff_t>(after) + 1, TLine{text, FEol, Encode(text + FEol)});
+    const std::string eol = EolText(FEol);
+    if (FLines[after].Eol == TEol::None)
+        FLines[after] = WrittenLine(LineText(after), LineBytes(after) + Encode(eol), FEol);
+    FLines.insert(FLines.begin() + static_cast<std::ptrdiff_t>(after) + 1, WrittenLine(text, Encode(text + eol), FEol));
 }
 
 void TRegFile::AddKey(TRegKey root, const std::string& path) {
     std::size_t last = FLines.size() - 1;
-    if (!TrimLeft(FLines[last].Text).empty()) InsertLine(last++, "");
+    if (!TrimLeft(LineText(last)).empty()) InsertLine(last++, "");
     InsertLine(last, std::string("[") + RootName(root) + "\\" + path + "]");
     Index();
 }
@@ -458,12 +511,7 @@ long TRegFile::SetString(TRegKey root, const std::string& path, const std::strin
     for (const std::string* part : {&name, &text})
         if (part->find_first_of(std::string("\r\n\0", 3)) != std::string::npos) return ERROR_INVALID_PARAMETER;
     if (!KeyExists(root, path)) return ERROR_KEY_DELETED;
-    const TValueEntry* last = nullptr;
-    for (const TSection& section : FSections) {
-        if (section.Root != root || !EqualNoCase(section.Path, path)) continue;
-        for (const TValueEntry& entry : section.Values)
-            if (EqualNoCase(entry.Name, name)) last = &entry;
-    }
+    const TValueEntry* last = LastDefinition(root, path, name);
     // A value keeps the spelling of its name when it is written over.
     const std::string& spelling = last ? last->Name : name;
     const std::string line = (spelling.empty() ? std::string("@") : Quote(spelling)) + "=" + Quote(text);
@@ -473,9 +521,9 @@ long TRegFile::SetString(TRegKey root, const std::string& path, const std::strin
     if (last) {
         const std::size_t first = last->FirstLine;
         const auto begin = FLines.begin() + static_cast<std::ptrdiff_t>(first);
-        const std::string eol = FLines[last->LastLine].Eol;
+        const TEol eol = FLines[last->LastLine].Eol;
         FLines.erase(begin + 1, FLines.begin() + static_cast<std::ptrdiff_t>(last->LastLine) + 1);
-        FLines[first] = TLine{line, eol, Encode(line + eol)};
+        FLines[first] = WrittenLine(line, Encode(line + EolText(eol)), eol);
     } else {
         if (LastSectionOf(root, path) == std::string::npos) AddKey(root, path);
         InsertLine(FSections[LastSectionOf(root, path)].LastLine, line);

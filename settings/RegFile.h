@@ -28,7 +28,7 @@ public:
 
     // Raises ERegistryException naming fileName and the line when bytes are not a
     // registry file.
-    static TRegFile Parse(const std::string& bytes, const std::string& fileName);
+    static TRegFile Parse(std::string bytes, const std::string& fileName);
     // A file holding only the header.
     static TRegFile Empty(const std::string& fileName);
 
@@ -52,11 +52,20 @@ public:
 
 private:
     enum class TEncoding { Bytes, Utf8Bom, Utf16LE };
+    enum class TEol : std::uint8_t { None, Lf, CrLf }; // None: a last line without one
 
+    // A line as read refers to its bytes in FBytes; its text is decoded when
+    // needed, so that a large file is held once. A line written since is held
+    // whole in FWritten.
     struct TLine {
-        std::string Text; // decoded to UTF-8, without its line end
-        std::string Eol;  // "\r\n", "\n" or "" for a last line without one
-        std::string Raw;  // the line's bytes in the file, line end included
+        std::size_t Offset = 0; // in FBytes, or the index in FWritten
+        std::size_t Length = 0; // the line's bytes, line end included
+        TEol Eol = TEol::None;
+        bool Written = false;
+    };
+    struct TWrittenLine {
+        std::string Text; // UTF-8, without its line end
+        std::string Raw;  // encoded, line end included
     };
     struct TValueEntry {
         std::string Name;
@@ -68,24 +77,33 @@ private:
     struct TSection {
         TRegKey Root = 0;
         std::string Path;
-        std::size_t LastLine = 0; // the key line or the last line of its last value
-        std::vector<TValueEntry> Values;
+        std::size_t LastLine = 0;   // the key line or the last line of its last value
+        std::size_t FirstValue = 0; // its values: [FirstValue, EndValue) in FValues
+        std::size_t EndValue = 0;
     };
 
     explicit TRegFile(std::string fileName) : FFileName(std::move(fileName)) {}
     void SplitLines(const std::string& bytes);
     void Index();
-    void IndexValue(std::size_t& index);
+    void IndexValue(std::size_t& index, const std::string& text);
+    std::string LineText(std::size_t index) const;
+    std::string LineBytes(std::size_t index) const;
+    static const char* EolText(TEol eol);
+    TLine WrittenLine(const std::string& text, std::string raw, TEol eol);
     [[noreturn]] void Fail(std::size_t index, const std::string& what) const;
     std::string Encode(const std::string& text) const;
     void InsertLine(std::size_t after, const std::string& text);
     std::size_t LastSectionOf(TRegKey root, const std::string& path) const;
+    const TValueEntry* LastDefinition(TRegKey root, const std::string& path, const std::string& name) const;
 
     std::string FFileName;
     TEncoding FEncoding = TEncoding::Bytes;
     std::string FBom;
-    std::string FEol = "\n";
+    TEol FEol = TEol::Lf;
     bool FUnicode = true; // "Windows Registry Editor Version 5.00"; false for REGEDIT4
+    std::string FBytes;   // the file as read
     std::vector<TLine> FLines;
+    std::vector<TWrittenLine> FWritten;
     std::vector<TSection> FSections;
+    std::vector<TValueEntry> FValues; // in the order of the file
 };

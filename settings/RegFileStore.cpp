@@ -54,7 +54,7 @@ long TRegFileStore::Reparse(const TStoreFileVersion& version, const std::functio
     FParsed.reset();
     std::string bytes;
     if (const long result = read(bytes)) return result;
-    FParsed = TRegFile::Parse(bytes, FFileName);
+    FParsed = TRegFile::Parse(std::move(bytes), FFileName);
     return ERROR_SUCCESS;
 }
 

@@ -86,24 +86,31 @@ TEST(RegFileRoundTrip, ChangesOnlyTheValueWrittenInEveryFileForm) {
 }
 
 TEST(RegFileRoundTrip, AddsAMissingValueAfterTheKeysLastValue) {
-    const TFileForm& form = FileForms[1];
-    const std::string original = HandWritten(form, "x", false);
-    TRegFile file = TRegFile::Parse(original, "store.reg");
+    for (const TFileForm& form : {FileForms[1], FileForms[4]}) {
+        SCOPED_TRACE(form.Name);
+        const std::string original = HandWritten(form, "x", false);
+        TRegFile file = TRegFile::Parse(original, "store.reg");
 
-    ASSERT_EQ(file.SetString(HKEY_LOCAL_MACHINE, Product, "New", "a \"quoted\" C:\\path"), ERROR_SUCCESS);
-    // The game's key ends the file without a line end: the new value of the
-    // last key must not be glued onto it.
-    ASSERT_EQ(file.SetString(HKEY_LOCAL_MACHINE, "Software\\Unreal Technology\\Installed Apps\\UnrealTournament",
-                             "Other", "o"),
-              ERROR_SUCCESS);
-    const std::string expected =
-        ReplaceOnce(ReplaceOnce(original, "\"Zzz\"=dword:0000002a\r\n",
-                                "\"Zzz\"=dword:0000002a\r\n\"New\"=\"a \\\"quoted\\\" C:\\\\path\"\r\n"),
-                    "Tournament\"", "Tournament\"\r\n\"Other\"=\"o\"\r\n");
-    EXPECT_EQ(file.Bytes(), expected);
+        ASSERT_EQ(file.SetString(HKEY_LOCAL_MACHINE, Product, "New", "a \"quoted\" C:\\path"), ERROR_SUCCESS);
+        // The game's key ends the file without a line end: the new value of the
+        // last key must not be glued onto it.
+        ASSERT_EQ(file.SetString(HKEY_LOCAL_MACHINE, "Software\\Unreal Technology\\Installed Apps\\UnrealTournament",
+                                 "Other", "o"),
+                  ERROR_SUCCESS);
+        TFileForm plain = form;
+        plain.Encode = Plain;
+        const std::string expected = form.Encode(
+            ReplaceOnce(ReplaceOnce(HandWritten(plain, "x", false), "\"Zzz\"=dword:0000002a\r\n",
+                                    "\"Zzz\"=dword:0000002a\r\n\"New\"=\"a \\\"quoted\\\" C:\\\\path\"\r\n"),
+                        "Tournament\"", "Tournament\"\r\n\"Other\"=\"o\"\r\n"));
+        EXPECT_EQ(file.Bytes(), expected);
 
-    const TRegFile reread = TRegFile::Parse(file.Bytes(), "store.reg");
-    EXPECT_EQ(TextValue(reread, HKEY_LOCAL_MACHINE, Product, "NEW"), std::string("a \"quoted\" C:\\path", 19));
+        const TRegFile reread = TRegFile::Parse(file.Bytes(), "store.reg");
+        EXPECT_EQ(TextValue(reread, HKEY_LOCAL_MACHINE, Product, "NEW"), std::string("a \"quoted\" C:\\path", 19));
+        EXPECT_EQ(TextValue(reread, HKEY_LOCAL_MACHINE, "Software\\Unreal Technology\\Installed Apps\\UnrealTournament",
+                            "Other"),
+                  std::string("o", 2));
+    }
 }
 
 TEST(RegFileRoundTrip, AddsAKeyKnownOnlyThroughASubKeyAsANewSection) {
