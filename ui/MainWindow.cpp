@@ -8,9 +8,6 @@
 #include <QRegularExpression>
 #include <QResizeEvent>
 #include <QShortcut>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
 
 #include <stdexcept>
 
@@ -310,21 +307,9 @@ void TfrmTrovask::KeepAlive() {
 
 bool TfrmTrovask::StopRequested() const { return FStopRequested; }
 
-void TfrmTrovask::AddResultLines(const std::vector<std::string>& lines) {
-    // The memo holds lines that each end in a line break, so that an empty
-    // line added first stays a line of its own. The memo keeps no undo history
-    // of what it shows; switching undo off empties it, once for the whole fill.
-    QTextDocument* document = memoResults->document();
-    QString text;
-    for (const std::string& line : lines) text += QtText(line) + QLatin1Char('\n');
-    document->setUndoRedoEnabled(false);
-    QTextCursor end(document);
-    end.movePosition(QTextCursor::End);
-    end.insertText(text);
-    document->setUndoRedoEnabled(true);
-}
+void TfrmTrovask::AddResultLines(const std::vector<std::string>& lines) { memoResults->AddLines(lines); }
 
-void TfrmTrovask::ClearResults() { memoResults->clear(); }
+void TfrmTrovask::ClearResults() { memoResults->Clear(); }
 
 void TfrmTrovask::SetActivityCaption(const std::string& caption) {
     gbActivity->setTitle(QtText(caption));

@@ -22,7 +22,7 @@
 // The memo's lines: each line the program adds ends in a line break.
 inline std::vector<std::string> MemoLines(const TfrmTrovask& window) {
     std::vector<std::string> lines;
-    const QString text = window.memoResults->toPlainText();
+    const QString text = window.memoResults->Text();
     if (text.isEmpty()) return lines;
     const QStringList parts = text.split(QLatin1Char('\n'));
     for (qsizetype i = 0; i < parts.size(); ++i) {

@@ -323,11 +323,8 @@ TEST_F(MainWindowLayoutTest, PagesListAndMemoHaveTheirSettings) {
     EXPECT_EQ(FWindow.pbarLoadImages->maximum(), 100);
     EXPECT_EQ(FWindow.pbarLoadImages->value(), 0);
 
-    const QPlainTextEdit* memo = FWindow.memoResults;
-    EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
-    EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_TRUE(memo->isReadOnly());
+    EXPECT_EQ(FWindow.memoResults->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(FWindow.memoResults->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
 }
 
 TEST_F(MainWindowLayoutTest, MenusHoldTheirItemsInOrder) {

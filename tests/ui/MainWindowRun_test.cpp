@@ -10,7 +10,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTabBar>
-#include <QTextDocument>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -29,6 +29,7 @@
 #include "tests/support/MainWindowDriver.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TestPlatform.h"
+#include "ui/LogView.h"
 
 namespace {
 
@@ -510,30 +511,82 @@ TEST_F(MainWindowRunTest, LogFileNameStaysOnThePage) {
 // The run's fill of the memo is one change. The user can select and copy the
 // log but not change it, and Tab moves on rather than typing a tab.
 TEST_F(MainWindowRunTest, MemoIsFilledInOnePassAndOnlyReadByTheUser) {
-    QTextDocument* document = FWindow->memoResults->document();
-    int insertions = 0;
-    QObject::connect(document, &QTextDocument::contentsChange, [&](int, int, int added) { insertions += added > 0; });
-    FWindow->AddResultLines({"", "**** LOG ****", "a", "b", "c"});
-    EXPECT_EQ(insertions, 1);
-    EXPECT_EQ(MemoLines(*FWindow), std::vector<std::string>({"", "**** LOG ****", "a", "b", "c"}));
+    TLogView* memo = FWindow->memoResults;
+    int rangeChanges = 0;
+    QObject::connect(memo->verticalScrollBar(), &QScrollBar::rangeChanged, [&] { ++rangeChanges; });
+    std::vector<std::string> lines{"", "**** LOG ****"};
+    for (int i = 0; i < 100; ++i) lines.push_back("line " + std::to_string(i));
+    FWindow->AddResultLines(lines);
+    EXPECT_EQ(rangeChanges, 1);
+    EXPECT_EQ(MemoLines(*FWindow), lines);
 
-    const QString filled = FWindow->memoResults->toPlainText();
+    const QString filled = memo->Text();
     FWindow->tsTrovask->setCurrentWidget(FWindow->tshtLog);
-    FWindow->memoResults->setFocus();
-    FWindow->memoResults->moveCursor(QTextCursor::End);
-    QTest::keyClicks(FWindow->memoResults, "note");
-    QTest::keyClick(FWindow->memoResults, Qt::Key_Backspace);
-    QTest::keyClick(FWindow->memoResults, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(FWindow->memoResults->toPlainText(), filled);
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(memo, "note");
+    QTest::keyClick(memo, Qt::Key_Backspace);
+    QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(memo->Text(), filled);
 
     QApplication::clipboard()->clear();
-    QTest::keyClick(FWindow->memoResults, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(FWindow->memoResults, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), filled);
 
-    QTest::keyClick(FWindow->memoResults, Qt::Key_Tab);
-    EXPECT_EQ(FWindow->memoResults->toPlainText(), filled);
-    EXPECT_NE(QApplication::focusWidget(), FWindow->memoResults) << "Tab did not move the focus on";
+    QTest::keyClick(memo, Qt::Key_Tab);
+    EXPECT_EQ(memo->Text(), filled);
+    EXPECT_NE(QApplication::focusWidget(), memo) << "Tab did not move the focus on";
+}
+
+// A part of the log selected by mouse, by a drag or by a click and a
+// Shift+click, is what Ctrl+C copies, line breaks included.
+TEST_F(MainWindowRunTest, APartSelectedByMouseIsCopied) {
+    const std::vector<std::string> lines{"alpha beta", "gamma delta", "epsilon"};
+    struct TPlace {
+        int Line, Column;
+    };
+    struct TCase {
+        const char* Name;
+        bool Drag; // else a click at From and a Shift+click at To
+        TPlace From, To;
+        const char* Copied;
+    };
+    const TCase cases[] = {
+        {"within a line", true, {1, 2}, {1, 5}, "mma"},
+        {"across a line break", true, {0, 6}, {1, 5}, "beta\ngamma"},
+        {"backwards", true, {2, 3}, {1, 6}, "delta\neps"},
+        {"below the last line", true, {2, 0}, {4, 0}, "epsilon\n"},
+        {"a click and a Shift+click", false, {1, 6}, {2, 3}, "delta\neps"},
+        {"a Shift+click before the click", false, {2, 3}, {0, 0}, "alpha beta\ngamma delta\neps"},
+    };
+    FWindow->AddResultLines(lines);
+    FWindow->tsTrovask->setCurrentWidget(FWindow->tshtLog);
+    TLogView* memo = FWindow->memoResults;
+    QWidget* viewport = memo->viewport();
+    const QRect text = viewport->contentsRect();
+    const QFontMetrics metrics = memo->fontMetrics();
+    const auto at = [&](TPlace place) {
+        const std::string shown = place.Line < static_cast<int>(lines.size()) ? lines[place.Line] : "";
+        const QString before = QtText(shown).left(place.Column);
+        return QPoint(text.left() + metrics.horizontalAdvance(before),
+                      text.top() + place.Line * metrics.lineSpacing() + metrics.lineSpacing() / 2);
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Drag) {
+            QTest::mousePress(viewport, Qt::LeftButton, {}, at(c.From));
+            QTest::mouseMove(viewport, at(c.To));
+            QTest::mouseRelease(viewport, Qt::LeftButton, {}, at(c.To));
+        } else {
+            QTest::mouseClick(viewport, Qt::LeftButton, {}, at(c.From));
+            QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, at(c.To));
+        }
+        QApplication::clipboard()->clear();
+        QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(StdText(QApplication::clipboard()->text()), c.Copied);
+        EXPECT_EQ(memo->SelectedText(), QApplication::clipboard()->text());
+    }
 }
 
 // Counts the paints a widget gets.
@@ -574,6 +627,52 @@ TEST(MainWindowLongOutputTest, TheActivityLineIsPaintedAtMostAboutTwentyTimesASe
     EXPECT_EQ(std::count_if(memo.begin(), memo.end(),
                             [](const std::string& line) { return line.rfind("Exported Class ", 0) == 0; }),
               3000);
+}
+
+// After a run the memo shows the log's last line; the keys scroll it, and a
+// line wider than the memo is not wrapped but scrolled to.
+TEST(MainWindowLongOutputTest, AfterARunTheMemoShowsTheEndAndKeysScrollIt) {
+    TGameSandbox sandbox;
+    sandbox.WriteStore("");
+    TfrmTrovask window;
+    ShowAndActivate(window);
+    AddPackages(window, {sandbox.AddPackage("Big.u")});
+    TEnvOverride lines("UCC_STANDIN_LINES", "300");
+    QTest::mouseClick(window.btnExport, Qt::LeftButton);
+    ASSERT_EQ(window.tsTrovask->currentWidget(), window.tshtLog);
+
+    TLogView* memo = window.memoResults;
+    const QScrollBar* down = memo->verticalScrollBar();
+    EXPECT_GT(down->maximum(), 0);
+    EXPECT_EQ(down->value(), down->maximum());
+    memo->setFocus();
+    const struct {
+        const char* Name;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        std::function<int()> Expected;
+    } keys[] = {
+        {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier, [] { return 0; }},
+        {"PgDn", Qt::Key_PageDown, {}, [&] { return down->pageStep(); }},
+        {"Down", Qt::Key_Down, {}, [&] { return down->pageStep() + 1; }},
+        {"Up", Qt::Key_Up, {}, [&] { return down->pageStep(); }},
+        {"PgUp", Qt::Key_PageUp, {}, [] { return 0; }},
+        {"Ctrl+End", Qt::Key_End, Qt::ControlModifier, [&] { return down->maximum(); }},
+    };
+    for (const auto& key : keys) {
+        QTest::keyClick(memo, key.Key, key.Modifiers);
+        EXPECT_EQ(down->value(), key.Expected()) << key.Name;
+    }
+
+    const QScrollBar* across = memo->horizontalScrollBar();
+    const int widest = across->maximum();
+    window.AddResultLine(std::string(2000, 'w'));
+    EXPECT_EQ(down->value(), down->maximum()) << "the new last line is not in view";
+    EXPECT_GT(across->maximum(), widest);
+    QTest::keyClick(memo, Qt::Key_End);
+    EXPECT_EQ(across->value(), across->maximum());
+    QTest::keyClick(memo, Qt::Key_Home);
+    EXPECT_EQ(across->value(), 0);
 }
 
 } // namespace

@@ -1,0 +1,302 @@
+#include "ui/LogView.h"
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextLayout>
+#include <QtMath>
+
+#include <algorithm>
+
+namespace {
+
+// Room between the frame and the text, as a text document leaves it.
+constexpr int TextMargin = 4;
+// While a drag is held outside the text, the view scrolls a step this often.
+constexpr int DragScrollMs = 50;
+
+} // namespace
+
+TLogView::TLogView(QWidget* parent) : QAbstractScrollArea(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setContentsMargins(TextMargin, TextMargin, TextMargin, TextMargin);
+    FDragScroll.setInterval(DragScrollMs);
+    connect(&FDragScroll, &QTimer::timeout, this, &TLogView::ScrollTowardDrag);
+    UpdateScrollBars();
+}
+
+void TLogView::AddLines(const std::vector<std::string>& lines) {
+    const bool followEnd = ShowsLastLine();
+    std::size_t size = FText.size();
+    for (const std::string& line : lines) size += line.size() + 1;
+    if (size > FText.capacity()) FText.reserve(std::max(size, 2 * FText.capacity()));
+    std::size_t start = FText.size();
+    for (const std::string& line : lines) {
+        FText += line;
+        FText += '\n';
+    }
+    int longest = -1;
+    while (start < FText.size()) {
+        const std::size_t end = FText.find('\n', start);
+        if (end - start > FLongestBytes) {
+            FLongestBytes = end - start;
+            longest = LineCount();
+        }
+        FLineStarts.push_back(start);
+        start = end + 1;
+    }
+    if (longest >= 0) {
+        FLongestLine = longest;
+        MeasureLongestLine();
+    }
+    UpdateScrollBars();
+    if (followEnd) verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    viewport()->update();
+}
+
+void TLogView::Clear() {
+    // A long log's memory goes back at once, not when the next one outgrows it.
+    std::string().swap(FText);
+    std::vector<std::size_t>().swap(FLineStarts);
+    FLongestLine = -1;
+    FLongestBytes = 0;
+    FWidest = 0;
+    FAnchor = FCursor = TPlace();
+    FSelecting = false;
+    FDragScroll.stop();
+    UpdateScrollBars();
+    viewport()->update();
+}
+
+QString TLogView::Text() const { return QString::fromLocal8Bit(FText.data(), static_cast<qsizetype>(FText.size())); }
+
+QString TLogView::SelectedText() const {
+    const TPlace from = std::min(FAnchor, FCursor);
+    const TPlace to = std::max(FAnchor, FCursor);
+    if (from == to) return QString();
+    // The lines from the first to the last touched, less what lies outside the selection at either end.
+    const bool toIsLine = to.Line < LineCount();
+    const std::size_t first = LineStart(from.Line);
+    const std::size_t last = toIsLine ? LineEnd(to.Line) : FText.size();
+    QString text = QString::fromLocal8Bit(FText.data() + first, static_cast<qsizetype>(last - first));
+    if (toIsLine) text.chop(LineText(to.Line).size() - to.Column);
+    text.remove(0, from.Column);
+    return text;
+}
+
+void TLogView::SelectAll() {
+    FAnchor = TPlace();
+    FCursor = TPlace{LineCount(), 0};
+    viewport()->update();
+}
+
+void TLogView::CopySelection() const {
+    if (HasSelection()) QGuiApplication::clipboard()->setText(SelectedText());
+}
+
+std::size_t TLogView::LineEnd(int line) const {
+    return (line + 1 < LineCount() ? LineStart(line + 1) : FText.size()) - 1;
+}
+
+QString TLogView::LineText(int line) const {
+    const std::size_t start = LineStart(line);
+    return QString::fromLocal8Bit(FText.data() + start, static_cast<qsizetype>(LineEnd(line) - start));
+}
+
+void TLogView::LayOut(QTextLayout& layout, int line) const {
+    layout.setText(LineText(line));
+    layout.setFont(font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    layout.createLine().setLineWidth(QWIDGETSIZE_MAX);
+    layout.endLayout();
+}
+
+int TLogView::LineHeight() const { return qMax(1, fontMetrics().lineSpacing()); }
+
+QRect TLogView::TextArea() const { return viewport()->contentsRect(); }
+
+TLogView::TPlace TLogView::PlaceAt(const QPoint& point) const {
+    const QRect area = TextArea();
+    const int row = qFloor(static_cast<qreal>(point.y() - area.top()) / LineHeight());
+    const int line = verticalScrollBar()->value() + row;
+    if (line < 0) return TPlace();
+    if (line >= LineCount()) return TPlace{LineCount(), 0};
+    QTextLayout layout;
+    LayOut(layout, line);
+    const qreal x = point.x() - area.left() + horizontalScrollBar()->value();
+    return TPlace{line, layout.lineAt(0).xToCursor(x)};
+}
+
+bool TLogView::ShowsLastLine() const { return verticalScrollBar()->value() >= verticalScrollBar()->maximum(); }
+
+void TLogView::SeeWidth(int width) {
+    if (width <= FWidest) return;
+    FWidest = width;
+    UpdateScrollBars();
+}
+
+void TLogView::MeasureLongestLine() {
+    if (FLongestLine < 0) return;
+    QTextLayout layout;
+    LayOut(layout, FLongestLine);
+    SeeWidth(qCeil(layout.lineAt(0).naturalTextWidth()));
+}
+
+void TLogView::UpdateScrollBars() {
+    const QRect area = TextArea();
+    const int rows = qMax(1, area.height() / LineHeight());
+    QScrollBar* vertical = verticalScrollBar();
+    vertical->setRange(0, qMax(0, LineCount() - rows));
+    vertical->setPageStep(rows);
+    vertical->setSingleStep(1);
+    QScrollBar* horizontal = horizontalScrollBar();
+    horizontal->setRange(0, qMax(0, FWidest - area.width()));
+    horizontal->setPageStep(qMax(1, area.width()));
+    horizontal->setSingleStep(qMax(1, 2 * fontMetrics().averageCharWidth()));
+}
+
+bool TLogView::event(QEvent* event) {
+    // Ctrl+C and Ctrl+A are the view's own while it has the focus, whatever shortcut the window holds.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key == QKeySequence::Copy || key == QKeySequence::SelectAll) {
+            event->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+void TLogView::paintEvent(QPaintEvent*) {
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::Text));
+    const QRect area = TextArea();
+    const int height = LineHeight();
+    const int left = area.left() - horizontalScrollBar()->value();
+    const TPlace from = std::min(FAnchor, FCursor);
+    const TPlace to = std::max(FAnchor, FCursor);
+    QTextCharFormat selected;
+    selected.setBackground(palette().brush(QPalette::Highlight));
+    selected.setForeground(palette().brush(QPalette::HighlightedText));
+    int line = verticalScrollBar()->value();
+    for (int top = area.top(); top < viewport()->height() && line < LineCount(); top += height, ++line) {
+        QTextLayout layout;
+        LayOut(layout, line);
+        const qreal width = layout.lineAt(0).naturalTextWidth();
+        QList<QTextLayout::FormatRange> selections;
+        if (from.Line <= line && line <= to.Line) {
+            const int start = line == from.Line ? from.Column : 0;
+            const int end = line == to.Line ? to.Column : static_cast<int>(layout.text().size());
+            if (end > start) selections.push_back({start, end - start, selected});
+            // A selected line break shows as a space's width after the text.
+            if (line < to.Line)
+                painter.fillRect(QRectF(left + width, top, fontMetrics().horizontalAdvance(QLatin1Char(' ')), height),
+                                 selected.background());
+        }
+        layout.draw(&painter, QPointF(left, top), selections);
+        SeeWidth(qCeil(width));
+    }
+}
+
+void TLogView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateScrollBars();
+}
+
+void TLogView::changeEvent(QEvent* event) {
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() != QEvent::FontChange) return;
+    FWidest = 0;
+    MeasureLongestLine();
+    UpdateScrollBars();
+}
+
+// Keys scroll the view; no key changes the text.
+void TLogView::keyPressEvent(QKeyEvent* event) {
+    if (event == QKeySequence::Copy)
+        CopySelection();
+    else if (event == QKeySequence::SelectAll)
+        SelectAll();
+    else if (event == QKeySequence::MoveToStartOfDocument)
+        verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+    else if (event == QKeySequence::MoveToEndOfDocument)
+        verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+    else if (event == QKeySequence::MoveToStartOfLine)
+        horizontalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+    else if (event == QKeySequence::MoveToEndOfLine)
+        horizontalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+    else
+        return QAbstractScrollArea::keyPressEvent(event);
+    event->accept();
+}
+
+// A press starts a selection there; with Shift it moves the selection's free end there.
+void TLogView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mousePressEvent(event);
+    FCursor = PlaceAt(event->position().toPoint());
+    if (!(event->modifiers() & Qt::ShiftModifier)) FAnchor = FCursor;
+    FSelecting = true;
+    viewport()->update();
+}
+
+void TLogView::mouseMoveEvent(QMouseEvent* event) {
+    if (!FSelecting) return QAbstractScrollArea::mouseMoveEvent(event);
+    FDragPoint = event->position().toPoint();
+    ExtendSelectionTo(FDragPoint);
+    if (viewport()->rect().contains(FDragPoint))
+        FDragScroll.stop();
+    else if (!FDragScroll.isActive())
+        FDragScroll.start();
+}
+
+// A selection made by mouse is also the desktop's primary selection, where it has one.
+void TLogView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !FSelecting) return QAbstractScrollArea::mouseReleaseEvent(event);
+    FSelecting = false;
+    FDragScroll.stop();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (HasSelection() && clipboard->supportsSelection()) clipboard->setText(SelectedText(), QClipboard::Selection);
+}
+
+void TLogView::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    QAction* copy = menu.addAction(QStringLiteral("&Copy"));
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setEnabled(HasSelection());
+    connect(copy, &QAction::triggered, this, &TLogView::CopySelection);
+    QAction* selectAll = menu.addAction(QStringLiteral("Select All"));
+    selectAll->setShortcut(QKeySequence::SelectAll);
+    selectAll->setEnabled(LineCount() > 0);
+    connect(selectAll, &QAction::triggered, this, &TLogView::SelectAll);
+    menu.exec(event->globalPos());
+}
+
+void TLogView::scrollContentsBy(int, int) { viewport()->update(); }
+
+void TLogView::ExtendSelectionTo(const QPoint& point) {
+    FCursor = PlaceAt(point);
+    viewport()->update();
+}
+
+void TLogView::ScrollTowardDrag() {
+    const QRect shown = viewport()->rect();
+    if (FDragPoint.y() < shown.top())
+        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    else if (FDragPoint.y() > shown.bottom())
+        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    if (FDragPoint.x() < shown.left())
+        horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    else if (FDragPoint.x() > shown.right())
+        horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    ExtendSelectionTo(FDragPoint);
+}
