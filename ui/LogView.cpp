@@ -121,7 +121,8 @@ void TLogView::LayOut(QTextLayout& layout, int line) const {
     layout.endLayout();
 }
 
-int TLogView::LineHeight() const { return qMax(1, fontMetrics().lineSpacing()); }
+// A line's ascent, descent and leading, rounded up as a text layout rounds its lines.
+int TLogView::LineHeight() const { return qMax(1, qCeil(QFontMetricsF(font()).lineSpacing())); }
 
 QRect TLogView::TextArea() const { return viewport()->contentsRect(); }
 
@@ -268,17 +269,19 @@ void TLogView::mouseReleaseEvent(QMouseEvent* event) {
     if (HasSelection() && clipboard->supportsSelection()) clipboard->setText(SelectedText(), QClipboard::Selection);
 }
 
+// The menu goes when closed; it holds up nothing meanwhile, a run included.
 void TLogView::contextMenuEvent(QContextMenuEvent* event) {
-    QMenu menu(this);
-    QAction* copy = menu.addAction(QStringLiteral("&Copy"));
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* copy = menu->addAction(QStringLiteral("&Copy"));
     copy->setShortcut(QKeySequence::Copy);
     copy->setEnabled(HasSelection());
     connect(copy, &QAction::triggered, this, &TLogView::CopySelection);
-    QAction* selectAll = menu.addAction(QStringLiteral("Select All"));
+    QAction* selectAll = menu->addAction(QStringLiteral("Select All"));
     selectAll->setShortcut(QKeySequence::SelectAll);
     selectAll->setEnabled(LineCount() > 0);
     connect(selectAll, &QAction::triggered, this, &TLogView::SelectAll);
-    menu.exec(event->globalPos());
+    menu->popup(event->globalPos());
 }
 
 void TLogView::scrollContentsBy(int, int) { viewport()->update(); }

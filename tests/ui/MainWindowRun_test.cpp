@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTabBar>
@@ -565,12 +566,14 @@ TEST_F(MainWindowRunTest, APartSelectedByMouseIsCopied) {
     TLogView* memo = FWindow->memoResults;
     QWidget* viewport = memo->viewport();
     const QRect text = viewport->contentsRect();
-    const QFontMetrics metrics = memo->fontMetrics();
+    const QFontMetricsF metrics(memo->font());
+    // Before a character, halfway down its line.
     const auto at = [&](TPlace place) {
         const std::string shown = place.Line < static_cast<int>(lines.size()) ? lines[place.Line] : "";
         const QString before = QtText(shown).left(place.Column);
-        return QPoint(text.left() + metrics.horizontalAdvance(before),
-                      text.top() + place.Line * metrics.lineSpacing() + metrics.lineSpacing() / 2);
+        return QPointF(text.left() + metrics.horizontalAdvance(before),
+                       text.top() + (place.Line + 0.5) * metrics.lineSpacing())
+            .toPoint();
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -587,6 +590,29 @@ TEST_F(MainWindowRunTest, APartSelectedByMouseIsCopied) {
         EXPECT_EQ(StdText(QApplication::clipboard()->text()), c.Copied);
         EXPECT_EQ(memo->SelectedText(), QApplication::clipboard()->text());
     }
+}
+
+// The memo's context menu copies only once something is selected, and selects all.
+TEST_F(MainWindowRunTest, MemoContextMenuSelectsAllAndCopies) {
+    FWindow->AddResultLines({"alpha", "beta"});
+    FWindow->tsTrovask->setCurrentWidget(FWindow->tshtLog);
+    const QPoint inMemo = FWindow->memoResults->viewport()->mapTo(FWindow.get(), QPoint(20, 10));
+    const auto openMenu = [&] {
+        QTest::mouseClick(FWindow->windowHandle(), Qt::RightButton, {}, inMemo);
+        return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    };
+    QMenu* menu = openMenu();
+    ASSERT_NE(menu, nullptr) << "the context menu did not open";
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("&Copy"));
+    EXPECT_FALSE(menu->actions()[0]->isEnabled()) << "Copy with nothing selected";
+    ClickMenuItem(menu, QStringLiteral("Select All"));
+
+    QApplication::clipboard()->clear();
+    menu = openMenu();
+    ASSERT_NE(menu, nullptr) << "the context menu did not open again";
+    ClickMenuItem(menu, QStringLiteral("&Copy"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("alpha\nbeta\n"));
 }
 
 // Counts the paints a widget gets.

@@ -172,20 +172,22 @@ TEST_F(TextFitsTest, EveryControlTakesTheWindowFontOrItsOwn) {
     }
 }
 
-// The frames of the lists are whole at every scale: each edge is found within
+// The frames of the lists and the memo are whole at every scale: each edge is found within
 // a device pixel of where it falls. (A frame drawn by the style lost its right
 // and bottom lines on a screen scaled by 1.25 where the window's place fell
 // between device pixels; the window drawn here starts on one.)
-TEST_F(TextFitsTest, FramesOfTheListsAreWholeAtAnyScale) {
+TEST_F(TextFitsTest, FramesOfTheListsAndTheMemoAreWholeAtAnyScale) {
     struct TFramed {
         QWidget* Window;
+        QWidget* Page; // the main window's page that holds the control
         QWidget* Control;
     };
-    FWindows.Main.tsTrovask->setCurrentWidget(FWindows.Main.tshtTrovask);
-    const TFramed framed[] = {{&FWindows.Main, FWindows.Main.lvPackages},
-                              {&FWindows.Chooser, FWindows.Chooser.dlbOpenFolder}};
+    const TFramed framed[] = {{&FWindows.Main, FWindows.Main.tshtTrovask, FWindows.Main.lvPackages},
+                              {&FWindows.Main, FWindows.Main.tshtLog, FWindows.Main.memoResults},
+                              {&FWindows.Chooser, nullptr, FWindows.Chooser.dlbOpenFolder}};
     for (const TFramed& f : framed) {
         SCOPED_TRACE(NameOf(f.Control));
+        if (f.Page) FWindows.Main.tsTrovask->setCurrentWidget(f.Page);
         const QImage picture = f.Window->grab().toImage();
         const qreal scale = picture.devicePixelRatio();
         const QRectF at(f.Control->mapTo(f.Window, QPoint(0, 0)), QSizeF(f.Control->size()));
