@@ -46,7 +46,7 @@ public:
     void SetCurrentActivity(const std::string&) override {}
     void KeepAlive() override {}
     void ClearResults() override {}
-    void AddResultLines(const std::vector<std::string>&) override {}
+    void AddResultLines(std::vector<std::string>) override {}
     void ShowLogPage() override {}
 };
 

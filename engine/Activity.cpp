@@ -42,5 +42,5 @@ void TActivity::WriteLogToScreen(const std::string& fileName) {
     } catch (const EInOutError& error) {
         lines.push_back("WriteLogToScreen: " + error.Message());
     }
-    FWindow.AddResultLines(lines);
+    FWindow.AddResultLines(std::move(lines));
 }

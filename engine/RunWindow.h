@@ -24,10 +24,10 @@ public:
     virtual int ProgressTotal() const = 0;
 
     // The Log page: the results memo (memoResults) cleared, or lines added at
-    // its end as one fill; the log file's name (lblLogFileName); the page
-    // brought to the front (tshtLog).
+    // its end as one fill, handed over so that the memo may keep them as they
+    // are; the log file's name (lblLogFileName); the page brought to the front (tshtLog).
     virtual void ClearResults() = 0;
-    virtual void AddResultLines(const std::vector<std::string>& lines) = 0;
+    virtual void AddResultLines(std::vector<std::string> lines) = 0;
     void AddResultLine(const std::string& line) { AddResultLines({line}); }
     virtual void SetLogFileName(const std::string& name) = 0;
     virtual void ShowLogPage() = 0;

@@ -12,6 +12,10 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
+
+#include "ui/QtText.h"
 
 namespace {
 
@@ -19,6 +23,20 @@ namespace {
 constexpr int TextMargin = 4;
 // While a drag is held outside the text, the view scrolls a step this often.
 constexpr int DragScrollMs = 50;
+
+// A line break inside a line starts a new line, as it would in a text.
+void SplitLineBreaks(std::vector<std::string>& lines) {
+    const auto hasBreak = [](const std::string& line) { return line.find('\n') != std::string::npos; };
+    if (std::none_of(lines.begin(), lines.end(), hasBreak)) return;
+    std::vector<std::string> split;
+    for (std::string& line : lines) {
+        std::size_t start = 0;
+        for (std::size_t end; (end = line.find('\n', start)) != std::string::npos; start = end + 1)
+            split.push_back(line.substr(start, end - start));
+        split.push_back(start == 0 ? std::move(line) : line.substr(start));
+    }
+    lines = std::move(split);
+}
 
 } // namespace
 
@@ -31,25 +49,19 @@ TLogView::TLogView(QWidget* parent) : QAbstractScrollArea(parent) {
     UpdateScrollBars();
 }
 
-void TLogView::AddLines(const std::vector<std::string>& lines) {
+void TLogView::AddLines(std::vector<std::string> lines) {
     const bool followEnd = ShowsLastLine();
-    std::size_t size = FText.size();
-    for (const std::string& line : lines) size += line.size() + 1;
-    if (size > FText.capacity()) FText.reserve(std::max(size, 2 * FText.capacity()));
-    std::size_t start = FText.size();
-    for (const std::string& line : lines) {
-        FText += line;
-        FText += '\n';
-    }
+    SplitLineBreaks(lines);
+    const int first = LineCount();
+    if (FLines.empty())
+        FLines = std::move(lines);
+    else
+        FLines.insert(FLines.end(), std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
     int longest = -1;
-    while (start < FText.size()) {
-        const std::size_t end = FText.find('\n', start);
-        if (end - start > FLongestBytes) {
-            FLongestBytes = end - start;
-            longest = LineCount();
-        }
-        FLineStarts.push_back(start);
-        start = end + 1;
+    for (int line = first; line < LineCount(); ++line) {
+        if (Line(line).size() <= FLongestBytes) continue;
+        FLongestBytes = Line(line).size();
+        longest = line;
     }
     if (longest >= 0) {
         FLongestLine = longest;
@@ -62,8 +74,7 @@ void TLogView::AddLines(const std::vector<std::string>& lines) {
 
 void TLogView::Clear() {
     // A long log's memory goes back at once, not when the next one outgrows it.
-    std::string().swap(FText);
-    std::vector<std::size_t>().swap(FLineStarts);
+    std::vector<std::string>().swap(FLines);
     FLongestLine = -1;
     FLongestBytes = 0;
     FWidest = 0;
@@ -74,17 +85,24 @@ void TLogView::Clear() {
     viewport()->update();
 }
 
-QString TLogView::Text() const { return QString::fromLocal8Bit(FText.data(), static_cast<qsizetype>(FText.size())); }
+QString TLogView::Text() const { return TextBetween(TPlace(), TPlace{LineCount(), 0}); }
 
-QString TLogView::SelectedText() const {
-    const TPlace from = std::min(FAnchor, FCursor);
-    const TPlace to = std::max(FAnchor, FCursor);
-    if (from == to) return QString();
+QString TLogView::SelectedText() const { return TextBetween(std::min(FAnchor, FCursor), std::max(FAnchor, FCursor)); }
+
+QString TLogView::TextBetween(TPlace from, TPlace to) const {
+    if (!(from < to)) return QString();
     // The lines from the first to the last touched, less what lies outside the selection at either end.
     const bool toIsLine = to.Line < LineCount();
-    const std::size_t first = LineStart(from.Line);
-    const std::size_t last = toIsLine ? LineEnd(to.Line) : FText.size();
-    QString text = QString::fromLocal8Bit(FText.data() + first, static_cast<qsizetype>(last - first));
+    const int last = toIsLine ? to.Line : LineCount() - 1;
+    std::size_t size = 0;
+    for (int line = from.Line; line <= last; ++line) size += Line(line).size() + 1;
+    std::string bytes;
+    bytes.reserve(size);
+    for (int line = from.Line; line <= last; ++line) {
+        bytes += Line(line);
+        if (line < to.Line) bytes += '\n';
+    }
+    QString text = QtText(bytes);
     if (toIsLine) text.chop(LineText(to.Line).size() - to.Column);
     text.remove(0, from.Column);
     return text;
@@ -100,14 +118,7 @@ void TLogView::CopySelection() const {
     if (HasSelection()) QGuiApplication::clipboard()->setText(SelectedText());
 }
 
-std::size_t TLogView::LineEnd(int line) const {
-    return (line + 1 < LineCount() ? LineStart(line + 1) : FText.size()) - 1;
-}
-
-QString TLogView::LineText(int line) const {
-    const std::size_t start = LineStart(line);
-    return QString::fromLocal8Bit(FText.data() + start, static_cast<qsizetype>(LineEnd(line) - start));
-}
+QString TLogView::LineText(int line) const { return QtText(Line(line)); }
 
 void TLogView::LayOut(QTextLayout& layout, int line) const {
     layout.setText(LineText(line));

@@ -12,9 +12,9 @@
 class QTextLayout;
 
 // A read-only view of a long log, one line per row, never wrapped. The lines
-// are kept as the program's 8-bit text in one piece, each ended by a line
-// break, and decoded only where they are drawn or copied: a text document
-// would cost a block per line, far more than the run that printed them. The
+// are kept as the program's 8-bit text, as they were handed over, and decoded
+// only where they are drawn or copied: a text document would cost a block per
+// line, and a copy of them fresh memory, more than the run that read them. The
 // user scrolls by keyboard, wheel or scroll bars, selects by mouse (drag,
 // Shift+click) or Ctrl+A, and copies with Ctrl+C or the context menu; typing
 // changes nothing, and Tab moves the focus on.
@@ -25,7 +25,7 @@ public:
 
     // Adds the lines at the end in one fill; a line break inside a line starts
     // a new one. A view that showed its last line shows the new last line.
-    void AddLines(const std::vector<std::string>& lines);
+    void AddLines(std::vector<std::string> lines);
     void Clear();
 
     // The whole text, and the selected part, as the clipboard receives it:
@@ -58,11 +58,11 @@ private:
         bool operator==(const TPlace& other) const { return Line == other.Line && Column == other.Column; }
     };
 
-    int LineCount() const { return static_cast<int>(FLineStarts.size()); }
-    std::size_t LineStart(int line) const { return FLineStarts[static_cast<std::size_t>(line)]; }
-    // Where the line's text ends, before its line break.
-    std::size_t LineEnd(int line) const;
+    int LineCount() const { return static_cast<int>(FLines.size()); }
+    const std::string& Line(int line) const { return FLines[static_cast<std::size_t>(line)]; }
     QString LineText(int line) const;
+    // The text between two places, line breaks included.
+    QString TextBetween(TPlace from, TPlace to) const;
     void LayOut(QTextLayout& layout, int line) const;
     int LineHeight() const;
     QRect TextArea() const;
@@ -77,8 +77,7 @@ private:
     void ExtendSelectionTo(const QPoint& point);
     void ScrollTowardDrag();
 
-    std::string FText;                    // every line followed by a line break
-    std::vector<std::size_t> FLineStarts; // where each line starts in FText
+    std::vector<std::string> FLines;
     // The horizontal range comes from the line with the most bytes, the one
     // measured when added; other lines widen it when drawn wider.
     int FLongestLine = -1;

@@ -307,7 +307,7 @@ void TfrmTrovask::KeepAlive() {
 
 bool TfrmTrovask::StopRequested() const { return FStopRequested; }
 
-void TfrmTrovask::AddResultLines(const std::vector<std::string>& lines) { memoResults->AddLines(lines); }
+void TfrmTrovask::AddResultLines(std::vector<std::string> lines) { memoResults->AddLines(std::move(lines)); }
 
 void TfrmTrovask::ClearResults() { memoResults->Clear(); }
 

@@ -67,7 +67,7 @@ public:
     void SetProgress(int done, int total) override;
     int ProgressTotal() const override;
     void ClearResults() override;
-    void AddResultLines(const std::vector<std::string>& lines) override;
+    void AddResultLines(std::vector<std::string> lines) override;
     void SetLogFileName(const std::string& name) override;
     void ShowLogPage() override;
     std::string Caption() const override;

@@ -15,7 +15,7 @@ namespace {
 class TFakeView : public TQuietRunWindow {
 public:
     void SetCurrentActivity(const std::string& caption) override { Label = caption; }
-    void AddResultLines(const std::vector<std::string>& lines) override {
+    void AddResultLines(std::vector<std::string> lines) override {
         Memo.insert(Memo.end(), lines.begin(), lines.end());
         ++Fills;
     }

@@ -95,7 +95,7 @@ public:
     }
     void KeepAlive() override {}
     void ClearResults() override {}
-    void AddResultLines(const std::vector<std::string>&) override {}
+    void AddResultLines(std::vector<std::string>) override {}
     void ShowLogPage() override {}
     void StopRefusing() { FRefuse.reset(); }
 

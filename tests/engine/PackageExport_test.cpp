@@ -38,7 +38,7 @@ public:
         if (OnKeepAlive) OnKeepAlive();
     }
     void ClearResults() override {}
-    void AddResultLines(const std::vector<std::string>&) override {}
+    void AddResultLines(std::vector<std::string>) override {}
     void ShowLogPage() override {}
 
     int KeepAlives = 0;

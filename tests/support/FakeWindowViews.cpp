@@ -58,7 +58,7 @@ void TFakeRunWindow::ClearResults() {
     Record("memo cleared");
 }
 
-void TFakeRunWindow::AddResultLines(const std::vector<std::string>& lines) {
+void TFakeRunWindow::AddResultLines(std::vector<std::string> lines) {
     ++FResultFills;
     for (const std::string& line : lines) {
         FResults.push_back(line);

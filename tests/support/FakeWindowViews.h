@@ -45,7 +45,7 @@ public:
     void SetProgress(int, int) override {}
     int ProgressTotal() const override { return 0; }
     void ClearResults() override {}
-    void AddResultLines(const std::vector<std::string>&) override {}
+    void AddResultLines(std::vector<std::string>) override {}
     void SetLogFileName(const std::string&) override {}
     void ShowLogPage() override {}
     std::string Caption() const override { return "Trovask"; }
@@ -85,7 +85,7 @@ public:
     void SetProgress(int done, int total) override;
     int ProgressTotal() const override { return FProgressTotal; }
     void ClearResults() override;
-    void AddResultLines(const std::vector<std::string>& lines) override;
+    void AddResultLines(std::vector<std::string> lines) override;
     void SetLogFileName(const std::string& name) override;
     void ShowLogPage() override;
     std::string Caption() const override { return FCaption; }

@@ -540,6 +540,21 @@ TEST_F(MainWindowRunTest, MemoIsFilledInOnePassAndOnlyReadByTheUser) {
     EXPECT_NE(QApplication::focusWidget(), memo) << "Tab did not move the focus on";
 }
 
+// A line break inside a line the memo is given starts a new line, as in a
+// text: the second line shown, selected from its start to its end, is the
+// part after the break.
+TEST_F(MainWindowRunTest, ALineBreakInsideALineStartsANewOne) {
+    FWindow->AddResultLines({"one\ntwo", "three\n", "four"});
+    EXPECT_EQ(MemoLines(*FWindow), std::vector<std::string>({"one", "two", "three", "", "four"}));
+    FWindow->tsTrovask->setCurrentWidget(FWindow->tshtLog);
+    QWidget* viewport = FWindow->memoResults->viewport();
+    const QRect text = viewport->contentsRect();
+    const int secondLine = text.top() + qRound(1.5 * QFontMetricsF(FWindow->memoResults->font()).lineSpacing());
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(text.left(), secondLine));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, QPoint(text.right(), secondLine));
+    EXPECT_EQ(FWindow->memoResults->SelectedText(), QStringLiteral("two"));
+}
+
 // A part of the log selected by mouse, by a drag or by a click and a
 // Shift+click, is what Ctrl+C copies, line breaks included.
 TEST_F(MainWindowRunTest, APartSelectedByMouseIsCopied) {
