@@ -91,7 +91,7 @@ QString TLogView::SelectedText() const { return TextBetween(std::min(FAnchor, FC
 
 QString TLogView::TextBetween(TPlace from, TPlace to) const {
     if (!(from < to)) return QString();
-    // The lines from the first to the last touched, less what lies outside the selection at either end.
+    // The lines from the first to the last touched, less what lies outside the two places.
     const bool toIsLine = to.Line < LineCount();
     const int last = toIsLine ? to.Line : LineCount() - 1;
     std::size_t size = 0;
