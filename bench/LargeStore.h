@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 
 // A large settings store for the benchmarks: UTF-16 text of about 30 MB with
@@ -36,4 +38,14 @@ inline std::string LargeStoreText(const std::string& installedPath, const std::s
     text += "[HKEY_LOCAL_MACHINE\\Software\\Unreal Technology\\Installed Apps\\UnrealTournament]\r\n";
     text += "\"Folder\"=\"" + gameFolder + "\"\r\n";
     return Utf16(text);
+}
+
+// The file read the least costly way: in one piece, into room of its size.
+inline std::string ReadWhole(const std::string& name) {
+    std::ifstream in(name, std::ios::binary | std::ios::ate);
+    std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!in) std::abort();
+    return bytes;
 }

@@ -22,7 +22,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -60,15 +59,6 @@ TRun InChild(const std::function<void()>& body) {
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return {seconds, static_cast<double>(usage.ru_maxrss) * 1024 / 1e6};
-}
-
-std::string ReadWhole(const std::string& name) {
-    std::ifstream in(name, std::ios::binary | std::ios::ate);
-    std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
-    in.seekg(0);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!in) std::abort();
-    return bytes;
 }
 
 // The program as a user starts it, its output dropped.

@@ -3,8 +3,9 @@
 // last. Start plus exit is TInstallationSettings' OnCreate and OnDestroy on
 // that file, once with the package location as stored (nothing to write)
 // and once with a new one (the file is written back). The floor is one read
-// and parse of the file. Each figure is the best of a few rounds, since the
-// machine is shared; the processor time is printed beside the wall time.
+// of the file in one piece and its parse. Each figure is the best of a few
+// rounds, since the machine is shared; the processor time is printed beside
+// the wall time.
 // The peak resident memory of each, run once in a child of its own, is
 // printed above an idle child's and against the file's size.
 #include <sys/resource.h>
@@ -116,10 +117,10 @@ int main() {
         std::printf("peak memory, %s: %.1f MB above an idle child's %.1f MB, %.2fx the file\n", what, above, idle,
                     above / megabytes);
     };
-    peak("one read and parse", [&] { TRegFile::Parse(ReadFileBytes(file), file); });
+    peak("one read and parse", [&] { TRegFile::Parse(ReadWhole(file), file); });
     peak("start and exit, package location unchanged", [] { StartAndExit("/games/ut/System"); });
     InChild([&] {
-        const TTimes parse = Best([&] { TRegFile::Parse(ReadFileBytes(file), file); });
+        const TTimes parse = Best([&] { TRegFile::Parse(ReadWhole(file), file); });
         const TTimes unchanged = Best([] { StartAndExit("/games/ut/System"); });
         Report("start and exit, package location unchanged", unchanged, parse);
         int round = 0;
