@@ -139,7 +139,12 @@ int main(int argc, char** argv) {
         putInPlace(unchangedStore);
         const TRun floorTime = floorRun();
         floor.Add(floorTime, floorTime);
+        const auto before = std::filesystem::last_write_time(store);
         unchanged.Add(Program(program, store), floorTime);
+        if (std::filesystem::last_write_time(store) != before) {
+            std::fprintf(stderr, "the program wrote a store it had nothing to change in\n");
+            return 1;
+        }
         putInPlace(emptyLocationStore);
         writtenBack.Add(Program(program, store), floorTime);
         if (std::filesystem::file_size(store) <= std::filesystem::file_size(emptyLocationStore)) {
