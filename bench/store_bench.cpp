@@ -3,8 +3,9 @@
 // last. Start plus exit is TInstallationSettings' OnCreate and OnDestroy on
 // that file, once with the package location as stored (nothing to write)
 // and once with a new one (the file is written back). The floor is one read
-// and parse of the file. Each figure is the best of a few rounds, since the
-// machine is shared; the processor time is printed beside the wall time.
+// of the file in one piece and its parse. Each figure is the best of a few
+// rounds, since the machine is shared; the processor time is printed beside
+// the wall time.
 // The peak resident memory of each, run once in a child of its own, is
 // printed above an idle child's and against the file's size.
 #include <sys/resource.h>
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/LargeStore.h"
 #include "engine/Installation.h"
 #include "settings/InstallationSettings.h"
 #include "settings/RegFile.h"
@@ -29,7 +31,6 @@
 namespace {
 
 constexpr int Rounds = 3;
-constexpr int Keys = 150000;
 constexpr double Target = 3.0;
 
 struct TTimes {
@@ -55,36 +56,6 @@ TTimes Best(const std::function<void()>& run) {
             std::min(best.wall, std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count());
     }
     return best;
-}
-
-// ASCII text as UTF-16LE with a byte-order mark, as the registry editors export.
-std::string Utf16(const std::string& text) {
-    std::string bytes = "\xFF\xFE";
-    bytes.reserve(2 + 2 * text.size());
-    for (char c : text) {
-        bytes += c;
-        bytes += '\0';
-    }
-    return bytes;
-}
-
-std::string StoreText() {
-    std::string text = "Windows Registry Editor Version 5.00\r\n\r\n";
-    char line[256];
-    for (int key = 0; key < Keys; ++key) {
-        std::snprintf(line, sizeof line,
-                      "[HKEY_LOCAL_MACHINE\\Software\\Vendor\\Program\\Key%06d]\r\n"
-                      "\"Setting\"=\"C:\\\\Program Files\\\\Program\\\\%06d\"\r\n\r\n",
-                      key, key);
-        text += line;
-    }
-    text +=
-        "[HKEY_LOCAL_MACHINE\\Software\\Ostrelund\\Trovask]\r\n"
-        "\"InstalledPath\"=\"/opt/trovask/\"\r\n"
-        "\"PackageLocation\"=\"/games/ut/System\"\r\n\r\n"
-        "[HKEY_LOCAL_MACHINE\\Software\\Unreal Technology\\Installed Apps\\UnrealTournament]\r\n"
-        "\"Folder\"=\"/games/ut\"\r\n";
-    return text;
 }
 
 class TQuietView : public ISettingsView {
@@ -135,9 +106,9 @@ double InChild(const std::function<void()>& run) {
 int main() {
     TTempDir dir;
     const std::string file = dir.File("registry.reg");
-    InChild([&] { WriteFileBytes(file, Utf16(StoreText())); });
+    InChild([&] { WriteFileBytes(file, LargeStoreText("/opt/trovask/", "/games/ut/System", "/games/ut")); });
     const double megabytes = static_cast<double>(std::filesystem::file_size(file)) / 1e6;
-    std::printf("store: %.1f MB, %d keys\n", megabytes, Keys);
+    std::printf("store: %.1f MB, %d keys\n", megabytes, LargeStoreKeys);
     TEnvOverride store("TROVASK_REGISTRY", file);
 
     const double idle = InChild([] {});
@@ -146,10 +117,10 @@ int main() {
         std::printf("peak memory, %s: %.1f MB above an idle child's %.1f MB, %.2fx the file\n", what, above, idle,
                     above / megabytes);
     };
-    peak("one read and parse", [&] { TRegFile::Parse(ReadFileBytes(file), file); });
+    peak("one read and parse", [&] { TRegFile::Parse(ReadWhole(file), file); });
     peak("start and exit, package location unchanged", [] { StartAndExit("/games/ut/System"); });
     InChild([&] {
-        const TTimes parse = Best([&] { TRegFile::Parse(ReadFileBytes(file), file); });
+        const TTimes parse = Best([&] { TRegFile::Parse(ReadWhole(file), file); });
         const TTimes unchanged = Best([] { StartAndExit("/games/ut/System"); });
         Report("start and exit, package location unchanged", unchanged, parse);
         int round = 0;

@@ -5,10 +5,10 @@
 #include "engine/Platform.h"
 
 // The temporary file that catches a child's standard output and error. It is
-// made in a given folder under a new name starting "IB", then opened for
-// writing through a handle the child gets as its standard output and error
-// (on Linux the descriptor that made the file, which stays close-on-exec;
-// on Windows an inheritable handle). What the child wrote is read back
+// made in a given folder under a new name starting "IB", and the handle that
+// made it is the one the child gets as its standard output and error (on
+// Linux a descriptor that stays close-on-exec; on Windows an inheritable
+// handle). What the child wrote is read back
 // through a second handle on the same file, taken when the file is opened:
 // the name is never opened again, so nothing swapped in under it meanwhile
 // (a link to another file, a FIFO) is ever read. Destroying the object closes
@@ -24,7 +24,7 @@ public:
     // when it cannot be made. Throws EInOutError, before any attempt, when the
     // folder's name is too long for the platform's temporary names.
     bool Make(const std::string& folder);
-    // Opens the made file for writing, and for reading back; false when it cannot be opened.
+    // Opens the made file for reading back; false when it cannot be opened.
     bool Open();
     void CloseHandle() noexcept;
     // Hands over the handle for reading back, from the file's start; the caller closes it.

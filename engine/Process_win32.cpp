@@ -16,6 +16,7 @@ public:
     HANDLE Process = nullptr;
     DWORD Id = 0;
     HANDLE Job = nullptr; // null when the child could not be put into a job
+    bool Ended = false;   // seen ended by a wait: there is nothing left to terminate
 };
 
 namespace {
@@ -84,7 +85,10 @@ TChildPtr StartChild(const TLaunch& launch, std::uint32_t& error) {
 }
 
 bool WaitForChild(TChild& child, std::uint32_t timeout) {
-    return WaitForSingleObject(child.Process, timeout) != WAIT_TIMEOUT;
+    if (child.Ended) return true;
+    const DWORD result = WaitForSingleObject(child.Process, timeout);
+    child.Ended = result == WAIT_OBJECT_0;
+    return result != WAIT_TIMEOUT;
 }
 
 bool QueryChildExitCode(TChild& child, std::uint32_t& exitCode, std::uint32_t& error) {
@@ -101,13 +105,15 @@ bool QueryChildExitCode(TChild& child, std::uint32_t& exitCode, std::uint32_t& e
 // asked of its handle.
 bool QueryChildEnd(TChild& child, TProcessEnd& end, std::uint32_t& error) {
     end = TProcessEnd();
-    if (WaitForSingleObject(child.Process, 0) == WAIT_TIMEOUT) return true;
+    if (!child.Ended && WaitForSingleObject(child.Process, 0) == WAIT_TIMEOUT) return true;
     if (!QueryChildExitCode(child, end.ExitCode, error)) return false;
     end.Kind = TProcessEnd::TKind::Exited;
     return true;
 }
 
-void TerminateChild(TChild& child, std::uint32_t exitCode) noexcept { TerminateProcess(child.Process, exitCode); }
+void TerminateChild(TChild& child, std::uint32_t exitCode) noexcept {
+    if (!child.Ended) TerminateProcess(child.Process, exitCode);
+}
 
 void StopChild(TChild& child) noexcept {
     if (!child.Job || !TerminateJobObject(child.Job, StoppedExitCode)) TerminateProcess(child.Process, StoppedExitCode);

@@ -49,10 +49,11 @@ std::vector<TSetupValue> WriteSetup(const std::string& fileName, const std::stri
     std::vector<TSetupValue> values;
     std::optional<fs::path> madeFolder;
     TStoreFileVersion written;
+    std::optional<TRegFile> file; // what is written, once the change has set it up
     const long result = ChangeStoreFile(
         fileName,
-        [&](ILockedStoreFile& current, std::optional<std::string>& changed) -> long {
-            std::optional<TRegFile> file;
+        [&](ILockedStoreFile& current, TStoreFileBytes& changed) -> long {
+            file.reset();
             if (current.Exists()) {
                 if (onlyNewFile) return ERROR_SUCCESS;
                 std::string bytes;
@@ -71,7 +72,7 @@ std::vector<TSetupValue> WriteSetup(const std::string& fileName, const std::stri
                     throw ERegistryException("Cannot create the folder " + installedPath + ": " + error.message());
                 madeFolder = installedPath;
             }
-            changed = file->Bytes();
+            changed = [&file](const TRegFile::TByteSink& sink) { return file->WriteTo(sink); };
             return ERROR_SUCCESS;
         },
         written);

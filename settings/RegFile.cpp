@@ -232,20 +232,31 @@ TRegFile TRegFile::Empty(const std::string& fileName) {
     return file;
 }
 
-std::string TRegFile::Bytes() const {
-    std::size_t size = FBom.size();
-    for (const TLine& line : FLines) size += line.Length;
-    std::string bytes;
-    bytes.reserve(size); // a file as large as the store is never held twice over
-    bytes = FBom;
+long TRegFile::WriteTo(const TByteSink& sink) const {
+    if (const long result = sink(FBom.data(), FBom.size())) return result;
+    // Lines as read that follow each other in FBytes make up one run.
+    std::size_t runOffset = 0;
+    std::size_t runLength = 0;
+    const auto endRun = [&] {
+        const long result = runLength > 0 ? sink(FBytes.data() + runOffset, runLength) : ERROR_SUCCESS;
+        runLength = 0;
+        return result;
+    };
     for (const TLine& line : FLines) {
+        if (!line.Written && runLength > 0 && runOffset + runLength == line.Offset) {
+            runLength += line.Length;
+            continue;
+        }
+        if (const long result = endRun()) return result;
         if (line.Written) {
-            bytes += FWritten[line.Offset].Raw;
+            const std::string& raw = FWritten[line.Offset].Raw;
+            if (const long result = sink(raw.data(), raw.size())) return result;
         } else {
-            bytes.append(FBytes, line.Offset, line.Length);
+            runOffset = line.Offset;
+            runLength = line.Length;
         }
     }
-    return bytes;
+    return endRun();
 }
 
 std::string TRegFile::LineText(std::size_t index) const {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,12 @@ public:
     // A file holding only the header.
     static TRegFile Empty(const std::string& fileName);
 
-    std::string Bytes() const;
+    // Hands the file's bytes to sink in order, in a few large pieces (lines
+    // as read go out as the runs they stand in), so that a large file is
+    // written without a second copy of it. The first code other than
+    // ERROR_SUCCESS that sink returns ends it and is returned.
+    using TByteSink = std::function<long(const char* bytes, std::size_t size)>;
+    long WriteTo(const TByteSink& sink) const;
 
     // Keys exist when named by a key line, or when a key beneath them is; the
     // root itself always exists.

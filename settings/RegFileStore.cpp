@@ -62,7 +62,7 @@ long TRegFileStore::Change(const TEdit& edit) {
     TStoreFileVersion written;
     const long result = ChangeStoreFile(
         FFileName,
-        [&](ILockedStoreFile& current, std::optional<std::string>& bytes) {
+        [&](ILockedStoreFile& current, TStoreFileBytes& bytes) {
             if (!current.Exists()) {
                 FParsed.reset();
             } else if (const long readResult =
@@ -71,7 +71,7 @@ long TRegFileStore::Change(const TEdit& edit) {
             }
             bool changed = false;
             if (const long edited = edit(FParsed, changed)) return edited;
-            if (changed) bytes = FParsed->Bytes();
+            if (changed) bytes = [this](const TRegFile::TByteSink& sink) { return FParsed->WriteTo(sink); };
             return ERROR_SUCCESS;
         },
         written);

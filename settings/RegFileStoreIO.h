@@ -1,8 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 
 // The file-system side of the .reg file store: where the file lives, what this
@@ -63,9 +63,14 @@ public:
     virtual long Read(std::string& bytes) = 0;            // only when it exists
 };
 
-// Looks at the locked file and gives the bytes it should hold instead, or
-// leaves changed empty to keep it as it is; or returns an error code.
-using TStoreFileChange = std::function<long(ILockedStoreFile& current, std::optional<std::string>& changed)>;
+// Hands the bytes a file should hold to sink, in pieces; the first error code
+// sink returns ends it and is returned.
+using TStoreFileBytes = std::function<long(const std::function<long(const char* bytes, std::size_t size)>& sink)>;
+
+// Looks at the locked file and sets changed to what gives the bytes it should
+// hold instead, or leaves changed empty to keep it as it is; or returns an
+// error code. What changed refers to must outlive the call to ChangeStoreFile.
+using TStoreFileChange = std::function<long(ILockedStoreFile& current, TStoreFileBytes& changed)>;
 
 // Applies change under an exclusive lock, so that writers do not lose each
 // other's changes, and replaces the file atomically: readers see the old file

@@ -126,20 +126,31 @@ long VersionOfOpen(int fd, TStoreFileVersion& version) {
     return ERROR_SUCCESS;
 }
 
+// Reads the file into place, in room sized once from its size: a large store
+// is neither copied through a buffer nor moved as the text grows. Room is
+// added only should the file have grown meanwhile.
 long ReadAll(int fd, std::string& bytes) {
-    std::vector<char> buffer(65536);
+    struct stat status;
+    const std::size_t expected =
+        fstat(fd, &status) == 0 && status.st_size > 0 ? static_cast<std::size_t>(status.st_size) : 0;
+    // One byte over the size, so that the read that finds the end needs no more room.
+    bytes.resize(expected + 1);
+    std::size_t length = 0;
     for (;;) {
-        const ssize_t count = RetryInterrupted([&] { return read(fd, buffer.data(), buffer.size()); });
-        if (count == 0) return ERROR_SUCCESS;
+        if (length == bytes.size()) bytes.resize(2 * bytes.size());
+        const ssize_t count = RetryInterrupted([&] { return read(fd, &bytes[length], bytes.size() - length); });
         if (count < 0) return CodeFromErrno(errno, ERROR_READ_FAULT);
-        bytes.append(buffer.data(), static_cast<std::size_t>(count));
+        if (count == 0) break;
+        length += static_cast<std::size_t>(count);
     }
+    bytes.resize(length);
+    return ERROR_SUCCESS;
 }
 
-long WriteAll(int fd, const std::string& bytes) {
+long WriteAll(int fd, const char* bytes, std::size_t size) {
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t count = RetryInterrupted([&] { return write(fd, bytes.data() + done, bytes.size() - done); });
+    while (done < size) {
+        const ssize_t count = RetryInterrupted([&] { return write(fd, bytes + done, size - done); });
         if (count < 0) return CodeFromErrno(errno, ERROR_WRITE_FAULT);
         done += static_cast<std::size_t>(count);
     }
@@ -168,7 +179,7 @@ void SyncFolder(const std::string& folder) {
 // in place: over the old file (renamed), or, for a file that must not exist yet,
 // as a new name (linked, which fails when the name has meanwhile appeared).
 // On success, written is the version of the file put in place.
-long PutInPlace(const std::string& fileName, const std::string& bytes, const struct stat* old,
+long PutInPlace(const std::string& fileName, const TStoreFileBytes& bytes, const struct stat* old,
                 TStoreFileVersion& written) {
     const std::string folder = FolderOf(fileName);
     std::string temporary = folder + "/." + BaseNameOf(fileName) + ".XXXXXX";
@@ -182,7 +193,8 @@ long PutInPlace(const std::string& fileName, const std::string& bytes, const str
     if (old && (old->st_uid != geteuid() || old->st_gid != getegid()) &&
         fchown(fd.Get(), old->st_uid, old->st_gid) != 0) {
     }
-    if (result == ERROR_SUCCESS) result = WriteAll(fd.Get(), bytes);
+    if (result == ERROR_SUCCESS)
+        result = bytes([&](const char* piece, std::size_t size) { return WriteAll(fd.Get(), piece, size); });
     if (result == ERROR_SUCCESS && fsync(fd.Get()) != 0) result = CodeFromErrno(errno, ERROR_WRITE_FAULT);
     if (result == ERROR_SUCCESS) {
         if (old) {
@@ -257,13 +269,13 @@ long ChangeStoreFile(const std::string& name, const TStoreFileChange& change, TS
     for (;;) {
         const std::string fileName = Resolved(name);
         TFd fd(open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
-        std::optional<std::string> changed;
+        TStoreFileBytes changed;
         if (fd.Get() < 0) {
             if (errno != ENOENT) return CodeFromErrno(errno, ERROR_READ_FAULT);
             TLockedStoreFile none(-1, TStoreFileVersion());
             if (const long result = change(none, changed)) return result;
             if (!changed) return ERROR_FILE_NOT_FOUND;
-            const long result = PutInPlace(fileName, *changed, nullptr, written);
+            const long result = PutInPlace(fileName, changed, nullptr, written);
             if (result == Retry) continue;
             return result;
         }
@@ -283,6 +295,6 @@ long ChangeStoreFile(const std::string& name, const TStoreFileChange& change, TS
             written = current.Version();
             return ERROR_SUCCESS;
         }
-        return PutInPlace(fileName, *changed, &held, written);
+        return PutInPlace(fileName, changed, &held, written);
     }
 }

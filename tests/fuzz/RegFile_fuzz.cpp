@@ -7,6 +7,7 @@
 
 #include "settings/RegFile.h"
 #include "settings/RegistryException.h"
+#include "tests/support/RegFileBytes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
@@ -18,11 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const ERegistryException&) {
         return 0;
     }
-    if (file.Bytes() != bytes) __builtin_trap();
+    if (BytesOf(file) != bytes) __builtin_trap();
 
     if (!file.KeyExists(HKEY_LOCAL_MACHINE, key)) file.AddKey(HKEY_LOCAL_MACHINE, key);
     if (file.SetString(HKEY_LOCAL_MACHINE, key, "Value", text) != ERROR_SUCCESS) __builtin_trap();
-    const TRegFile again = TRegFile::Parse(file.Bytes(), "fuzz.reg");
+    const TRegFile again = TRegFile::Parse(BytesOf(file), "fuzz.reg");
     const TRegFile::TValue* value = again.FindValue(HKEY_LOCAL_MACHINE, key, "value");
     if (!value || value->Type != REG_SZ || value->Data != text + '\0') __builtin_trap();
     return 0;

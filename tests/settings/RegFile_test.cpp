@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "settings/RegistryException.h"
+#include "tests/support/RegFileBytes.h"
 #include "tests/support/RegTestFiles.h"
 
 namespace {
@@ -75,14 +76,34 @@ TEST(RegFileRoundTrip, ChangesOnlyTheValueWrittenInEveryFileForm) {
         SCOPED_TRACE(form.Name);
         const std::string original = HandWritten(form, "");
         TRegFile file = TRegFile::Parse(original, "store.reg");
-        EXPECT_EQ(file.Bytes(), original);
+        EXPECT_EQ(BytesOf(file), original);
 
         ASSERT_EQ(file.SetString(HKEY_LOCAL_MACHINE, Product, "packagelocation", "/games/Unreal Tournament/System"),
                   ERROR_SUCCESS);
-        EXPECT_EQ(file.Bytes(), HandWritten(form, "/games/Unreal Tournament/System"));
+        EXPECT_EQ(BytesOf(file), HandWritten(form, "/games/Unreal Tournament/System"));
         EXPECT_EQ(TextValue(file, HKEY_CURRENT_USER, "Software\\Other", "PackageLocation"),
                   std::string("elsewhere", 10));
     }
+}
+
+// A large file goes out in runs, not line by line; a refused piece ends the writing.
+TEST(RegFileRoundTrip, WritesLinesAsReadInRunsAndStopsAtARefusedPiece) {
+    TRegFile file = TRegFile::Parse(HandWritten(FileForms[4], ""), "store.reg");
+    ASSERT_EQ(file.SetString(HKEY_LOCAL_MACHINE, Product, "PackageLocation", "/x"), ERROR_SUCCESS);
+    std::vector<std::string> pieces;
+    ASSERT_EQ(file.WriteTo([&](const char* piece, std::size_t size) {
+        pieces.emplace_back(piece, size);
+        return ERROR_SUCCESS;
+    }),
+              ERROR_SUCCESS);
+    // The byte-order mark, the lines before the value, the value, the lines after it.
+    ASSERT_EQ(pieces.size(), 4u);
+    EXPECT_EQ(pieces[0] + pieces[1] + pieces[2] + pieces[3], HandWritten(FileForms[4], "/x"));
+
+    int offered = 0;
+    EXPECT_EQ(file.WriteTo([&](const char*, std::size_t) { return ++offered == 2 ? ERROR_DISK_FULL : ERROR_SUCCESS; }),
+              ERROR_DISK_FULL);
+    EXPECT_EQ(offered, 2);
 }
 
 TEST(RegFileRoundTrip, AddsAMissingValueAfterTheKeysLastValue) {
@@ -103,9 +124,9 @@ TEST(RegFileRoundTrip, AddsAMissingValueAfterTheKeysLastValue) {
             ReplaceOnce(ReplaceOnce(HandWritten(plain, "x", false), "\"Zzz\"=dword:0000002a\r\n",
                                     "\"Zzz\"=dword:0000002a\r\n\"New\"=\"a \\\"quoted\\\" C:\\\\path\"\r\n"),
                         "Tournament\"", "Tournament\"\r\n\"Other\"=\"o\"\r\n"));
-        EXPECT_EQ(file.Bytes(), expected);
+        EXPECT_EQ(BytesOf(file), expected);
 
-        const TRegFile reread = TRegFile::Parse(file.Bytes(), "store.reg");
+        const TRegFile reread = TRegFile::Parse(BytesOf(file), "store.reg");
         EXPECT_EQ(TextValue(reread, HKEY_LOCAL_MACHINE, Product, "NEW"), std::string("a \"quoted\" C:\\path", 19));
         EXPECT_EQ(TextValue(reread, HKEY_LOCAL_MACHINE, "Software\\Unreal Technology\\Installed Apps\\UnrealTournament",
                             "Other"),
@@ -120,18 +141,18 @@ TEST(RegFileRoundTrip, AddsAKeyKnownOnlyThroughASubKeyAsANewSection) {
     ASSERT_FALSE(file.KeyExists(HKEY_LOCAL_MACHINE, "Software\\Ostrel"));
 
     ASSERT_EQ(file.SetString(HKEY_LOCAL_MACHINE, "Software\\Ostrelund", "", "maker"), ERROR_SUCCESS);
-    EXPECT_EQ(file.Bytes(), original + "\n[HKEY_LOCAL_MACHINE\\Software\\Ostrelund]\n@=\"maker\"\n");
+    EXPECT_EQ(BytesOf(file), original + "\n[HKEY_LOCAL_MACHINE\\Software\\Ostrelund]\n@=\"maker\"\n");
     EXPECT_EQ(file.SetString(HKEY_LOCAL_MACHINE, "Software\\Nobody", "x", "y"), ERROR_KEY_DELETED);
 }
 
 TEST(RegFileRoundTrip, RefusesTextsTheFileCannotHold) {
     TRegFile utf16 = TRegFile::Parse(HandWritten(FileForms[4], ""), "store.reg");
-    const std::string before = utf16.Bytes();
+    const std::string before = BytesOf(utf16);
     EXPECT_EQ(utf16.SetString(HKEY_LOCAL_MACHINE, Product, "PackageLocation", "two\nlines"), ERROR_INVALID_PARAMETER);
     EXPECT_EQ(utf16.SetString(HKEY_LOCAL_MACHINE, Product, "Bad\rName", "x"), ERROR_INVALID_PARAMETER);
     EXPECT_EQ(utf16.SetString(HKEY_LOCAL_MACHINE, Product, "PackageLocation", "\xFF\xFE"),
               ERROR_NO_UNICODE_TRANSLATION);
-    EXPECT_EQ(utf16.Bytes(), before);
+    EXPECT_EQ(BytesOf(utf16), before);
 
     // An 8-bit file takes the bytes as they are.
     TRegFile ansi = TRegFile::Parse(HandWritten(FileForms[0], ""), "store.reg");
@@ -175,7 +196,7 @@ TEST(RegFileRead, ReadsARegistryEditorExport) {
         "\"COUNT\"=dword:1\r\n"
         "\r\n");
     const TRegFile file = TRegFile::Parse(exported, "export.reg");
-    EXPECT_EQ(file.Bytes(), exported);
+    EXPECT_EQ(BytesOf(file), exported);
 
     ExpectValues(file, {
                            {"installedpath", REG_SZ, std::string("C:\\Program Files\\Trovask\\\0", 26)},
@@ -222,7 +243,7 @@ TEST(RegFileRead, OddDataIsKeptAsItsBytesAndTheFileStaysUsable) {
     std::string expected = exported;
     const std::string empty = Utf16File("\"PackageLocation\"=\"\"").substr(2); // without the byte-order mark
     expected.replace(expected.find(empty), empty.size(), Utf16File("\"PackageLocation\"=\"/p\"").substr(2));
-    EXPECT_EQ(file.Bytes(), expected);
+    EXPECT_EQ(BytesOf(file), expected);
 }
 
 TEST(RegFileRead, MalformedFilesNameTheFileAndTheLine) {
