@@ -1,4 +1,4 @@
-# Cross-builds the engine and settings for Windows with MinGW-w64 (Debian: g++-mingw-w64-x86-64-posix).
+# Cross-builds for Windows with MinGW-w64 (Debian: g++-mingw-w64-x86-64-posix).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
@@ -18,3 +18,8 @@ find_program(TROVASK_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_RO
 if(TROVASK_WINE AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${TROVASK_WINE})
 endif()
+
+# Qt for Windows (scripts/qt-mingw.sh builds it; CMAKE_PREFIX_PATH names it) runs
+# this machine's Qt tools of the same version: moc, uic, rcc (Debian: qt6-base-dev-tools).
+set(QT_HOST_PATH /usr CACHE PATH "The build machine's Qt")
+set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake CACHE PATH "The build machine's Qt's CMake packages")

@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev qt6-base-dev-tools libgl-dev
           g++-mingw-w64-x86-64-posix wine64  # the Windows build and its run under Wine
+          ninja-build nsis                   # Qt for MinGW (built with Ninja); the Windows installer
           ccache dpkg-dev file               # reused compilations; the Debian package's dependencies
           fonts-liberation2                  # the windows' font (metrics of Arial), as the package depends on it
           qt6-gtk-platformtheme xvfb xauth   # the widget tests under a desktop's GTK theme

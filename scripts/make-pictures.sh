@@ -65,3 +65,5 @@ icon() {
 icon 32 16 trovask.png
 mkdir -p icons
 for size in 16 24 32 48 64 128 256; do icon "$size" 256 "icons/trovask-$size.png"; done
+# Windows takes the program's icon from an .ico of several sizes (app/trovask.rc).
+convert icons/trovask-{16,24,32,48,64,256}.png ../../app/trovask.ico

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds the engine and settings suites cross-built for Windows with MinGW-w64
-# and runs them under Wine; then builds and runs every test twice: a normal
-# build, then an AddressSanitizer + UndefinedBehaviorSanitizer build; then builds,
-# installs and tries the Debian package. Installs what is missing first.
+# Builds the whole program and its suites for Windows with MinGW-w64 against a
+# Qt for MinGW built once per machine (scripts/qt-mingw.sh), runs them under
+# Wine and round-trips the Windows installer; then builds and runs every test
+# twice: a normal build, then an AddressSanitizer + UndefinedBehaviorSanitizer
+# build; then builds, installs and tries the Debian package. Installs what is
+# missing first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -16,16 +18,19 @@ run_suite() {
   (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300)
 }
 
-# Windows: engine/, settings/, their suites, the stand-in and the export benchmark
-# (bench/export_bench, built only), linked statically, the suites
-# run by CTest through Wine in a private prefix. One wineserver serves the whole
-# run: started and warmed up first (a server started by a test would hold that
-# test's output pipe open and keep ctest waiting), stopped at the end even when
-# tests fail.
+# Windows: the program, its suites, the stand-in and the benchmarks (built
+# only), our programs linked statically, Qt's DLLs found through WINEPATH, the
+# suites run by CTest through Wine in a private prefix. One wineserver serves
+# the whole run: started and warmed up first (a server started by a test would
+# hold that test's output pipe open and keep ctest waiting), stopped at the end
+# even when tests fail. Then the installer is made, installed silently, checked
+# and uninstalled in that prefix.
 windows_stage() {
-  local dir=build/windows
+  local dir=build/windows qt started=$SECONDS
+  qt=$(bash scripts/qt-mingw.sh | tail -n 1)
+  echo "== Windows stage: Qt for MinGW ready after $((SECONDS - started)) s: $qt"
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-        -DTROVASK_BUILD_UI=OFF "${launcher[@]}" >/dev/null
+        -DCMAKE_PREFIX_PATH="$qt" "${launcher[@]}" >/dev/null
   cmake --build "$dir" -j "$jobs"
   export WINEPREFIX="$PWD/$dir/wine" WINEDEBUG=-all
   local wine wineserver
@@ -37,6 +42,9 @@ windows_stage() {
   "$wine" wineboot -i </dev/null >/dev/null 2>&1
   echo "== Windows build (MinGW-w64), suites run under Wine: CTest summary below is the Windows one"
   (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300)
+  cmake --build "$dir" --target installer
+  bash scripts/windows-installer-check.sh "$dir/trovask-"*-setup.exe
+  echo "== Windows stage: passed in $((SECONDS - started)) s"
 }
 windows_stage
 # The Linux suites come after it: one of their tests runs the Windows stand-in

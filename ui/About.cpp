@@ -5,7 +5,6 @@
 
 #include "ui/DefaultHandling.h"
 #include "ui/EventHook.h"
-#include "ui/QtText.h"
 #include "ui/Resources.h"
 #include "ui/WindowFont.h"
 
@@ -80,14 +79,16 @@ TfrmAbout::TfrmAbout(QWidget* parent) : TModalForm(parent) {
     frmAboutOnCreate();
 }
 
+// The program's own texts are UTF-8 literals on every platform, unlike the
+// system's text, which is in its code page (QtText).
 void TfrmAbout::frmAboutOnCreate() {
-    SetAutoSizedText(lblVersion, QtText("Version " TROVASK_VERSION));
-    SetAutoSizedText(lblCopyright, QtText(ZelkCopyright));
-    SetAutoSizedText(frmURL, QtText(TrovaskWebPage));
-    SetAutoSizedText(frmZelkURL, QtText(ZelkWebSite));
+    SetAutoSizedText(lblVersion, QString::fromUtf8("Version " TROVASK_VERSION));
+    SetAutoSizedText(lblCopyright, QString::fromUtf8(ZelkCopyright));
+    SetAutoSizedText(frmURL, QString::fromUtf8(TrovaskWebPage));
+    SetAutoSizedText(frmZelkURL, QString::fromUtf8(ZelkWebSite));
 }
 
 // A failure to open an address is not reported: the click simply shows nothing.
-void TfrmAbout::frmURLClick() { QDesktopServices::openUrl(QUrl(QtText(TrovaskWebPage))); }
+void TfrmAbout::frmURLClick() { QDesktopServices::openUrl(QUrl(QString::fromUtf8(TrovaskWebPage))); }
 
-void TfrmAbout::frmZelkURLClick() { QDesktopServices::openUrl(QUrl(QtText(ZelkWebSite))); }
+void TfrmAbout::frmZelkURLClick() { QDesktopServices::openUrl(QUrl(QString::fromUtf8(ZelkWebSite))); }

@@ -32,6 +32,8 @@ bool TPackageFileDialog::Execute(const std::string& initialDir, std::vector<std:
     FFileName = chosen.first();
     QDir::setCurrent(QFileInfo(FFileName).absolutePath());
     files.clear();
-    for (const QString& file : chosen) files.push_back(StdText(file));
+    // Qt names files with forward slashes everywhere; the program, its log and
+    // the tool get them as the platform writes them.
+    for (const QString& file : chosen) files.push_back(StdText(QDir::toNativeSeparators(file)));
     return true;
 }

@@ -12,7 +12,6 @@ TGameSandbox::TGameSandbox(const std::string& gameFolderName) : FGameFolderName(
     fs::create_directories(FDir.Path() / "Installed");
     fs::create_directories(FDir.Path() / "Packages");
     InstallStandin(FDir.Path() / FGameFolderName / "System" / "ucc");
-    FStoreOverride = std::make_unique<TEnvOverride>("TROVASK_REGISTRY", StoreFile());
 }
 
 std::string TGameSandbox::GameFolder() const { return FDir.File(FGameFolderName); }
@@ -41,23 +40,17 @@ std::string RegText(const std::string& text) {
 
 } // namespace
 
-void TGameSandbox::WriteStore(const std::string& packageLocation) const {
-    WriteFileBytes(StoreFile(),
-                   "Windows Registry Editor Version 5.00\n\n"
-                   "[HKEY_LOCAL_MACHINE\\Software\\Ostrelund\\Trovask]\n"
-                   "\"InstalledPath\"=" +
-                       RegText(InstalledPath()) +
-                       "\n"
-                       "\"PackageLocation\"=" +
-                       RegText(packageLocation) +
-                       "\n\n"
-                       "[HKEY_LOCAL_MACHINE\\Software\\Unreal Technology\\Installed Apps\\UnrealTournament]\n"
-                       "\"Folder\"=" +
-                       RegText(GameFolder()) + "\n");
+void TGameSandbox::WriteStore(const std::string& packageLocation) {
+    FRegistry.Write({{HKEY_LOCAL_MACHINE,
+                      "Software\\Ostrelund\\Trovask",
+                      {{"InstalledPath", RegText(InstalledPath())}, {"PackageLocation", RegText(packageLocation)}}},
+                     {HKEY_LOCAL_MACHINE,
+                      "Software\\Unreal Technology\\Installed Apps\\UnrealTournament",
+                      {{"Folder", RegText(GameFolder())}}}});
 }
 
 std::string TGameSandbox::StoredValue(const std::string& name) const {
-    const std::string text = ReadFileBytes(StoreFile());
+    const std::string text = FRegistry.Contents();
     const std::string key = "\"" + name + "\"=";
     const auto start = text.find(key);
     if (start == std::string::npos) return "<missing>";

@@ -3,13 +3,14 @@
 #include <memory>
 #include <string>
 
-#include "tests/support/EnvOverride.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestRegistry.h"
 
 // A game installation for tests of the whole program, in a temporary folder:
 // Game/System/ucc is the stand-in tool, Installed/ takes the logs and capture
-// files, Packages/ holds package files, and a registry store file, made the
-// program's store for the sandbox's lifetime, names them.
+// files, Packages/ holds package files, and the registry the program reads
+// (Linux: a store file; Windows: the real registry) names them for the
+// sandbox's lifetime.
 class TGameSandbox {
 public:
     // gameFolderName: the last component of the game's folder, any bytes.
@@ -18,19 +19,20 @@ public:
     std::string GameFolder() const;    // without a trailing delimiter
     std::string InstalledPath() const; // with a trailing delimiter
     std::string PackageFolder() const; // without a trailing delimiter
-    std::string StoreFile() const { return FDir.File("registry.reg"); }
+    // Linux: the store file, for tests of what the file holds.
+    std::string StoreFile() const { return FRegistry.StoreFile(); }
 
     // Makes a package file (any bytes) and returns its full path.
     std::string AddPackage(const std::string& name) const;
 
-    // Writes a store with the product's key (InstalledPath, PackageLocation)
-    // and the game's key (Folder).
-    void WriteStore(const std::string& packageLocation) const;
-    // The text that the store holds for a value, or "<missing>".
+    // Writes the product's key (InstalledPath, PackageLocation) and the game's
+    // key (Folder).
+    void WriteStore(const std::string& packageLocation);
+    // The text that the registry holds for a value, or "<missing>".
     std::string StoredValue(const std::string& name) const;
 
 private:
     TTempDir FDir;
     std::string FGameFolderName;
-    std::unique_ptr<TEnvOverride> FStoreOverride;
+    TTestRegistry FRegistry;
 };

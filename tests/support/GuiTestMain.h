@@ -17,6 +17,9 @@ inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << tex
 int main(int argc, char** argv) {
     // Widget tests draw nowhere, also when CTest lists them without its environment.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // There, on Windows, fonts come from one folder (none to set on Linux).
+    if (*TROVASK_TEST_FONT_DIR && !qEnvironmentVariableIsSet("QT_QPA_FONTDIR"))
+        qputenv("QT_QPA_FONTDIR", TROVASK_TEST_FONT_DIR);
     QApplication app(argc, argv);
     SetApplicationTitle();
     ::testing::InitGoogleTest(&argc, argv);

@@ -13,6 +13,7 @@
 #include "tests/support/GuiTestMain.h"
 #include "tests/support/MainWindowDriver.h"
 #include "tests/support/EnvOverride.h"
+#include "tests/support/TestPlatform.h"
 
 namespace fs = std::filesystem;
 
@@ -236,6 +237,7 @@ TEST_F(MainWindowExportTest, PackagesFromSeveralFoldersEachExportTheirOwnFile) {
 // exact bytes of the destination the first run gave it, so the second run
 // exports to the same folder.
 TEST(MainWindowExportBytesTest, ASecondRunUsesTheRowsDestinationByteForByte) {
+    TROVASK_LINUX_ONLY("the test writes the settings file's bytes itself; Windows has the registry");
     TGameSandbox sandbox("j\xF6rg");
     sandbox.WriteStore("");
     std::string store = ReadFileBytes(sandbox.StoreFile());

@@ -27,6 +27,7 @@
 #include "tests/support/GroupBoxOption.h"
 #include "tests/support/GuiTestMain.h"
 #include "tests/support/MainWindowDriver.h"
+#include "tests/support/TestPlatform.h"
 #include "ui/About.h"
 #include "ui/OpenFolder.h"
 #include "ui/Resources.h"
@@ -389,15 +390,18 @@ TEST(MainWindowFocusTest, TabVisitsTheControlsInOrderSkippingDisabledOnes) {
 // A store as the test writes it, and what the window shows after loading it.
 struct TStartupCase {
     const char* Name;
-    std::function<void(const TGameSandbox&)> WriteStore;
+    std::function<void(TGameSandbox&)> WriteStore;
     bool LogInFront;
     std::vector<std::string> Memo; // "<store>" stands for the sandbox's settings file
     bool OpenPackageEnabled;
+    bool LinuxOnly = false; // the case writes or names the settings file itself
 };
 
 class MainWindowStartupTest : public ::testing::TestWithParam<TStartupCase> {};
 
 TEST_P(MainWindowStartupTest, ShowsTheOutcomeOfLoadingTheSettings) {
+    if (GetParam().LinuxOnly)
+        TROVASK_LINUX_ONLY("the case writes or names the settings file; Windows has the registry");
     TGameSandbox sandbox;
     GetParam().WriteStore(sandbox);
     TfrmTrovask window;
@@ -423,16 +427,17 @@ TEST_P(MainWindowStartupTest, ShowsTheOutcomeOfLoadingTheSettings) {
 INSTANTIATE_TEST_SUITE_P(
     Stores, MainWindowStartupTest,
     ::testing::Values(
-        TStartupCase{"SettingsInPlace", [](const TGameSandbox& s) { s.WriteStore(""); }, false, {}, true},
+        TStartupCase{"SettingsInPlace", [](TGameSandbox& s) { s.WriteStore(""); }, false, {}, true},
         TStartupCase{"StoreMissing",
-                     [](const TGameSandbox&) {},
+                     [](TGameSandbox&) {},
                      true,
                      {"OnCreate: No Software\\Ostrelund\\Trovask\\ available in registry.",
                       "The settings file <store> does not exist: start Trovask again to choose the game's folder, or "
                       "run trovask-install-registry --game DIR in a terminal."},
-                     false},
+                     false,
+                     true},
         TStartupCase{"GameKeyMissing",
-                     [](const TGameSandbox& s) {
+                     [](TGameSandbox& s) {
                          WriteFileBytes(s.StoreFile(),
                                         "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Ostrelund\\Trovask]\n"
                                         "\"InstalledPath\"=\"/x/\"\n\"PackageLocation\"=\"\"\n");
@@ -440,7 +445,8 @@ INSTANTIATE_TEST_SUITE_P(
                      true,
                      {"OnCreate: No Software\\Unreal Technology\\Installed Apps\\UnrealTournament\\ available in "
                       "registry."},
-                     false}),
+                     false,
+                     true}),
     [](const ::testing::TestParamInfo<TStartupCase>& info) { return std::string(info.param.Name); });
 
 } // namespace

@@ -17,6 +17,7 @@
 
 #include "engine/Exception.h"
 #include "engine/Platform.h"
+#include "tests/support/CurrentFolder.h"
 #include "tests/support/GameSandbox.h"
 #include "tests/support/GuiTestMain.h"
 #include "tests/support/MainWindowDriver.h"
@@ -264,7 +265,7 @@ TEST_P(MainWindowExportToTest, GivesTheChosenFolderToTheSelectedRowsOnlyAfterOk)
     for (const TShownRow& row : ShownRows(*FWindow)) shown.push_back(row.ExportTo);
     EXPECT_EQ(shown, expected);
     const std::string lastShown = FSandbox.GameFolder() + (c.Enter ? PathDelim + std::string(c.Enter) : "");
-    EXPECT_EQ(StdText(QDir::currentPath()), lastShown) << "the program's current folder is the one last shown";
+    EXPECT_EQ(StdText(CurrentFolder()), lastShown) << "the program's current folder is the one last shown";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,5 +1,6 @@
 #include "ui/OpenFolder.h"
 
+#include "tests/support/CurrentFolder.h"
 #include "tests/support/GuiTestMain.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TempDir.h"
@@ -98,7 +99,7 @@ TEST_F(OpenFolderTest, OpensAtTheInitialFolderWithItsChainAndSortedSubfolders) {
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(label, Native(FGame));
     EXPECT_EQ(FForm.FChosenFolder, NativeStd(FGame));
-    EXPECT_EQ(QDir::currentPath(), QtText(FGame.string()));
+    EXPECT_EQ(CurrentFolder(), QtText(FGame.string()));
 }
 
 TEST_F(OpenFolderTest, DoubleClickEntersAFolderAndOkGivesItsFullPathThoughTheLabelIsShortened) {
@@ -108,7 +109,7 @@ TEST_F(OpenFolderTest, DoubleClickEntersAFolderAndOkGivesItsFullPathThoughTheLab
         DoubleClick(form->dlbOpenFolder, "the_folder_at_the_bottom");
         label = form->lblDir->text();
         labelWidth = QFontMetrics(form->lblDir->font()).horizontalAdvance(label);
-        EXPECT_EQ(QDir::currentPath(), QtText(FDeep.string())) << "each move makes the folder current";
+        EXPECT_EQ(CurrentFolder(), QtText(FDeep.string())) << "each move makes the folder current";
         QTest::keyClick(form->dlbOpenFolder, Qt::Key_Return); // Enter presses the default button
     });
 
@@ -165,7 +166,7 @@ TEST_F(OpenFolderTest, SingleClickOnlyHighlights) {
         form->btnOK->click();
     });
     EXPECT_EQ(FForm.FChosenFolder, NativeStd(FGame));
-    EXPECT_EQ(QDir::currentPath(), QtText(FGame.string()));
+    EXPECT_EQ(CurrentFolder(), QtText(FGame.string()));
 }
 
 // Every way out other than OK gives 2, leaves FChosenFolder alone and the
@@ -189,7 +190,7 @@ TEST_F(OpenFolderTest, CancelEscAndTheCloseBoxGiveCancelAndKeepTheFolderLastShow
         EXPECT_EQ(result, 2);
         EXPECT_TRUE(closed);
         EXPECT_EQ(FForm.FChosenFolder, "earlier choice");
-        EXPECT_EQ(QDir::currentPath(), QtText((FGame / "System").string()));
+        EXPECT_EQ(CurrentFolder(), QtText((FGame / "System").string()));
     }
 }
 
@@ -243,7 +244,7 @@ TEST_F(OpenFolderTest, TheDriveFollowsTheListAndChoosingADriveMovesTheList) {
 
     FForm.dcbOpenDrive->SetDrive((FGame / "System").string()); // back to the folder last shown on that drive
     EXPECT_EQ(QtText(FForm.dlbOpenFolder->Directory()), Native(FGame / "Maps"));
-    EXPECT_EQ(QDir::currentPath(), QtText((FGame / "Maps").string()));
+    EXPECT_EQ(CurrentFolder(), QtText((FGame / "Maps").string()));
 
     FForm.dcbOpenDrive->SetDrive(root.toStdString()); // and to the other drive's last folder
     EXPECT_EQ(QtText(FForm.dlbOpenFolder->Directory()), Native(FTemp.Path()));

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "engine/Platform.h"
+#include "tests/support/CurrentFolder.h"
 #include "tests/support/GuiTestMain.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TempDir.h"
@@ -63,12 +64,12 @@ TEST_F(PackageFileDialogTest, ConfirmedChoiceGivesFullPathsAndMovesTheCurrentFol
         EXPECT_EQ(dialog->defaultSuffix(), "u");
         EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
         EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
-        EXPECT_EQ(StdText(dialog->directory().absolutePath()), Packages());
+        EXPECT_EQ(StdText(QDir::toNativeSeparators(dialog->directory().absolutePath())), Packages());
         TypeAndEnter(dialog, "\"Beta.u\" \"Alpha.u\"");
     });
     ASSERT_TRUE(confirmed);
     EXPECT_EQ(files, std::vector<std::string>({Package("Beta.u"), Package("Alpha.u")}));
-    EXPECT_EQ(StdText(QDir::currentPath()), Packages());
+    EXPECT_EQ(StdText(CurrentFolder()), Packages());
 }
 
 TEST_F(PackageFileDialogTest, NameWithoutExtensionTakesTheDefaultOne) {
@@ -94,7 +95,7 @@ TEST_F(PackageFileDialogTest, OnlyExistingFilesAreAccepted) {
     EXPECT_TRUE(stillOpen) << "a missing file was accepted";
     EXPECT_FALSE(confirmed);
     EXPECT_EQ(files, std::vector<std::string>({"kept"}));
-    EXPECT_EQ(StdText(QDir::currentPath()), FDir.File("Elsewhere")) << "a cancelled dialog moves nothing";
+    EXPECT_EQ(StdText(CurrentFolder()), FDir.File("Elsewhere")) << "a cancelled dialog moves nothing";
 }
 
 TEST_F(PackageFileDialogTest, LaterOpeningsStartAtTheFirstFileOfTheLastConfirmedChoice) {
@@ -107,7 +108,7 @@ TEST_F(PackageFileDialogTest, LaterOpeningsStartAtTheFirstFileOfTheLastConfirmed
         QStringList preselected;
         QString fileNameBox;
         EXPECT_FALSE(Execute(FDir.File("Elsewhere"), files, [&](QFileDialog* dialog) {
-            preselected = dialog->selectedFiles();
+            for (const QString& file : dialog->selectedFiles()) preselected << QDir::toNativeSeparators(file);
             const auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             fileNameBox = edit ? edit->text() : QStringLiteral("<no file name box>");
             dialog->reject();

@@ -1,0 +1,130 @@
+; The Windows installer: trovask.exe with Qt's DLLs and plugins, a Start-menu
+; entry and an uninstaller, and the product's registry values, which the
+; program needs and never creates itself. Built by the build's `installer`
+; target: makensis -DVERSION=... -DFILES=<installed files> -DOUTFILE=<setup.exe>.
+; Silent: setup.exe /S; uninstall.exe /S.
+Unicode true
+Target amd64-unicode
+!include LogicLib.nsh
+
+!define PRODUCT_KEY "Software\Ostrelund\Trovask"
+!define GAME_KEY "Software\Unreal Technology\Installed Apps\UnrealTournament"
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Trovask"
+
+Name "Trovask"
+OutFile "${OUTFILE}"
+InstallDir "$PROGRAMFILES64\Trovask"
+RequestExecutionLevel admin
+SetCompressor /SOLID lzma
+ShowInstDetails show
+ShowUninstDetails show
+VIProductVersion "${VERSION}.0"
+VIAddVersionKey "ProductName" "Trovask"
+VIAddVersionKey "CompanyName" "Ostrelund"
+VIAddVersionKey "FileDescription" "Trovask setup"
+VIAddVersionKey "FileVersion" "${VERSION}"
+VIAddVersionKey "LegalCopyright" "Copyright © 2026 Ostrelund"
+
+Page directory
+Page instfiles
+UninstPage uninstConfirm
+UninstPage instfiles
+
+; Every user's places: the Start menu and the folder for logs and capture files.
+Function .onInit
+  SetShellVarContext all
+FunctionEnd
+Function un.onInit
+  SetShellVarContext all
+FunctionEnd
+
+; Writes a text value of the product's key unless the value exists, of any
+; type: a value the user or an earlier install set is kept. Remembers, in the
+; uninstall key, that this installer made it.
+!macro WriteProductValueOnce NAME TEXT
+  SetRegView 32
+  ClearErrors
+  ReadRegStr $0 HKLM "${PRODUCT_KEY}" "${NAME}"
+  ${If} ${Errors}
+  ${AndIf} $0 == ""
+    WriteRegStr HKLM "${PRODUCT_KEY}" "${NAME}" "${TEXT}"
+    SetRegView 64
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "Wrote${NAME}" 1
+  ${Else}
+    DetailPrint "Kept the existing ${NAME}: $0"
+  ${EndIf}
+  SetRegView 64
+!macroend
+
+!macro RemoveProductValueIfWritten NAME
+  SetRegView 64
+  ReadRegDWORD $0 HKLM "${UNINSTALL_KEY}" "Wrote${NAME}"
+  ${If} $0 == 1
+    SetRegView 32
+    DeleteRegValue HKLM "${PRODUCT_KEY}" "${NAME}"
+  ${EndIf}
+  SetRegView 64
+!macroend
+
+Section "Trovask"
+  SetOutPath "$INSTDIR"
+  File /r "${FILES}\*.*"
+  WriteUninstaller "$INSTDIR\uninstall.exe"
+  CreateShortCut "$SMPROGRAMS\Trovask.lnk" "$INSTDIR\trovask.exe"
+
+  SetRegView 64
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Trovask"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "Ostrelund"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\trovask.exe"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+
+  ; The program makes its logs and capture files in InstalledPath, which
+  ; Program Files does not let users write to: a folder of the shared
+  ; application data, in which each user can make and delete their own files.
+  CreateDirectory "$APPDATA\Ostrelund\Trovask"
+  !insertmacro WriteProductValueOnce "InstalledPath" "$APPDATA\Ostrelund\Trovask\"
+  ; Empty: the package dialog starts in the game's System folder.
+  !insertmacro WriteProductValueOnce "PackageLocation" ""
+
+  ; The game's own installer writes its key, in either view.
+  SetRegView 32
+  ReadRegStr $1 HKLM "${GAME_KEY}" "Folder"
+  ${If} $1 == ""
+    SetRegView 64
+    ReadRegStr $1 HKLM "${GAME_KEY}" "Folder"
+  ${EndIf}
+  SetRegView 64
+  ${If} $1 == ""
+    DetailPrint "Unreal Tournament was not found: its key HKLM\${GAME_KEY} has no Folder."
+    MessageBox MB_OK|MB_ICONINFORMATION "Unreal Tournament was not found: its registry key HKLM\${GAME_KEY} has no Folder. Trovask needs the game; install it, then start Trovask." /SD IDOK
+  ${Else}
+    DetailPrint "Unreal Tournament found in $1"
+  ${EndIf}
+SectionEnd
+
+Section "Uninstall"
+  !insertmacro RemoveProductValueIfWritten "InstalledPath"
+  !insertmacro RemoveProductValueIfWritten "PackageLocation"
+  SetRegView 32
+  DeleteRegKey /ifempty HKLM "${PRODUCT_KEY}"
+  DeleteRegKey /ifempty HKLM "Software\Ostrelund"
+  SetRegView 64
+  DeleteRegKey HKLM "${UNINSTALL_KEY}"
+
+  Delete "$SMPROGRAMS\Trovask.lnk"
+  Delete "$INSTDIR\trovask.exe"
+  Delete "$INSTDIR\*.dll"
+  Delete "$INSTDIR\platforms\*.dll"
+  Delete "$INSTDIR\styles\*.dll"
+  RMDir "$INSTDIR\platforms"
+  RMDir "$INSTDIR\styles"
+  Delete "$INSTDIR\uninstall.exe"
+  RMDir "$INSTDIR"
+  ; The logs are the user's: their folder goes only when it is empty.
+  RMDir "$APPDATA\Ostrelund\Trovask"
+  RMDir "$APPDATA\Ostrelund"
+SectionEnd

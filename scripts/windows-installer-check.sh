@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Round-trips the Windows installer under Wine, in the prefix WINEPREFIX names
+# (its server already running): installs silently over a product key that
+# already holds a PackageLocation, checks the files, the Start-menu entry and the
+# keys (32-bit view), uninstalls silently and checks that the program's files and the values the
+# installer wrote are gone while the user's logs and values stay. Leaves the
+# prefix's registry as it found it.
+# Usage: scripts/windows-installer-check.sh SETUP.EXE
+set -euo pipefail
+setup=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+: "${WINEPREFIX:?the Wine prefix to install into}"
+wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
+export WINEDEBUG=-all
+product='HKLM\Software\Ostrelund\Trovask'
+game='HKLM\Software\Unreal Technology\Installed Apps\UnrealTournament'
+program_dir="$WINEPREFIX/drive_c/Program Files/Trovask"
+data_dir="$WINEPREFIX/drive_c/ProgramData/Ostrelund/Trovask"
+fail() { echo "windows installer: $*" >&2; exit 1; }
+reg() { "$wine" reg "$@" </dev/null 2>/dev/null | tr -d '\r'; }
+value() { reg query "$1" /v "$2" "/reg:${3:-32}" | sed -n "s/^ *$2 *REG_[A-Z_]* *//p"; }
+cleanup() {
+  reg delete "$product" /f /reg:32 >/dev/null || true
+  reg delete 'HKLM\Software\Ostrelund' /f /reg:32 >/dev/null || true
+  reg delete "$game" /f /reg:32 >/dev/null || true
+  rm -rf "$program_dir" "$data_dir" "$WINEPREFIX/drive_c/ProgramData/Ostrelund"
+}
+trap cleanup EXIT
+cleanup
+
+# A value that exists is kept; the game is where its installer put it.
+reg add "$product" /v PackageLocation /d 'C:\Mods' /f /reg:32 >/dev/null
+reg add "$game" /v Folder /d 'C:\UnrealTournament' /f /reg:32 >/dev/null
+
+"$wine" "$setup" /S </dev/null >/dev/null 2>&1 || fail "the installer failed"
+for file in trovask.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll libgcc_s_seh-1.dll \
+    libwinpthread-1.dll platforms/qwindows.dll uninstall.exe; do
+  [ -f "$program_dir/$file" ] || fail "not installed: $file"
+done
+[ -f "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Trovask.lnk" ] \
+  || fail "no Start-menu entry"
+[ -d "$data_dir" ] || fail "no folder for the logs"
+[ "$(value "$product" InstalledPath)" = 'C:\ProgramData\Ostrelund\Trovask\' ] \
+  || fail "InstalledPath: '$(value "$product" InstalledPath)'"
+[ "$(value "$product" PackageLocation)" = 'C:\Mods' ] || fail "the existing PackageLocation was overwritten"
+[ -z "$(value "$product" InstalledPath 64)" ] || fail "the product's key was written in the 64-bit view"
+
+echo "a log of the user's" > "$data_dir/Trovask_0123ABCD.log"
+"$wine" "$program_dir/uninstall.exe" /S </dev/null >/dev/null 2>&1 || fail "the uninstaller failed"
+# The uninstaller runs on from a copy of itself, so that it can remove its own file.
+for _ in $(seq 120); do [ -e "$program_dir" ] || break; sleep 0.5; done
+[ ! -e "$program_dir" ] || fail "left behind: $(cd "$program_dir" && find . | head)"
+[ ! -e "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Trovask.lnk" ] \
+  || fail "the Start-menu entry was left"
+[ -f "$data_dir/Trovask_0123ABCD.log" ] || fail "the user's log was removed"
+[ -z "$(value "$product" InstalledPath)" ] || fail "the InstalledPath it wrote was left"
+[ "$(value "$product" PackageLocation)" = 'C:\Mods' ] || fail "the user's PackageLocation was removed"
+echo "windows installer: installed, checked and uninstalled"
