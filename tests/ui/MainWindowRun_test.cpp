@@ -643,28 +643,37 @@ protected:
     }
 };
 
+// One package, whose tool prints many lines, listed in a shown window.
+class MainWindowLongOutputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FSandbox.WriteStore("");
+        FWindow = std::make_unique<TfrmTrovask>();
+        ShowAndActivate(*FWindow);
+        AddPackages(*FWindow, {FSandbox.AddPackage("Big.u")});
+    }
+
+    TGameSandbox FSandbox;
+    std::unique_ptr<TfrmTrovask> FWindow;
+};
+
 // A tool's long output paints the activity line about 20 times a second at
 // most, not once per line; the run's summary is painted at its end.
-TEST(MainWindowLongOutputTest, TheActivityLineIsPaintedAtMostAboutTwentyTimesASecond) {
-    TGameSandbox sandbox;
-    sandbox.WriteStore("");
-    TfrmTrovask window;
-    ShowAndActivate(window);
-    AddPackages(window, {sandbox.AddPackage("Big.u")});
+TEST_F(MainWindowLongOutputTest, TheActivityLineIsPaintedAtMostAboutTwentyTimesASecond) {
     TEnvOverride lines("UCC_STANDIN_LINES", "3000");
-    PaintPending(window);
-    TPaintCounter counter(window.lblCurrentActivity);
+    PaintPending(*FWindow);
+    TPaintCounter counter(FWindow->lblCurrentActivity);
 
     QElapsedTimer clock;
     clock.start();
-    QTest::mouseClick(window.btnExport, Qt::LeftButton);
+    QTest::mouseClick(FWindow->btnExport, Qt::LeftButton);
     const qint64 elapsedMs = clock.elapsed();
 
     // One paint per 50 ms, and a few for the run's start and end: its own
     // captions and the activity group's, whose repaint includes the line.
     EXPECT_LE(counter.Paints, 10 + elapsedMs / 50) << "in " << elapsedMs << " ms";
-    EXPECT_EQ(window.lblCurrentActivity->text(), QStringLiteral("1 package: 1 exported"));
-    const std::vector<std::string> memo = MemoLines(window);
+    EXPECT_EQ(FWindow->lblCurrentActivity->text(), QStringLiteral("1 package: 1 exported"));
+    const std::vector<std::string> memo = MemoLines(*FWindow);
     EXPECT_EQ(std::count_if(memo.begin(), memo.end(),
                             [](const std::string& line) { return line.rfind("Exported Class ", 0) == 0; }),
               3000);
@@ -672,17 +681,12 @@ TEST(MainWindowLongOutputTest, TheActivityLineIsPaintedAtMostAboutTwentyTimesASe
 
 // After a run the memo shows the log's last line; the keys scroll it, and a
 // line wider than the memo is not wrapped but scrolled to.
-TEST(MainWindowLongOutputTest, AfterARunTheMemoShowsTheEndAndKeysScrollIt) {
-    TGameSandbox sandbox;
-    sandbox.WriteStore("");
-    TfrmTrovask window;
-    ShowAndActivate(window);
-    AddPackages(window, {sandbox.AddPackage("Big.u")});
+TEST_F(MainWindowLongOutputTest, AfterARunTheMemoShowsTheEndAndKeysScrollIt) {
     TEnvOverride lines("UCC_STANDIN_LINES", "300");
-    QTest::mouseClick(window.btnExport, Qt::LeftButton);
-    ASSERT_EQ(window.tsTrovask->currentWidget(), window.tshtLog);
+    QTest::mouseClick(FWindow->btnExport, Qt::LeftButton);
+    ASSERT_EQ(FWindow->tsTrovask->currentWidget(), FWindow->tshtLog);
 
-    TLogView* memo = window.memoResults;
+    TLogView* memo = FWindow->memoResults;
     const QScrollBar* down = memo->verticalScrollBar();
     EXPECT_GT(down->maximum(), 0);
     EXPECT_EQ(down->value(), down->maximum());
@@ -707,7 +711,7 @@ TEST(MainWindowLongOutputTest, AfterARunTheMemoShowsTheEndAndKeysScrollIt) {
 
     const QScrollBar* across = memo->horizontalScrollBar();
     const int widest = across->maximum();
-    window.AddResultLine(std::string(2000, 'w'));
+    FWindow->AddResultLine(std::string(2000, 'w'));
     EXPECT_EQ(down->value(), down->maximum()) << "the new last line is not in view";
     EXPECT_GT(across->maximum(), widest);
     QTest::keyClick(memo, Qt::Key_End);
