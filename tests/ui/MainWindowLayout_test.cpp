@@ -281,8 +281,9 @@ TEST(ApplicationNames, KeepQtsSettingsUnderTheProgramsName) {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     EXPECT_TRUE(folder.endsWith(QStringLiteral("/Ostrelund/Trovask"))) << folder.toStdString();
     // On Windows Qt keeps them in the registry, under its own key.
-    if (RunsOnLinux)
+    if (RunsOnLinux) {
         EXPECT_EQ(QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName(), folder + "/QtProject.conf");
+    }
 }
 
 // The window icon comes in the sizes a desktop shows it at, not only 32 x 32.
