@@ -39,11 +39,9 @@ if(CMAKE_CROSSCOMPILING AND TROVASK_WINE)
   list(GET TROVASK_MINGW_RUNTIME 2 thread_runtime)
   get_filename_component(gcc_runtime_dir "${gcc_runtime}" DIRECTORY)
   get_filename_component(thread_runtime_dir "${thread_runtime}" DIRECTORY)
-  file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/wine-with-qt.sh"
-    CONTENT "#!/bin/sh
-# Generated: runs a Windows program of this build under Wine with Qt's and MinGW's DLLs on its path.
-WINEPATH='Z:${TROVASK_QT_BIN_DIR};Z:${gcc_runtime_dir};Z:${thread_runtime_dir}' exec '${TROVASK_WINE}' \"$@\"
-"
+  # Qt's DLL folder is known at generation time only.
+  configure_file("${CMAKE_CURRENT_LIST_DIR}/wine-with-qt.sh.in" "${CMAKE_BINARY_DIR}/wine-with-qt.sh.in" @ONLY)
+  file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/wine-with-qt.sh" INPUT "${CMAKE_BINARY_DIR}/wine-with-qt.sh.in"
     FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_BINARY_DIR}/wine-with-qt.sh")
 endif()

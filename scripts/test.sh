@@ -43,7 +43,7 @@ windows_stage() {
   echo "== Windows build (MinGW-w64), suites run under Wine: CTest summary below is the Windows one"
   (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300)
   cmake --build "$dir" --target installer
-  bash scripts/windows-installer-check.sh "$dir/trovask-"*-setup.exe
+  bash scripts/windows-installer-check.sh "$dir/trovask-"*-setup.exe "$qt"
   echo "== Windows stage: passed in $((SECONDS - started)) s"
 }
 windows_stage

@@ -2,12 +2,15 @@
 # Round-trips the Windows installer under Wine, in the prefix WINEPREFIX names
 # (its server already running): installs silently over a product key that
 # already holds a PackageLocation, checks the files, the Start-menu entry and the
-# keys (32-bit view), uninstalls silently and checks that the program's files and the values the
+# keys (32-bit view), starts the installed program (offscreen, quitting when
+# idle), uninstalls silently and checks that the program's files and the values the
 # installer wrote are gone while the user's logs and values stay. Leaves the
 # prefix's registry as it found it.
-# Usage: scripts/windows-installer-check.sh SETUP.EXE
+# Usage: scripts/windows-installer-check.sh SETUP.EXE QT_DIR
+# QT_DIR: the Qt for MinGW the program was built with (its offscreen platform).
 set -euo pipefail
 setup=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+qt=${2:?the Qt for MinGW folder}
 : "${WINEPREFIX:?the Wine prefix to install into}"
 wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
 export WINEDEBUG=-all
@@ -44,6 +47,18 @@ done
 [ "$(value "$product" PackageLocation)" = 'C:\Mods' ] || fail "the existing PackageLocation was overwritten"
 [ -z "$(value "$product" InstalledPath 64)" ] || fail "the product's key was written in the 64-bit view"
 
+# The installed program reads the keys and, as after a fresh install, fills an
+# empty package location from the game's folder and stores it at its exit. No
+# display here: it takes the offscreen platform from the Qt build (Wine passes
+# QT_ variables on only under WINE-prefixed names).
+reg add "$product" /v PackageLocation /d '' /f /reg:32 >/dev/null
+WINEQT_QPA_PLATFORM=offscreen WINEQT_PLUGIN_PATH="Z:$qt/plugins" TROVASK_QUIT_WHEN_IDLE=1 \
+  timeout 120 "$wine" "$program_dir/trovask.exe" </dev/null >/dev/null 2>&1 \
+  || fail "the installed program did not start and end by itself"
+location='C:\UnrealTournament\System'
+[ "$(value "$product" PackageLocation)" = "$location" ] \
+  || fail "the installed program stored no package location: '$(value "$product" PackageLocation)'"
+
 echo "a log of the user's" > "$data_dir/Trovask_0123ABCD.log"
 "$wine" "$program_dir/uninstall.exe" /S </dev/null >/dev/null 2>&1 || fail "the uninstaller failed"
 # The uninstaller runs on from a copy of itself, so that it can remove its own file.
@@ -53,5 +68,5 @@ for _ in $(seq 120); do [ -e "$program_dir" ] || break; sleep 0.5; done
   || fail "the Start-menu entry was left"
 [ -f "$data_dir/Trovask_0123ABCD.log" ] || fail "the user's log was removed"
 [ -z "$(value "$product" InstalledPath)" ] || fail "the InstalledPath it wrote was left"
-[ "$(value "$product" PackageLocation)" = 'C:\Mods' ] || fail "the user's PackageLocation was removed"
+[ "$(value "$product" PackageLocation)" = "$location" ] || fail "the user's PackageLocation was removed"
 echo "windows installer: installed, checked and uninstalled"
