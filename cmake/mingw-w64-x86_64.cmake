@@ -10,8 +10,3 @@ find_program(TROVASK_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_RO
 if(TROVASK_WINE AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${TROVASK_WINE})
 endif()
-
-# Qt for Windows (scripts/qt-mingw.sh builds it; CMAKE_PREFIX_PATH names it) runs
-# this machine's Qt tools of the same version: moc, uic, rcc (Debian: qt6-base-dev-tools).
-set(QT_HOST_PATH /usr CACHE PATH "The build machine's Qt")
-set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake CACHE PATH "The build machine's Qt's CMake packages")

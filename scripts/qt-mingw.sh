@@ -66,7 +66,7 @@ command -v ccache >/dev/null && launcher=(-DQT_USE_CCACHE=ON)
 # The compilers only: the program's toolchain file adds -static and Wine, which Qt's DLLs want neither of.
 cmake -S "$source_dir" -B "$work/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64-compilers.cmake" \
   -DCMAKE_FIND_ROOT_PATH_MODE_PACKAGE=ONLY \
-  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake -DCMAKE_INSTALL_PREFIX="$prefix" "${launcher[@]}" "${options[@]}" >"$work/configure.log" 2>&1 \
+  -DCMAKE_INSTALL_PREFIX="$prefix" "${launcher[@]}" "${options[@]}" >"$work/configure.log" 2>&1 \
   || { tail -n 60 "$work/configure.log" >&2; exit 1; }
 echo "== Qt for MinGW: configured in $((SECONDS - start)) s; building" >&2
 # Qt's build prints thousands of warnings: they go to a log, a step count every hundred steps to the terminal.
