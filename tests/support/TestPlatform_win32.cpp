@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 const bool RunsOnLinux = false;
 const char PathListSeparator = ';';
@@ -91,6 +92,8 @@ std::vector<TOutsideEnd> OutsideEnds() {
              }}};
 }
 
+// Wine starts its desktop process, explorer.exe, as a child of the first
+// process that needs the desktop while none runs: that child is Wine's, not ours.
 bool ChildProcessLeft() {
     const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE) return true;
@@ -98,7 +101,7 @@ bool ChildProcessLeft() {
     entry.dwSize = sizeof entry;
     bool found = false;
     for (BOOL more = Process32First(snapshot, &entry); more && !found; more = Process32Next(snapshot, &entry))
-        found = entry.th32ParentProcessID == GetCurrentProcessId();
+        found = entry.th32ParentProcessID == GetCurrentProcessId() && _stricmp(entry.szExeFile, "explorer.exe") != 0;
     CloseHandle(snapshot);
     return found;
 }
