@@ -9,6 +9,7 @@
 
 #include <ostream>
 
+#include "tests/support/TestRegistry.h"
 #include "ui/ApplicationTitle.h"
 
 // Failure messages show Qt texts as text.
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     // There, on Windows, fonts come from one folder (none to set on Linux).
     if (*TROVASK_TEST_FONT_DIR && !qEnvironmentVariableIsSet("QT_QPA_FONTDIR"))
         qputenv("QT_QPA_FONTDIR", TROVASK_TEST_FONT_DIR);
+    KeepOffTheUsersStore();
     QApplication app(argc, argv);
     SetApplicationTitle();
     ::testing::InitGoogleTest(&argc, argv);

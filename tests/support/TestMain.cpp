@@ -6,10 +6,12 @@
 
 #include "engine/InheritedState.h"
 #include "tests/support/TestPlatform.h"
+#include "tests/support/TestRegistry.h"
 
 int main(int argc, char** argv) {
     ResetInheritedState();
     UseBinaryStandardOutput();
+    KeepOffTheUsersStore();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

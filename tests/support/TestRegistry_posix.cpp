@@ -1,12 +1,19 @@
 #include "tests/support/TestRegistry.h"
 
+#include <cstdlib>
 #include <filesystem>
+
+#include "tests/support/TestPlatform.h"
 
 namespace {
 
 std::string RootName(TRegKey root) { return root == HKEY_CURRENT_USER ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE"; }
 
 } // namespace
+
+void KeepOffTheUsersStore() {
+    if (!std::getenv("TROVASK_REGISTRY")) SetEnvironmentValue("TROVASK_REGISTRY", "/nonexistent/trovask-test.reg");
+}
 
 TTestRegistry::TTestRegistry() : FStoreOverride(std::make_unique<TEnvOverride>("TROVASK_REGISTRY", StoreFile())) {}
 

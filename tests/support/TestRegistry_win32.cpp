@@ -87,6 +87,9 @@ void Remove(const std::vector<TTestKey>& keys, TRegistryView view) {
 
 } // namespace
 
+// The store is the machine's registry: the tests that fill it remove their keys again.
+void KeepOffTheUsersStore() {}
+
 TTestRegistry::TTestRegistry() = default;
 
 TTestRegistry::~TTestRegistry() { Remove(FWritten, FView); }
