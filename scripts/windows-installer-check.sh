@@ -4,8 +4,8 @@
 # already holds a PackageLocation, checks the files, the Start-menu entry and the
 # keys (32-bit view), starts the installed program (offscreen, quitting when
 # idle), uninstalls silently and checks that the program's files and the values the
-# installer wrote are gone while the user's logs and values stay. Leaves the
-# prefix's registry as it found it.
+# installer wrote are gone while the user's logs and values stay; then installs
+# once more without the game's key. Leaves the prefix's registry as it found it.
 # Usage: scripts/windows-installer-check.sh SETUP.EXE QT_DIR
 # QT_DIR: the Qt for MinGW the program was built with (its offscreen platform).
 set -euo pipefail
@@ -21,11 +21,20 @@ data_dir="$WINEPREFIX/drive_c/ProgramData/Ostrelund/Trovask"
 fail() { echo "windows installer: $*" >&2; exit 1; }
 reg() { "$wine" reg "$@" </dev/null 2>/dev/null | tr -d '\r'; }
 value() { reg query "$1" /v "$2" "/reg:${3:-32}" | sed -n "s/^ *$2 *REG_[A-Z_]* *//p"; }
+shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Trovask.lnk"
+# Also what an interrupted run left: an uninstall key remembers which values an
+# install wrote, and a later install over it keeps that memory.
 cleanup() {
   reg delete "$product" /f /reg:32 >/dev/null || true
   reg delete 'HKLM\Software\Ostrelund' /f /reg:32 >/dev/null || true
   reg delete "$game" /f /reg:32 >/dev/null || true
-  rm -rf "$program_dir" "$data_dir" "$WINEPREFIX/drive_c/ProgramData/Ostrelund"
+  reg delete 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Trovask' /f /reg:64 >/dev/null || true
+  rm -rf "$program_dir" "$data_dir" "$WINEPREFIX/drive_c/ProgramData/Ostrelund" "$shortcut"
+}
+uninstall() {
+  "$wine" "$program_dir/uninstall.exe" /S </dev/null >/dev/null 2>&1 || fail "the uninstaller failed"
+  # The uninstaller runs on from a copy of itself, so that it can remove its own file.
+  for _ in $(seq 120); do [ -e "$program_dir" ] || break; sleep 0.5; done
 }
 trap cleanup EXIT
 cleanup
@@ -39,8 +48,7 @@ for file in trovask.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll li
     libwinpthread-1.dll platforms/qwindows.dll uninstall.exe; do
   [ -f "$program_dir/$file" ] || fail "not installed: $file"
 done
-[ -f "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Trovask.lnk" ] \
-  || fail "no Start-menu entry"
+[ -f "$shortcut" ] || fail "no Start-menu entry"
 [ -d "$data_dir" ] || fail "no folder for the logs"
 [ "$(value "$product" InstalledPath)" = 'C:\ProgramData\Ostrelund\Trovask\' ] \
   || fail "InstalledPath: '$(value "$product" InstalledPath)'"
@@ -60,13 +68,19 @@ location='C:\UnrealTournament\System'
   || fail "the installed program stored no package location: '$(value "$product" PackageLocation)'"
 
 echo "a log of the user's" > "$data_dir/Trovask_0123ABCD.log"
-"$wine" "$program_dir/uninstall.exe" /S </dev/null >/dev/null 2>&1 || fail "the uninstaller failed"
-# The uninstaller runs on from a copy of itself, so that it can remove its own file.
-for _ in $(seq 120); do [ -e "$program_dir" ] || break; sleep 0.5; done
+uninstall
 [ ! -e "$program_dir" ] || fail "left behind: $(cd "$program_dir" && find . | head)"
-[ ! -e "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Trovask.lnk" ] \
-  || fail "the Start-menu entry was left"
+[ ! -e "$shortcut" ] || fail "the Start-menu entry was left"
 [ -f "$data_dir/Trovask_0123ABCD.log" ] || fail "the user's log was removed"
 [ -z "$(value "$product" InstalledPath)" ] || fail "the InstalledPath it wrote was left"
 [ "$(value "$product" PackageLocation)" = "$location" ] || fail "the user's PackageLocation was removed"
-echo "windows installer: installed, checked and uninstalled"
+
+# Without the game the installer says so (a message box, skipped when silent)
+# and installs all the same: the keys are the program's, not the game's.
+cleanup
+"$wine" "$setup" /S </dev/null >/dev/null 2>&1 || fail "the installer failed without the game"
+[ -f "$program_dir/trovask.exe" ] || fail "not installed without the game"
+[ "$(value "$product" InstalledPath)" = 'C:\ProgramData\Ostrelund\Trovask\' ] || fail "no InstalledPath without the game"
+uninstall
+[ ! -e "$program_dir" ] || fail "left behind after the install without the game"
+echo "windows installer: installed, checked and uninstalled; installed without the game"
