@@ -19,9 +19,9 @@ struct TTestKey {
     std::vector<TTestValue> Values;
 };
 
-// Called first by every test main: a test that fills no registry of its own
-// finds an empty one, never the user's store (Linux: TROVASK_REGISTRY names a
-// missing file unless the test's environment names one).
+// Called first by every test main. Linux: a test that names no store of its
+// own finds none, never the user's (TROVASK_REGISTRY names a missing file
+// unless the test's environment names one).
 void KeepOffTheUsersStore();
 
 // Windows: the view of the registry that a test fills. The program reads and
