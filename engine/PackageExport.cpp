@@ -79,11 +79,13 @@ void MakeDestination(const std::string& folder, const std::string& workingFolder
 
 // The command line after the tool's name. The destination always stands in
 // quotes; the package, a full path, is quoted only when it needs it (a blank
-// in a folder's name), so that it stays one argument.
+// in a folder's name), so that it stays one argument. Both are escaped by the
+// splitting rules, so that a quote in a name or a backslash before the
+// closing quote (a drive's root, X:\) reaches the tool as it stands.
 std::string ComposeExportArguments(const std::string& package, const std::string& exportType,
                                    const std::string& destination) {
-    return "batchexport " + QuotedArgument(package) + " " + exportType + " " + ExtensionFor(exportType) + " \"" +
-           destination + "\"";
+    return "batchexport " + QuotedArgument(package) + " " + exportType + " " + ExtensionFor(exportType) + " " +
+           AlwaysQuotedArgument(destination);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Activity.h"
+#include "engine/CommandLine.h"
 #include "engine/Exception.h"
 #include "engine/Installation.h"
 #include "engine/Platform.h"
@@ -135,6 +136,30 @@ TEST(ExportCommandLine, MapsTheExportTypeAndQuotesTheDestinationAndAPackageWithB
     };
     for (const TCase& c : cases) EXPECT_EQ(ComposeExportCommandLine("G", "My Pkg.u", c.type, "D x"), c.expected);
     EXPECT_EQ(ComposeExportCommandLine("G", "Pkg.u", "Class", "D"), tool + "Pkg.u Class uc \"D\"");
+}
+
+// A quote in a folder's name, or a backslash before the closing quote (the
+// folder chooser gives a drive's root as X:\), is escaped, so that the line
+// reads back as exactly the row's folder.
+TEST(ExportCommandLine, TheDestinationReadsBackAsItStands) {
+    const std::string tool = std::string("G") + PathDelim + "System" + PathDelim + "ucc batchexport Pkg.u Class uc ";
+    struct TCase {
+        std::string destination, quoted;
+    };
+    const TCase cases[] = {
+        {"X:\\", "\"X:\\\\\""},
+        {"C:\\out\\", "\"C:\\out\\\\\""},
+        {"/games/UT \"GOTY\"/Core/Class", "\"/games/UT \\\"GOTY\\\"/Core/Class\""},
+        {"D x", "\"D x\""},
+        {"a\\b", "\"a\\b\""},
+    };
+    for (const TCase& c : cases) {
+        const std::string line = ComposeExportCommandLine("G", "Pkg.u", "Class", c.destination);
+        EXPECT_EQ(line, tool + c.quoted);
+        const std::vector<std::string> arguments = SplitArguments(line.substr(line.find(' ') + 1));
+        ASSERT_EQ(arguments.size(), 5u) << line;
+        EXPECT_EQ(arguments.back(), c.destination) << line;
+    }
 }
 
 TEST_F(PackageExportTest, LogHoldsCommandLineAndToolOutputLineForLine) {
@@ -613,7 +638,9 @@ TEST_F(PackageExportTest, HostileNamesReachTheToolAsDataWithoutAShell) {
          {"Pkg.u", "Class", "uc", out + " $(touch pwned); rm -rf * | x"},
          false},
         {"a\"b c.u", out, {"a\"b c.u", "Class", "uc", out}, true},
-        {"Pkg.u", "back\\", {"Pkg.u", "Class", "uc", "back\""}, false},
+        {"Pkg.u", "back\\", {"Pkg.u", "Class", "uc", "back\\"}, true},
+        {"Pkg.u", out + PathDelim, {"Pkg.u", "Class", "uc", out + PathDelim}, true},
+        {"Pkg.u", out + " \"GOTY\"", {"Pkg.u", "Class", "uc", out + " \"GOTY\""}, false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.package + " -> " + c.destination);
