@@ -137,6 +137,9 @@ TExportOutcome TPackageExporter::ExportPackage(const std::string& package, const
         while (!process.WaitFor(KeepAliveSliceMs)) {
             FActivity.KeepAlive();
             if (!stopped && FActivity.StopRequested()) {
+                // A stop that comes after the tool has ended (a question
+                // answered late) leaves the package its real outcome.
+                if (process.WaitFor(0)) break;
                 process.Stop();
                 stopped = true;
             }

@@ -42,8 +42,11 @@ public:
     void AddResultLines(std::vector<std::string>) override {}
     void ShowLogPage() override {}
 
+    bool StopRequested() const override { return Stop; }
+
     int KeepAlives = 0;
     std::function<void()> OnKeepAlive;
+    bool Stop = false;
 };
 
 TLines SplitCrLf(const std::string& bytes) {
@@ -276,6 +279,39 @@ TEST_F(PackageExportTest, KeepsTheWindowAliveWhileTheToolRuns) {
     for (const TLines& log : logAtKeepAlive) EXPECT_EQ(log, TLines({"", "Command Line:", "  " + commandLine}));
     EXPECT_EQ(LogLines(), ExpectedLog(commandLine, StandinExportLines("Class", "uc", destination, 3)));
     ExpectNothingLeft();
+}
+
+// A stop asked for while the tool still runs gives "Stopped" and the output
+// so far; one that comes after the tool has ended, while the window was
+// kept alive, leaves the package what the tool made of it.
+TEST_F(PackageExportTest, OnlyAStopWhileTheToolRunsMakesThePackageStopped) {
+    const std::string destination = FDir.File("Out");
+    const std::string commandLine = ComposeExportCommandLine(FInstallation.FGameFolder, "Pkg.u", "Class", destination);
+    struct TCase {
+        const char* What;
+        const char* ToolSleepMs;
+        std::function<void()> AtFirstKeepAlive;
+        std::string Result;
+    };
+    const TCase cases[] = {
+        {"stopped while it runs", "60000", [] {}, "Stopped"},
+        {"stopped after it ended", "150",
+         [] { std::this_thread::sleep_for(std::chrono::milliseconds(1500)); }, "Exported 3"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        FActivity.OpenLog(LogName());
+        FView.Stop = false;
+        TEnvOverride sleep("UCC_STANDIN_SLEEP_MS", c.ToolSleepMs);
+        FView.OnKeepAlive = [&] {
+            if (FView.Stop) return;
+            c.AtFirstKeepAlive();
+            FView.Stop = true;
+        };
+        EXPECT_EQ(FExporter.ExportPackage("Pkg.u", "Class", destination, Work()).Text(), c.Result);
+        EXPECT_EQ(LogLines(), ExpectedLog(commandLine, StandinExportLines("Class", "uc", destination, 3)));
+        ExpectNothingLeft();
+    }
 }
 
 TEST_F(PackageExportTest, MissingToolIsReportedInTheLog) {
