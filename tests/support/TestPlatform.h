@@ -80,6 +80,7 @@ bool ChildProcessLeft();
 // (Linux: SIGTERM, SIGINT, SIGHUP); none where the system has no such requests.
 struct TQuitRequest {
     const char* Name;
+    int Signal;
     std::function<void()> Send;
 };
 std::vector<TQuitRequest> QuitRequests();

@@ -79,5 +79,5 @@ bool ChildProcessLeft() {
 
 std::vector<TQuitRequest> QuitRequests() {
     const auto send = [](int signal) { return [signal] { kill(getpid(), signal); }; };
-    return {{"SIGTERM", send(SIGTERM)}, {"SIGINT", send(SIGINT)}, {"SIGHUP", send(SIGHUP)}};
+    return {{"SIGTERM", SIGTERM, send(SIGTERM)}, {"SIGINT", SIGINT, send(SIGINT)}, {"SIGHUP", SIGHUP, send(SIGHUP)}};
 }

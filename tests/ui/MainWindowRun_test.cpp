@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -482,6 +483,31 @@ TEST_F(MainWindowRunTest, QuitRequestsBetweenRunsEndTheProgram) {
     }
     FWindow.reset();
     EXPECT_EQ(FSandbox.StoredValue("PackageLocation"), StoredLocation());
+}
+
+// A request the program's starter made it ignore (nohup, trap '' INT) stays
+// ignored: the program goes on, and the request is still ignored after the
+// window has gone.
+TEST_F(MainWindowRunTest, QuitRequestsIgnoredByTheStarterStayIgnored) {
+    TROVASK_LINUX_ONLY("a Windows program with windows is sent no such requests");
+    for (const TQuitRequest& request : QuitRequests()) {
+        SCOPED_TRACE(request.Name);
+        FWindow.reset();
+        const auto former = std::signal(request.Signal, SIG_IGN);
+        FWindow = std::make_unique<TfrmTrovask>();
+        ShowAndActivate(*FWindow);
+        QTimer send, limit;
+        send.setSingleShot(true);
+        limit.setSingleShot(true);
+        QObject::connect(&send, &QTimer::timeout, request.Send);
+        QObject::connect(&limit, &QTimer::timeout, [] { QCoreApplication::exit(2); });
+        send.start(0);
+        limit.start(500);
+        EXPECT_EQ(QApplication::exec(), 2) << "the program ended";
+        EXPECT_TRUE(FWindow->isVisible());
+        FWindow.reset();
+        EXPECT_EQ(std::signal(request.Signal, former), SIG_IGN);
+    }
 }
 
 // The label grows with the name up to the memo's right edge; a longer name
