@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QTabBar>
 #include <QScrollBar>
@@ -464,6 +465,41 @@ TEST_F(MainWindowRunTest, QuitRequestsDuringARunStopItAndEndTheProgram) {
         ExpectStoppedAfterFirstPackage(*FWindow, FSandbox);
         FWindow.reset();
         EXPECT_EQ(FSandbox.StoredValue("PackageLocation"), StoredLocation());
+    }
+}
+
+// One that comes while the close question is shown answers it as Yes: the
+// run stops and the program ends.
+TEST_F(MainWindowRunTest, QuitRequestsWhileTheCloseQuestionIsShownStopAndEnd) {
+    TROVASK_LINUX_ONLY("a Windows program with windows is sent no such requests");
+    TEnvOverride longTool("UCC_STANDIN_SLEEP_MS", std::string("60000"));
+    for (const TQuitRequest& request : QuitRequests()) {
+        SCOPED_TRACE(request.Name);
+        FWindow.reset();
+        FSandbox.WriteStore("");
+        FWindow = std::make_unique<TfrmTrovask>();
+        ShowAndActivate(*FWindow);
+        std::vector<std::string> files;
+        for (const std::string& package : Packages) files.push_back(FSandbox.AddPackage(package));
+        AddPackages(*FWindow, files);
+        QString asked;
+        bool stillAsking = false;
+        const int loopResult = EventLoopWithRun(*FWindow, [&] {
+            WhenModalShown<QMessageBox>([&](QMessageBox* box) {
+                asked = box->text();
+                request.Send();
+                // Long after the request has been handled, the question must be gone.
+                QTimer::singleShot(1000, [&stillAsking, shown = QPointer<QMessageBox>(box)] {
+                    stillAsking = shown && shown->isVisible();
+                    if (stillAsking) shown->done(QMessageBox::No);
+                });
+            });
+            PressCloseBox(*FWindow);
+        });
+        EXPECT_EQ(asked, CloseQuestion);
+        EXPECT_FALSE(stillAsking) << "the question stayed";
+        EXPECT_EQ(loopResult, 0) << "the program did not end";
+        ExpectStoppedAfterFirstPackage(*FWindow, FSandbox);
     }
 }
 
