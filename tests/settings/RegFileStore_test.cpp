@@ -20,6 +20,7 @@
 #include "tests/support/EnvOverride.h"
 #include "tests/support/RegTestFiles.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPlatform.h"
 
 namespace {
 
@@ -314,8 +315,7 @@ TEST_F(RegFileStoreTest, AMalformedFileFailsTheOpenNamingFileAndLine) {
 
 // Only a regular file of a settings file's size is read: a FIFO would block
 // the start, a device or a huge file fill memory. The open fails at once
-// naming the file; each open runs in a child that an alarm ends, so that a
-// blocked one fails the test instead of hanging it.
+// naming the file.
 TEST_F(RegFileStoreTest, AnythingButARegularFileOfSettingsSizeIsRefusedNamingIt) {
     struct TCase {
         const char* What;
@@ -324,7 +324,7 @@ TEST_F(RegFileStoreTest, AnythingButARegularFileOfSettingsSizeIsRefusedNamingIt)
     };
     const std::string notRegular = "The registry store '" + FFile + "' is not a regular file: it is not read.";
     const TCase cases[] = {
-        {"a FIFO", [this] { ASSERT_EQ(mkfifo(FFile.c_str(), 0600), 0); }, notRegular},
+        {"a FIFO", [this] { MakeFifo(FFile); }, notRegular},
         {"a link to /dev/zero", [this] { std::filesystem::create_symlink("/dev/zero", FFile); }, notRegular},
         {"a folder", [this] { std::filesystem::create_directory(FFile); }, notRegular},
         {"a file of 129 MB",
@@ -338,32 +338,19 @@ TEST_F(RegFileStoreTest, AnythingButARegularFileOfSettingsSizeIsRefusedNamingIt)
         SCOPED_TRACE(c.What);
         std::filesystem::remove_all(FFile);
         c.Make();
-        int pipeEnds[2];
-        ASSERT_EQ(pipe(pipeEnds), 0);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            alarm(10);
-            close(pipeEnds[0]);
-            std::string message = "opened";
-            try {
-                TRegFileStore store(FFile);
-                TRegKey key = 0;
-                store.OpenKey(HKEY_LOCAL_MACHINE, Product, KEY_ALL_ACCESS, false, key);
-            } catch (const ERegistryException& failure) {
-                message = failure.Message();
-            }
-            const ssize_t written = write(pipeEnds[1], message.data(), message.size());
-            _exit(written == static_cast<ssize_t>(message.size()) ? 0 : 1);
-        }
-        close(pipeEnds[1]);
-        std::string message;
-        char piece[256];
-        for (ssize_t count; (count = read(pipeEnds[0], piece, sizeof piece)) > 0;) message.append(piece, count);
-        close(pipeEnds[0]);
-        int status = 0;
-        EXPECT_EQ(waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the open did not end";
-        EXPECT_EQ(message, c.Message);
+        EXPECT_EQ(InChildWithin(10,
+                                [this] {
+                                    try {
+                                        TRegFileStore store(FFile);
+                                        TRegKey key = 0;
+                                        store.OpenKey(HKEY_LOCAL_MACHINE, Product, KEY_ALL_ACCESS, false, key);
+                                    } catch (const ERegistryException& failure) {
+                                        return failure.Message();
+                                    }
+                                    return std::string("opened");
+                                }),
+                  c.Message)
+            << "(none: the open did not end)";
     }
 }
 
