@@ -73,6 +73,7 @@ void TExportRun::ExportRowsInScope(const std::string& workingFolder) {
     int done = 0;
     FInScope = total;
     ClearRowResults();
+    FExporter.BeginRun();
     FWindow.SetProgress(done, total);
     WalkRows(FList, selectedOnly, [&](IPackageRow& row) {
         if (FWindow.StopRequested()) return; // no further row once stopped

@@ -85,6 +85,8 @@ TToolStart GameToolStart(const std::string& gameFolder, TMachine machine, const 
     return {files.front(), {}};
 }
 
+TToolStart WineSessionStart(const std::string& wine) { return {wine, {"cmd", "/c", "exit"}, true}; }
+
 std::string GameFolderProblem(const std::string& gameFolder, TMachine machine, const std::optional<std::string>& wine) {
     std::error_code error;
     if (!std::filesystem::is_directory(gameFolder, error)) return gameFolder + " is not a folder.";

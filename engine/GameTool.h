@@ -52,12 +52,11 @@ struct TToolStart {
     bool ThroughWine = false; // Program is Wine, running the game's Windows tool
 };
 
-// Starts Wine's session for this environment's WINEPREFIX (its server and
-// background services) unless it runs, by running a command that does nothing
-// with nothing of this program open, and waits for it. Those processes live on
-// after the tool; had the tool started them, they would hold its output file.
-// Windows never runs Wine.
-void StartWineSession(const std::string& wine);
+// What starts Wine's session for this environment's WINEPREFIX (its server
+// and background services) unless it runs: a command that does nothing. Those
+// processes live on after the tool; had the tool started them, they would hold
+// its output file.
+TToolStart WineSessionStart(const std::string& wine);
 
 // The rule for what runs for <game>/System/ucc: the first of GameToolFiles
 // that this program may run; else, when the folder holds the game's Windows

@@ -1,5 +1,6 @@
 #include "engine/PackageExport.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <new>
@@ -88,7 +89,54 @@ std::string ComposeExportArguments(const std::string& package, const std::string
            AlwaysQuotedArgument(destination);
 }
 
+// How a wait for a child came to its end.
+enum class TWaitEnd { Ended, Stopped, TimedOut };
+
+// Waits for the process in short slices, keeping the window alive between
+// them; a stop asked for meanwhile, or the time limit (PROCESS_INFINITE:
+// none), ends it with all it started.
+TWaitEnd WaitKeepingAlive(TProcess& process, TActivity& activity, std::uint32_t limitMs) {
+    using TClock = std::chrono::steady_clock;
+    const auto start = TClock::now();
+    while (!process.WaitFor(KeepAliveSliceMs)) {
+        activity.KeepAlive();
+        const bool stop = activity.StopRequested();
+        if (!stop && (limitMs == PROCESS_INFINITE || TClock::now() - start < std::chrono::milliseconds(limitMs)))
+            continue;
+        // A stop that comes after the process has ended (a question answered
+        // late) leaves it its real end.
+        if (process.WaitFor(0)) break;
+        process.Stop();
+        return stop ? TWaitEnd::Stopped : TWaitEnd::TimedOut;
+    }
+    return TWaitEnd::Ended;
+}
+
 } // namespace
+
+bool TPackageExporter::StartWineSession(const std::string& wine) {
+    if (FWineSessionStarted) return true;
+    FWineSessionStarted = true;
+    const TToolStart start = WineSessionStart(wine);
+    TProcess session;
+    session.SetProgram(start.Program);
+    session.SetArguments(start.Arguments);
+    // Nothing of this program open in it: what it leaves running holds no capture file.
+    session.SetStdOutput(NullHandle);
+    session.SetStdError(NullHandle);
+    session.Execute();
+    switch (WaitKeepingAlive(session, FActivity, FWineSessionLimitMs)) {
+        case TWaitEnd::Stopped:
+            return false;
+        case TWaitEnd::TimedOut:
+            FActivity.WriteActivity("Wine did not start its session within " +
+                                    std::to_string(FWineSessionLimitMs / 1000) + " s; the tool starts without it.");
+            break;
+        case TWaitEnd::Ended:
+            break;
+    }
+    return true;
+}
 
 std::string ComposeExportCommandLine(const std::string& gameFolder, const std::string& package,
                                      const std::string& exportType, const std::string& destination) {
@@ -120,7 +168,7 @@ TExportOutcome TPackageExporter::ExportPackage(const std::string& package, const
         const std::vector<std::string> exportArguments =
             SplitArguments(ComposeExportArguments(package, exportType, destination));
         MakeDestination(exportArguments.back(), workingFolder);
-        if (tool.ThroughWine) StartWineSession(tool.Program);
+        if (tool.ThroughWine && !StartWineSession(tool.Program)) return StoppedOutcome();
         std::vector<std::string> arguments = tool.Arguments;
         arguments.insert(arguments.end(), exportArguments.begin(), exportArguments.end());
         process.SetProgram(tool.Program);
@@ -131,19 +179,8 @@ TExportOutcome TPackageExporter::ExportPackage(const std::string& package, const
         process.SetStdError(capture.Handle());
         process.SetInheritHandles(true);
         process.Execute();
-        // No time limit, but the window is kept alive between short waits,
-        // and a stop asked for meanwhile ends the tool with all it started.
-        bool stopped = false;
-        while (!process.WaitFor(KeepAliveSliceMs)) {
-            FActivity.KeepAlive();
-            if (!stopped && FActivity.StopRequested()) {
-                // A stop that comes after the tool has ended (a question
-                // answered late) leaves the package its real outcome.
-                if (process.WaitFor(0)) break;
-                process.Stop();
-                stopped = true;
-            }
-        }
+        // No time limit for the tool.
+        const bool stopped = WaitKeepingAlive(process, FActivity, PROCESS_INFINITE) == TWaitEnd::Stopped;
         const TProcessEnd end = process.HowItEnded();
         capture.CloseHandle();
         TExportClassifier classifier;

@@ -41,6 +41,7 @@ struct TExportCall {
     int liveCompanions;
     bool logOpen;
     int rowChangesShown;
+    int runsBegun; // BeginRun's calls so far
 };
 
 class TRecordingExporter : public IPackageExporter {
@@ -58,11 +59,12 @@ public:
     TExportOutcome ExportPackage(const std::string& package, const std::string& type, const std::string& destination,
                                  const std::string& workingFolder) override {
         FCalls.push_back({package, type, destination, workingFolder, FView.FProgressDone, FView.FCurrentActivity,
-                          FView.FCursor, ThreadCount() - FThreadsBefore, FActivity.LogOpen(), FView.FRowChangesShown});
+                          FView.FCursor, ThreadCount() - FThreadsBefore, FActivity.LogOpen(), FView.FRowChangesShown, FRunsBegun});
         if (OnExport) OnExport(FCalls.back());
         const auto outcome = FOutcomes.find(package);
         return outcome == FOutcomes.end() ? TExportOutcome() : outcome->second;
     }
+    void BeginRun() override { ++FRunsBegun; }
     std::vector<std::string> Packages() const {
         std::vector<std::string> packages;
         for (const TExportCall& call : FCalls) packages.push_back(call.package);
@@ -73,6 +75,7 @@ private:
     TActivity& FActivity;
     TFakeRunWindow& FView;
     const int FThreadsBefore;
+    int FRunsBegun = 0;
 };
 
 struct TRunFixture : ::testing::Test {
@@ -345,6 +348,17 @@ TEST_F(TRunFixture, SecondRunWritesItsOwnLogAndShowsOnlyThat) {
     EXPECT_EQ(LogFiles().size(), 2u);
     EXPECT_EQ(ReadFileBytes(firstLog), "run 1\r\n");
     EXPECT_EQ(view.FResults, (TLines{"", "**** LOG ****", "run 2"}));
+}
+
+// What the exporter does once a run (starting Wine's session) is begun anew
+// by each run, before its first row.
+TEST_F(TRunFixture, EachRunBeginsTheExporterBeforeItsFirstRow) {
+    AddRows(2);
+    Run();
+    Run();
+    std::vector<int> runsBegun;
+    for (const TExportCall& call : exporter.FCalls) runsBegun.push_back(call.runsBegun);
+    EXPECT_EQ(runsBegun, std::vector<int>({1, 1, 2, 2}));
 }
 
 TEST_F(TRunFixture, FailureWithTheLogOpenIsReportedAfterTheEndOfRunEffects) {

@@ -473,6 +473,72 @@ TEST_F(PackageExportTest, WindowsOnlyGameRunsThroughWine) {
     ExpectNothingLeft();
 }
 
+// A Windows-only game with a Wine of our own: a script that notes each start
+// of Wine's session (which takes as long as FAKE_WINE_SESSION_S says) and
+// otherwise runs the stand-in in place of the game's Windows tool.
+class WineSessionTest : public PackageExportTest {
+protected:
+    void SetUp() override {
+        PackageExportTest::SetUp();
+        fs::remove(FToolFile);
+        WriteFileBytes(FDir.File("Game/System/UCC.exe"), "MZ");
+        WriteFileBytes(Wine(), "#!/bin/sh\nif [ \"$1\" = cmd ]; then echo \"$*\" >> '" + Sessions() +
+                                   "'; exec sleep \"${FAKE_WINE_SESSION_S:-0}\"; fi\nshift\nexec '" +
+                                   std::string(TROVASK_STANDIN) + "' \"$@\"\n");
+        fs::permissions(Wine(), fs::perms::owner_all);
+    }
+    std::string Wine() const { return FDir.File("wine"); }
+    std::string Sessions() const { return FDir.File("sessions.txt"); }
+    std::string SessionsStarted() const { return fs::exists(Sessions()) ? ReadFileBytes(Sessions()) : ""; }
+    std::string CommandLine(const std::string& package) const {
+        return ComposeExportCommandLine(FInstallation.FGameFolder, package, "Class", "out");
+    }
+};
+
+// Wine's session is started once a run, before the first package's tool.
+TEST_F(WineSessionTest, StartsOnceARun) {
+    TROVASK_LINUX_ONLY("Wine runs the game's Windows tool on Linux");
+    TPackageExporter exporter(FInstallation, FActivity, ThisMachine(), Wine());
+    for (const char* sessions : {"cmd /c exit\n", "cmd /c exit\ncmd /c exit\n"}) {
+        exporter.BeginRun();
+        for (const char* package : {"One.u", "Two.u"})
+            EXPECT_EQ(exporter.ExportPackage(package, "Class", "out", Work()).Text(), "Exported 3") << package;
+        EXPECT_EQ(SessionsStarted(), sessions);
+    }
+    ExpectNothingLeft();
+}
+
+// While Wine starts its session the window is kept alive, and a stop ends
+// the start at once; the tool does not run.
+TEST_F(WineSessionTest, AStopWhileTheSessionStartsEndsItAndTheToolDoesNotRun) {
+    TROVASK_LINUX_ONLY("Wine runs the game's Windows tool on Linux");
+    TEnvOverride hang("FAKE_WINE_SESSION_S", "20");
+    const std::string reportName = FDir.File("report.txt");
+    TEnvOverride reportTo("UCC_STANDIN_REPORT", reportName);
+    FView.OnKeepAlive = [&] { FView.Stop = fs::exists(Sessions()); };
+    TPackageExporter exporter(FInstallation, FActivity, ThisMachine(), Wine());
+    exporter.BeginRun();
+    EXPECT_EQ(exporter.ExportPackage("Pkg.u", "Class", "out", Work()).Text(), "Stopped");
+    EXPECT_EQ(LogLines(), TLines({"", "Command Line:", "  " + CommandLine("Pkg.u")}));
+    EXPECT_FALSE(fs::exists(reportName)) << "the tool ran";
+    ExpectNothingLeft();
+}
+
+// A session that does not start in time is given up with a line in the log,
+// and the tool runs without it.
+TEST_F(WineSessionTest, ASessionThatDoesNotStartInTimeIsGivenUpAndSaidSo) {
+    TROVASK_LINUX_ONLY("Wine runs the game's Windows tool on Linux");
+    TEnvOverride hang("FAKE_WINE_SESSION_S", "20");
+    TPackageExporter exporter(FInstallation, FActivity, ThisMachine(), Wine(), 1000);
+    exporter.BeginRun();
+    EXPECT_EQ(exporter.ExportPackage("Pkg.u", "Class", "out", Work()).Text(), "Exported 3");
+    TLines expected = ExpectedLog(CommandLine("Pkg.u"), StandinExportLines("Class", "uc", "out", 3));
+    expected.insert(expected.begin() + 3, "Wine did not start its session within 1 s; the tool starts without it.");
+    EXPECT_EQ(LogLines(), expected);
+    EXPECT_GT(FView.KeepAlives, 0) << "the window was not kept alive meanwhile";
+    ExpectNothingLeft();
+}
+
 TEST_F(PackageExportTest, WindowsOnlyGameWithoutWineSaysWhatToInstall) {
     TROVASK_LINUX_ONLY("on Windows the game's Windows tool is its own tool");
     fs::remove(FToolFile);
