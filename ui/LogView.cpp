@@ -23,6 +23,25 @@ namespace {
 constexpr int TextMargin = 4;
 // While a drag is held outside the text, the view scrolls a step this often.
 constexpr int DragScrollMs = 50;
+// A line is shown, laid out and selectable by mouse up to about this many
+// bytes, and then says that it goes on: laying out a line of megabytes takes
+// seconds a paint and its width overflows the text engine's measures. The
+// whole line stays in the view, for copying all.
+constexpr std::size_t ShownLineBytes = 2048;
+
+// The bytes of a line that are shown: all, or the first ShownLineBytes cut
+// back to the start of a character, so that no UTF-8 sequence is split.
+std::size_t ShownBytes(const std::string& line) {
+    if (line.size() <= ShownLineBytes) return line.size();
+    std::size_t end = ShownLineBytes;
+    while (end > 0 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) --end;
+    return end;
+}
+
+QString GoesOnNote(const std::string& line) {
+    return QStringLiteral(" \u2026 [%1 bytes in all; copy the line, or open the log file, to see it whole]")
+        .arg(line.size());
+}
 
 // A line break inside a line starts a new line, as it would in a text.
 void SplitLineBreaks(std::vector<std::string>& lines) {
@@ -95,15 +114,19 @@ QString TLogView::TextBetween(TPlace from, TPlace to) const {
     const bool toIsLine = to.Line < LineCount();
     const int last = toIsLine ? to.Line : LineCount() - 1;
     std::size_t size = 0;
+    // A place in a line lies within its shown part: of the last line, only that is needed.
+    const auto bytesOf = [&](int line) {
+        return line == to.Line ? Line(line).substr(0, ShownBytes(Line(line))) : Line(line);
+    };
     for (int line = from.Line; line <= last; ++line) size += Line(line).size() + 1;
     std::string bytes;
     bytes.reserve(size);
     for (int line = from.Line; line <= last; ++line) {
-        bytes += Line(line);
+        bytes += bytesOf(line);
         if (line < to.Line) bytes += '\n';
     }
     QString text = QtText(bytes);
-    if (toIsLine) text.chop(LineText(to.Line).size() - to.Column);
+    if (toIsLine) text.chop(ShownColumns(to.Line) - to.Column);
     text.remove(0, from.Column);
     return text;
 }
@@ -118,10 +141,20 @@ void TLogView::CopySelection() const {
     if (HasSelection()) QGuiApplication::clipboard()->setText(SelectedText());
 }
 
-QString TLogView::LineText(int line) const { return QtText(Line(line)); }
+QString TLogView::ShownText(int line) const {
+    const std::string& bytes = Line(line);
+    const std::size_t shown = ShownBytes(bytes);
+    if (shown == bytes.size()) return QtText(bytes);
+    return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(shown)) + GoesOnNote(bytes);
+}
+
+int TLogView::ShownColumns(int line) const {
+    const std::string& bytes = Line(line);
+    return static_cast<int>(QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(ShownBytes(bytes))).size());
+}
 
 void TLogView::LayOut(QTextLayout& layout, int line) const {
-    layout.setText(LineText(line));
+    layout.setText(ShownText(line));
     layout.setFont(font());
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
@@ -146,7 +179,7 @@ TLogView::TPlace TLogView::PlaceAt(const QPoint& point) const {
     QTextLayout layout;
     LayOut(layout, line);
     const qreal x = point.x() - area.left() + horizontalScrollBar()->value();
-    return TPlace{line, layout.lineAt(0).xToCursor(x)};
+    return TPlace{line, std::min(layout.lineAt(0).xToCursor(x), ShownColumns(line))};
 }
 
 bool TLogView::ShowsLastLine() const { return verticalScrollBar()->value() >= verticalScrollBar()->maximum(); }
@@ -200,12 +233,17 @@ void TLogView::paintEvent(QPaintEvent*) {
     QTextCharFormat selected;
     selected.setBackground(palette().brush(QPalette::Highlight));
     selected.setForeground(palette().brush(QPalette::HighlightedText));
+    QTextCharFormat note;
+    note.setForeground(palette().brush(QPalette::PlaceholderText));
     int line = verticalScrollBar()->value();
     for (int top = area.top(); top < viewport()->height() && line < LineCount(); top += height, ++line) {
         QTextLayout layout;
         LayOut(layout, line);
         const qreal width = layout.lineAt(0).naturalTextWidth();
         QList<QTextLayout::FormatRange> selections;
+        const int columns = ShownColumns(line);
+        if (columns < layout.text().size())
+            selections.push_back({columns, static_cast<int>(layout.text().size()) - columns, note});
         if (from.Line <= line && line <= to.Line) {
             const int start = line == from.Line ? from.Column : 0;
             const int end = line == to.Line ? to.Column : static_cast<int>(layout.text().size());

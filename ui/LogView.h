@@ -60,7 +60,10 @@ private:
 
     int LineCount() const { return static_cast<int>(FLines.size()); }
     const std::string& Line(int line) const { return FLines[static_cast<std::size_t>(line)]; }
-    QString LineText(int line) const;
+    // What a line shows: all of it, or of a very long line its start and a
+    // note that it goes on; and how many characters of the line that is.
+    QString ShownText(int line) const;
+    int ShownColumns(int line) const;
     // The text between two places, line breaks included.
     QString TextBetween(TPlace from, TPlace to) const;
     void LayOut(QTextLayout& layout, int line) const;
