@@ -184,7 +184,13 @@ TExportOutcome TPackageExporter::ExportPackage(const std::string& package, const
         const TProcessEnd end = process.HowItEnded();
         capture.CloseHandle();
         TExportClassifier classifier;
-        LogCapturedOutput(capture, FActivity, classifier);
+        try {
+            LogCapturedOutput(capture, FActivity, classifier);
+        } catch (const EInOutError& error) {
+            // A stopped package stays "Stopped", whatever still holds its output.
+            if (!stopped) throw;
+            FActivity.WriteActivity("- Error occured: " + error.Message());
+        }
         // The run says once that it was stopped; the signal that stopped the tool is no crash.
         if (stopped) return StoppedOutcome();
         // A crash leaves what the tool printed before it, which may look like success.

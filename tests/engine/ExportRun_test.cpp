@@ -606,13 +606,18 @@ TEST_F(TStandinRun, SecondRunKeepsTheStoredDestinationAndShowsOnlyItsOwnLog) {
     EXPECT_EQ(wav, 0); // the first run's log is not shown
 }
 
-// A stop ends the tool under way at once, with the process it started; what
-// the tool printed until then is in the log, followed by the stop; the
-// capture file goes and no further row is exported.
-TEST_F(TStandinRun, StopEndsTheToolAndWhatItStartedAndKeepsItsOutput) {
+// A stop ends the tool under way at once, with the process it started, also
+// one in a session of its own that holds the capture file; what the tool
+// printed until then is in the log, followed by the stop; the capture file
+// goes and no further row is exported.
+struct TStandinRunStop : TStandinRun, ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TStandinRunStop, StopEndsTheToolAndWhatItStartedAndKeepsItsOutput) {
     const std::string reportName = dir.File("report.txt");
-    TEnvOverrides tool(
-        {{"UCC_STANDIN_SLEEP_MS", "60000"}, {"UCC_STANDIN_LINGER_MS", "60000"}, {"UCC_STANDIN_REPORT", reportName}});
+    TEnvOverrides tool({{"UCC_STANDIN_SLEEP_MS", "60000"},
+                        {"UCC_STANDIN_LINGER_MS", "60000"},
+                        {"UCC_STANDIN_LINGER_SETSID", GetParam()},
+                        {"UCC_STANDIN_REPORT", reportName}});
     AddRows(2);
     // Once the tool has printed its lines and started its background process.
     view.OnKeepAlive = [&] {
@@ -640,6 +645,9 @@ TEST_F(TStandinRun, StopEndsTheToolAndWhatItStartedAndKeepsItsOutput) {
         EXPECT_NE(entry.path().filename().string().rfind("IB", 0), 0u) << "capture file left: " << entry.path();
     ExpectFinished();
 }
+
+INSTANTIATE_TEST_SUITE_P(BackgroundProcess, TStandinRunStop, ::testing::Values("0", "1"),
+                         [](const auto& info) { return std::string(info.param) == "1" ? "OwnSession" : "ToolsGroup"; });
 
 TEST_F(TStandinRun, AMissingToolFailsEachPackageButNotTheRun) {
     std::filesystem::remove(toolFile);

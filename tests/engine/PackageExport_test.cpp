@@ -314,6 +314,26 @@ TEST_F(PackageExportTest, OnlyAStopWhileTheToolRunsMakesThePackageStopped) {
     }
 }
 
+// A stopped package reads "Stopped" even when its output cannot be read back:
+// a process that dropped its environment escapes the stop and still holds
+// the capture file.
+TEST_F(PackageExportTest, AStoppedPackageStaysStoppedWhenItsOutputCannotBeRead) {
+    TROVASK_LINUX_ONLY("the tool is a shell script");
+    fs::remove(FToolFile);
+    WriteFileBytes(ToolPath(), "#!/bin/sh\n'" + std::string(TROVASK_STANDIN) +
+                                   "' \"$@\"\nenv -i setsid sleep 2 &\nexec sleep 60\n");
+    fs::permissions(ToolPath(), fs::perms::owner_all);
+    FView.OnKeepAlive = [&] { FView.Stop = FView.KeepAlives > 5; };
+    EXPECT_EQ(FExporter.ExportPackage("Pkg.u", "Class", "out", Work()).Text(), "Stopped");
+    const TLines lines = LogLines();
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[5].rfind("- Error occured: Cannot open file " + FInstallation.FInstalledPath + "IB", 0), 0u)
+        << lines[5];
+    for (int i = 0; i < 500 && CountOpenFiles((FDir.Path() / "Installed").string()) > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ExpectNothingLeft();
+}
+
 TEST_F(PackageExportTest, MissingToolIsReportedInTheLog) {
     fs::remove(FToolFile);
     EXPECT_TRUE(FExporter.ExportPackage("Pkg.u", "Sound", "out", Work()).Failed());

@@ -18,6 +18,7 @@
 //   UCC_STANDIN_LINGER_MS=N    leave a background process that holds the output N ms longer;
 //                              it runs as "ucc linger N", and the report names it as "child=PID"
 //   UCC_STANDIN_IGNORE_TERM=1  ignore SIGTERM, the background process too
+//   UCC_STANDIN_LINGER_SETSID=1  the background process leaves the tool's session (Linux; setsid)
 
 #include <chrono>
 #include <csignal>
