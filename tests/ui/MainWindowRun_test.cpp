@@ -76,6 +76,18 @@ protected:
     }
     void TearDown() override { std::filesystem::current_path(FOldFolder); }
 
+    // A new window on a new store, listing the packages; one window watches
+    // the quit requests at a time, so the old one goes first.
+    void ReopenWithPackages() {
+        FWindow.reset();
+        FSandbox.WriteStore("");
+        FWindow = std::make_unique<TfrmTrovask>();
+        ShowAndActivate(*FWindow);
+        std::vector<std::string> files;
+        for (const std::string& package : Packages) files.push_back(FSandbox.AddPackage(package));
+        AddPackages(*FWindow, files);
+    }
+
     // How each caption looks on the screen in the states the run will show.
     void PaintExpectedStates() {
         const std::string game = FSandbox.GameFolder();
@@ -454,13 +466,7 @@ TEST_F(MainWindowRunTest, QuitRequestsDuringARunStopItAndEndTheProgram) {
     TEnvOverride longTool("UCC_STANDIN_SLEEP_MS", std::string("60000"));
     for (const TQuitRequest& request : QuitRequests()) {
         SCOPED_TRACE(request.Name);
-        FWindow.reset(); // one window watches the requests at a time
-        FSandbox.WriteStore("");
-        FWindow = std::make_unique<TfrmTrovask>();
-        ShowAndActivate(*FWindow);
-        std::vector<std::string> files;
-        for (const std::string& package : Packages) files.push_back(FSandbox.AddPackage(package));
-        AddPackages(*FWindow, files);
+        ReopenWithPackages();
         EXPECT_EQ(EventLoopWithRun(*FWindow, request.Send), 0) << "the program did not end";
         ExpectStoppedAfterFirstPackage(*FWindow, FSandbox);
         FWindow.reset();
@@ -475,13 +481,7 @@ TEST_F(MainWindowRunTest, QuitRequestsWhileTheCloseQuestionIsShownStopAndEnd) {
     TEnvOverride longTool("UCC_STANDIN_SLEEP_MS", std::string("60000"));
     for (const TQuitRequest& request : QuitRequests()) {
         SCOPED_TRACE(request.Name);
-        FWindow.reset();
-        FSandbox.WriteStore("");
-        FWindow = std::make_unique<TfrmTrovask>();
-        ShowAndActivate(*FWindow);
-        std::vector<std::string> files;
-        for (const std::string& package : Packages) files.push_back(FSandbox.AddPackage(package));
-        AddPackages(*FWindow, files);
+        ReopenWithPackages();
         QString asked;
         bool stillAsking = false;
         const int loopResult = EventLoopWithRun(*FWindow, [&] {
@@ -503,19 +503,25 @@ TEST_F(MainWindowRunTest, QuitRequestsWhileTheCloseQuestionIsShownStopAndEnd) {
     }
 }
 
+// The program's event loop, the request sent as it starts. Returns the
+// loop's result: 0 when the program ended it, 2 when it still ran after limitMs.
+int EventLoopWithRequest(const TQuitRequest& request, int limitMs) {
+    QTimer send, limit;
+    send.setSingleShot(true);
+    limit.setSingleShot(true);
+    QObject::connect(&send, &QTimer::timeout, request.Send);
+    QObject::connect(&limit, &QTimer::timeout, [] { QCoreApplication::exit(2); });
+    send.start(0);
+    limit.start(limitMs);
+    return QApplication::exec();
+}
+
 // Between runs they end the program as File > Exit does.
 TEST_F(MainWindowRunTest, QuitRequestsBetweenRunsEndTheProgram) {
     TROVASK_LINUX_ONLY("a Windows program with windows is sent no such requests");
     for (const TQuitRequest& request : QuitRequests()) {
         SCOPED_TRACE(request.Name);
-        QTimer send, limit;
-        send.setSingleShot(true);
-        limit.setSingleShot(true);
-        QObject::connect(&send, &QTimer::timeout, request.Send);
-        QObject::connect(&limit, &QTimer::timeout, [] { QCoreApplication::exit(2); });
-        send.start(0);
-        limit.start(10000);
-        EXPECT_EQ(QApplication::exec(), 0) << "the program did not end";
+        EXPECT_EQ(EventLoopWithRequest(request, 10000), 0) << "the program did not end";
     }
     FWindow.reset();
     EXPECT_EQ(FSandbox.StoredValue("PackageLocation"), StoredLocation());
@@ -532,14 +538,7 @@ TEST_F(MainWindowRunTest, QuitRequestsIgnoredByTheStarterStayIgnored) {
         const auto former = std::signal(request.Signal, SIG_IGN);
         FWindow = std::make_unique<TfrmTrovask>();
         ShowAndActivate(*FWindow);
-        QTimer send, limit;
-        send.setSingleShot(true);
-        limit.setSingleShot(true);
-        QObject::connect(&send, &QTimer::timeout, request.Send);
-        QObject::connect(&limit, &QTimer::timeout, [] { QCoreApplication::exit(2); });
-        send.start(0);
-        limit.start(500);
-        EXPECT_EQ(QApplication::exec(), 2) << "the program ended";
+        EXPECT_EQ(EventLoopWithRequest(request, 500), 2) << "the program ended";
         EXPECT_TRUE(FWindow->isVisible());
         FWindow.reset();
         EXPECT_EQ(std::signal(request.Signal, former), SIG_IGN);
