@@ -118,12 +118,13 @@ TExportOutcome TPackageExporter::ExportPackage(const std::string& package, const
         const std::vector<std::string> exportArguments =
             SplitArguments(ComposeExportArguments(package, exportType, destination));
         MakeDestination(exportArguments.back(), workingFolder);
-        if (tool.ThroughWine) StartWineSession(tool.Program);
+        if (tool.ThroughWine) StartWineSession(tool.Program, tool.Environment);
         std::vector<std::string> arguments = tool.Arguments;
         arguments.insert(arguments.end(), exportArguments.begin(), exportArguments.end());
         process.SetProgram(tool.Program);
         process.SetArguments(arguments);
         process.SetWorkingFolder(workingFolder);
+        process.SetEnvironment(tool.Environment);
         process.SetTerminateOnFree(true);
         process.SetStdOutput(capture.Handle());
         process.SetStdError(capture.Handle());

@@ -35,7 +35,8 @@ void TProcess::SetStdError(THandle handle) {
 
 void TProcess::Execute() {
     if (FChild) throw EProcessAlreadyStarted("Process has already been started.");
-    const TLaunch launch{FProgram, FArguments, FWorkingFolder, FInheritHandles, FStdHandlesSet, FStdOutput, FStdError};
+    const TLaunch launch{FProgram,        FArguments,     FWorkingFolder, FEnvironment,
+                         FInheritHandles, FStdHandlesSet, FStdOutput,     FStdError};
     std::uint32_t error = 0;
     FChild = StartChild(launch, error);
     if (!FChild) throw EProcessError(WithErrorCode("Unable to execute the process.", error));

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Environment.h"
 #include "engine/Exception.h"
 #include "engine/Platform.h"
 
@@ -67,6 +68,9 @@ public:
     void SetArguments(const std::vector<std::string>& value) { FArguments = value; }
     // The folder the child starts in; empty: this program's current folder.
     void SetWorkingFolder(const std::string& value) { FWorkingFolder = value; }
+    // Variables the child gets on top of this program's environment, each in
+    // place of the one of its name; none: this program's environment as it is.
+    void SetEnvironment(const TEnvironmentVariables& value) { FEnvironment = value; }
     // Once either is set, the child gets exactly three standard streams: the
     // handles set, and nothing (Linux: /dev/null) for input and an unset one.
     void SetStdOutput(THandle handle);
@@ -98,6 +102,7 @@ private:
     std::string FProgram;
     std::vector<std::string> FArguments;
     std::string FWorkingFolder;
+    TEnvironmentVariables FEnvironment;
     bool FStdHandlesSet = false;
     THandle FStdOutput = NullHandle;
     THandle FStdError = NullHandle;

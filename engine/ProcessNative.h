@@ -18,6 +18,7 @@ struct TLaunch {
     const std::string& Program;
     const std::vector<std::string>& Arguments;
     const std::string& WorkingFolder;
+    const TEnvironmentVariables& Environment; // set on top of this program's environment
     bool InheritHandles;
     bool StdHandlesSet;
     THandle StdOutput;

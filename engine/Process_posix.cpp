@@ -26,8 +26,6 @@
 
 #include "engine/RetryInterrupted.h"
 
-extern char** environ;
-
 // What Linux keeps about a started child. The child stays unreaped until it
 // is let go, so that its pid, which is also its process group's id, names no
 // other process while Stop may still signal that group.
@@ -81,9 +79,10 @@ bool DescriptorsUsable() {
 
 // ---- Starting it
 
-std::vector<char*> ArgumentVector(const std::vector<std::string>& arguments) {
+// The strings as posix_spawn takes an argument vector or an environment: ending in a null pointer.
+std::vector<char*> StringPointers(const std::vector<std::string>& strings) {
     std::vector<char*> vector;
-    for (const std::string& argument : arguments) vector.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& text : strings) vector.push_back(const_cast<char*>(text.c_str()));
     vector.push_back(nullptr);
     return vector;
 }
@@ -160,8 +159,10 @@ int Spawn(const TLaunch& launch, pid_t& pid) {
 
     std::vector<std::string> arguments{launch.Program};
     arguments.insert(arguments.end(), launch.Arguments.begin(), launch.Arguments.end());
-    const std::vector<char*> argv = ArgumentVector(arguments);
-    return posix_spawn(&pid, AgainstOwnFolder(launch.Program).c_str(), &actions, &attributes, argv.data(), environ);
+    const std::vector<char*> argv = StringPointers(arguments);
+    const std::vector<std::string> environment = EnvironmentWith(launch.Environment);
+    const std::vector<char*> envp = StringPointers(environment);
+    return posix_spawn(&pid, AgainstOwnFolder(launch.Program).c_str(), &actions, &attributes, argv.data(), envp.data());
 }
 
 // ---- Its end

@@ -31,6 +31,19 @@ HANDLE AsHandle(THandle handle) { return reinterpret_cast<HANDLE>(handle); }
 
 const char* NullIfEmpty(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
 
+// The child's environment block ("NAME=value" strings, each ending in a NUL,
+// then one more): empty, which passes on this program's own, when no variable is set.
+std::vector<char> EnvironmentBlock(const TEnvironmentVariables& variables) {
+    std::vector<char> block;
+    if (variables.empty()) return block;
+    for (const std::string& entry : EnvironmentWith(variables)) {
+        block.insert(block.end(), entry.begin(), entry.end());
+        block.push_back('\0');
+    }
+    block.push_back('\0');
+    return block;
+}
+
 // The child starts suspended, joins its job, and only then runs, so that
 // nothing it starts can escape the job.
 bool RunInJob(TChild& child, HANDLE thread) {
@@ -64,10 +77,13 @@ TChildPtr StartChild(const TLaunch& launch, std::uint32_t& error) {
     std::vector<char> commandLine(line.begin(), line.end());
     commandLine.push_back('\0');
 
+    std::vector<char> environment = EnvironmentBlock(launch.Environment);
+
     PROCESS_INFORMATION created{};
     const BOOL inheritHandles = launch.InheritHandles ? ~BOOL(0) : BOOL(0);
     if (!CreateProcessA(NullIfEmpty(launch.Program), commandLine.data(), nullptr, nullptr, inheritHandles,
-                        CREATE_SUSPENDED, nullptr, NullIfEmpty(launch.WorkingFolder), &startup, &created)) {
+                        CREATE_SUSPENDED, environment.empty() ? nullptr : environment.data(),
+                        NullIfEmpty(launch.WorkingFolder), &startup, &created)) {
         error = GetLastError();
         return nullptr;
     }

@@ -412,6 +412,41 @@ TEST_F(PackageExportTest, WindowsOnlyGameRunsThroughWine) {
     ExpectNothingLeft();
 }
 
+// A Steam copy's tool and Wine's session before it run in the copy's Proton
+// prefix, unless WINEPREFIX names one; the log's command line is the same.
+TEST_F(PackageExportTest, SteamCopyRunsThroughWineInItsProtonPrefix) {
+    TROVASK_LINUX_ONLY("Wine runs the game's Windows tool on Linux");
+    const std::string steamapps = FDir.File("SteamLibrary/steamapps"), game = steamapps + "/common/Unreal Tournament",
+                      proton = steamapps + "/compatdata/13240/pfx", calls = FDir.File("wine-calls.txt");
+    fs::create_directories(game + "/System");
+    fs::create_directories(proton);
+    WriteFileBytes(game + "/System/UCC.exe", "MZ");
+    // A wine that notes the prefix it runs in and what it runs, and runs the stand-in for the tool.
+    fs::create_directories(FDir.Path() / "bin");
+    WriteFileBytes(FDir.File("bin/wine"), "#!/bin/sh\necho \"${WINEPREFIX-unset} $(basename \"$1\")\" >>'" + calls +
+                                              "'\n[ \"$1\" = cmd ] && exit 0\nshift\nexec '" + TROVASK_STANDIN +
+                                              "' \"$@\"\n");
+    fs::permissions(FDir.Path() / "bin" / "wine", fs::perms::owner_all);
+    FInstallation.FGameFolder = game;
+    fs::create_directories(FDir.Path() / "Work" / "out");
+    const std::string mine = FDir.File("my-prefix");
+    for (const std::optional<std::string>& winePrefix : {std::optional<std::string>(), std::optional(mine)}) {
+        SCOPED_TRACE(winePrefix.value_or("WINEPREFIX unset"));
+        fs::remove(LogName());
+        fs::remove(calls);
+        TEnvOverride prefixOverride("WINEPREFIX", winePrefix);
+        TEnvOverride path("PATH", FDir.File("bin") + ":/usr/bin:/bin");
+
+        TPackageExporter exporter(FInstallation, FActivity);
+        EXPECT_EQ(exporter.ExportPackage("Pkg.u", "Sound", "out", Work()).Text(), "Exported 3");
+        EXPECT_EQ(LogLines(), ExpectedLog(ComposeExportCommandLine(game, "Pkg.u", "Sound", "out"),
+                                          StandinExportLines("Sound", "wav", "out", 3)));
+        const std::string runsIn = winePrefix.value_or(proton);
+        EXPECT_EQ(ReadFileBytes(calls), runsIn + " cmd\n" + runsIn + " UCC.exe\n");
+        ExpectNothingLeft();
+    }
+}
+
 TEST_F(PackageExportTest, WindowsOnlyGameWithoutWineSaysWhatToInstall) {
     TROVASK_LINUX_ONLY("on Windows the game's Windows tool is its own tool");
     fs::remove(FToolFile);

@@ -341,6 +341,33 @@ TEST_F(ProcessTest, ChildStartsInTheWorkingFolderOrTheCallersFolder) {
     }
 }
 
+// The child gets this program's environment, the variables set on top of it.
+TEST_F(ProcessTest, ChildGetsThisProgramsEnvironmentWithTheVariablesSet) {
+    struct TCase {
+        const char* What;
+        std::vector<std::string> Own; // this program's, besides the fixture's report file
+        TEnvironmentVariables Set;
+        std::uint32_t ExitCode;
+    };
+    const TCase cases[] = {
+        {"none set", {"UCC_STANDIN_EXIT=3"}, {}, 3},
+        {"one in place of this program's", {"UCC_STANDIN_EXIT=3"}, {{"UCC_STANDIN_EXIT", "5"}}, 5},
+        {"one this program lacks", {}, {{"UCC_STANDIN_EXIT", "4"}}, 4},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TProcess process;
+        UseStandin(process, c.Own);
+        process.SetEnvironment(c.Set);
+        process.Execute();
+        ASSERT_TRUE(process.WaitFor(PROCESS_INFINITE));
+        EXPECT_EQ(process.GetExitCode(), c.ExitCode);
+        // The report file, named in this program's environment alone.
+        EXPECT_TRUE(fs::exists(ReportFile()));
+        fs::remove(ReportFile());
+    }
+}
+
 // Each argument reaches the child whole, whatever blanks, quotes and
 // backslashes it holds: on Windows through the one command line.
 TEST_F(ProcessTest, ArgumentsArriveAsGiven) {
