@@ -22,7 +22,7 @@
 #include "engine/Installation.h"
 #include "engine/PackageExport.h"
 #include "engine/PackageRows.h"
-#include "engine/Platform.h"
+#include "system/Platform.h"
 #include "tests/support/FakeWindowViews.h"
 #include "tests/support/GameSandbox.h"
 #include "tests/support/PackageRowText.h"

@@ -12,7 +12,7 @@
 #include "engine/Installation.h"
 #include "engine/PackageExport.h"
 #include "engine/PackageRows.h"
-#include "engine/Platform.h"
+#include "system/Platform.h"
 #include "bench/RunShare.h"
 #include "bench/floors/ExportFloors.h"
 #include "tests/support/FakeWindowViews.h"

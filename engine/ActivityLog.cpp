@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "engine/Exception.h"
-#include "engine/Platform.h"
-#include "engine/TextFile.h"
+#include "system/Exception.h"
+#include "system/Platform.h"
+#include "system/TextFile.h"
 
 TActivityLog::TActivityLog(const std::string& fileName, bool deleteExisting) : FFileName(fileName) {
     // A file that is missing or in use simply stays as it is; a folder is never removed.

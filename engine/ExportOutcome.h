@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/Process.h"
+#include "system/Process.h"
 
 // What the export of one package came to, as its row's Result shows it.
 struct TExportOutcome {

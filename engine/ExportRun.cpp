@@ -4,14 +4,14 @@
 #include <optional>
 
 #include "engine/Activity.h"
-#include "engine/CurrentFolder.h"
+#include "system/CurrentFolder.h"
 #include "engine/Installation.h"
-#include "engine/MessageThread.h"
+#include "system/MessageThread.h"
 #include "engine/PackageExport.h"
 #include "engine/PackageList.h"
 #include "engine/PackageRowList.h"
 #include "engine/RunWindow.h"
-#include "engine/Guid.h"
+#include "system/Guid.h"
 
 namespace {
 const std::string ActivityCaption = "Current Activity";

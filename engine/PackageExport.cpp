@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "engine/Activity.h"
-#include "engine/CaptureFile.h"
-#include "engine/CommandLine.h"
-#include "engine/Exception.h"
+#include "system/CaptureFile.h"
+#include "system/CommandLine.h"
+#include "system/Exception.h"
 #include "engine/Installation.h"
-#include "engine/Process.h"
-#include "engine/TextFile.h"
+#include "system/Process.h"
+#include "system/TextFile.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "engine/Activity.h"
 #include "engine/Installation.h"
-#include "engine/Platform.h"
+#include "system/Platform.h"
 
 void WalkRows(IPackageList& list, bool selectedOnly, const TRowAction& action) {
     const int visitsToMake = RowsInScope(list, selectedOnly);

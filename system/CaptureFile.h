@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/Platform.h"
+#include "system/Platform.h"
 
 // The temporary file that catches a child's standard output and error. It is
 // made in a given folder under a new name starting "IB", and the handle that

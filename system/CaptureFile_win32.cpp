@@ -1,11 +1,11 @@
-#include "engine/CaptureFile.h"
+#include "system/CaptureFile.h"
 
 #include <windows.h>
 
 #include <atomic>
 #include <string>
 
-#include "engine/Exception.h"
+#include "system/Exception.h"
 
 TCaptureFile::~TCaptureFile() {
     CloseHandle();

@@ -1,4 +1,4 @@
-#include "engine/CommandLine.h"
+#include "system/CommandLine.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/CurrentFolder.h"
+#include "system/CurrentFolder.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "engine/Guid.h"
+#include "system/Guid.h"
 
 std::string GuidStringFromRandomBytes(std::array<std::uint8_t, 16> bytes) {
     bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40); // version 4: random

@@ -1,8 +1,8 @@
-#include "engine/Guid.h"
+#include "system/Guid.h"
 
 #include <sys/random.h>
 
-#include "engine/RetryInterrupted.h"
+#include "system/RetryInterrupted.h"
 
 std::string CreateGuidString() {
     std::array<std::uint8_t, 16> bytes{};

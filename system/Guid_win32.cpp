@@ -1,4 +1,4 @@
-#include "engine/Guid.h"
+#include "system/Guid.h"
 
 #include <objbase.h>
 

@@ -1,4 +1,4 @@
-#include "engine/InheritedState.h"
+#include "system/InheritedState.h"
 
 #include <fcntl.h>
 #include <signal.h>

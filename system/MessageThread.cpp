@@ -1,4 +1,4 @@
-#include "engine/MessageThread.h"
+#include "system/MessageThread.h"
 
 TMessageThread::TMessageThread() : FThread([this] { Execute(); }) {}
 

@@ -1,8 +1,8 @@
-#include "engine/Process.h"
+#include "system/Process.h"
 
 #include <string>
 
-#include "engine/ProcessNative.h"
+#include "system/ProcessNative.h"
 
 namespace {
 

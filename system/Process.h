@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Exception.h"
-#include "engine/Platform.h"
+#include "system/Exception.h"
+#include "system/Platform.h"
 
 class EProcessError : public Exception {
 public:

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Process.h"
+#include "system/Process.h"
 
 using TChildPtr = std::unique_ptr<TChild, TChildCloser>;
 

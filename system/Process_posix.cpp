@@ -1,7 +1,7 @@
 // Linux: posix_spawn starts the child (never through a shell) as the leader
 // of a new process group, and a process file descriptor stands for it where
 // the kernel lets this program have one; elsewhere its pid does.
-#include "engine/ProcessNative.h"
+#include "system/ProcessNative.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -24,7 +24,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/RetryInterrupted.h"
+#include "system/RetryInterrupted.h"
 
 extern char** environ;
 

@@ -1,6 +1,6 @@
 // Windows: CreateProcessA and the Win32 process calls. The child runs in a
 // job object of its own, so that Stop reaches every process it starts.
-#include "engine/ProcessNative.h"
+#include "system/ProcessNative.h"
 
 #include <windows.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/CommandLine.h"
+#include "system/CommandLine.h"
 
 // What Windows keeps about a started child: its handles.
 class TChild {

@@ -1,4 +1,4 @@
-#include "engine/TextFile.h"
+#include "system/TextFile.h"
 
 #include <algorithm>
 

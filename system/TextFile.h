@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Platform.h"
+#include "system/Platform.h"
 
 // One open file, never inherited by child processes, closed when the object
 // goes. Every failure is an EInOutError carrying the platform's message.

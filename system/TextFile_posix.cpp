@@ -1,4 +1,4 @@
-#include "engine/TextFile.h"
+#include "system/TextFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,8 +8,8 @@
 #include <thread>
 #include <cstring>
 
-#include "engine/Exception.h"
-#include "engine/RetryInterrupted.h"
+#include "system/Exception.h"
+#include "system/RetryInterrupted.h"
 
 namespace {
 

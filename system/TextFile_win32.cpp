@@ -1,8 +1,8 @@
-#include "engine/TextFile.h"
+#include "system/TextFile.h"
 
 #include <windows.h>
 
-#include "engine/Exception.h"
+#include "system/Exception.h"
 
 namespace {
 

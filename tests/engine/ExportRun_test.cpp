@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "engine/Activity.h"
-#include "engine/Exception.h"
+#include "system/Exception.h"
 #include "engine/ExportOutcome.h"
 #include "engine/Installation.h"
 #include "engine/PackageExport.h"
 #include "engine/PackageList.h"
 #include "engine/PackageRows.h"
-#include "engine/Platform.h"
+#include "system/Platform.h"
 #include "tests/support/FakeWindowViews.h"
 #include "tests/support/PackageRowText.h"
 #include "tests/support/ProcessFixture.h"

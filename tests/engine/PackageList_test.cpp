@@ -11,7 +11,7 @@
 #include "engine/Activity.h"
 #include "engine/Installation.h"
 #include "engine/PackageRows.h"
-#include "engine/Platform.h"
+#include "system/Platform.h"
 #include "tests/support/FakeWindowViews.h"
 #include "tests/support/PackageRowText.h"
 

@@ -1,4 +1,4 @@
-#include "engine/CaptureFile.h"
+#include "system/CaptureFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "engine/InheritedState.h"
+#include "system/InheritedState.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "engine/Process.h"
+#include "system/Process.h"
 #include "tests/support/EnvOverride.h"
 #include "tests/support/StandinReport.h"
 #include "tests/support/TempDir.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/TextFile.h"
+#include "system/TextFile.h"
 #include "tests/support/TempDir.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "engine/Process.h"
+#include "system/Process.h"
 #include "tests/support/ProcessFixture.h"
 
 namespace {

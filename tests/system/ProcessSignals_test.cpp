@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/Process.h"
+#include "system/Process.h"
 #include "tests/support/ProcessFixture.h"
 #include "tests/support/TestPlatform.h"
 

@@ -1,4 +1,4 @@
-#include "engine/Process.h"
+#include "system/Process.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

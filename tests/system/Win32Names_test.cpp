@@ -2,7 +2,7 @@
 // plain Win32 names as macros and comes first here on purpose.
 #include <windows.h>
 
-#include "engine/Process.h"
+#include "system/Process.h"
 
 #include <gtest/gtest.h>
 

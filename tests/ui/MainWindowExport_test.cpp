@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "engine/PackageColumns.h"
-#include "engine/Platform.h"
+#include "system/Platform.h"
 #include "tests/support/GameSandbox.h"
 #include "tests/support/GuiTestMain.h"
 #include "tests/support/MainWindowDriver.h"

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "engine/PackageExport.h"
-#include "engine/Platform.h"
+#include "system/Platform.h"
 #include "tests/support/EnvOverride.h"
 #include "tests/support/GameSandbox.h"
 #include "tests/support/GuiTestMain.h"
