@@ -83,18 +83,18 @@ void TExportRun::ExportRowsInScope(const std::string& workingFolder) {
 }
 
 void TExportRun::ExportRow(IPackageRow& row, const std::string& workingFolder) {
-    const std::string package = row.Caption();
+    const std::string package = row.Text(TPackageColumn::Package);
     FWindow.SetCurrentActivity("Exporting " + package + "...");
-    std::string destination = row.SubItem(ExportToColumn);
+    std::string destination = row.Text(TPackageColumn::ExportTo);
     if (destination.empty()) {
         destination = DefaultDestinationOf(row);
-        row.SetSubItem(ExportToColumn, destination);
+        row.SetText(TPackageColumn::ExportTo, destination);
         FWindow.ShowRowChanges();
     }
     // The tool gets the file's full path: the game's tool changes to its own
     // folder first, where a bare name would find another package or none.
     const TExportOutcome outcome =
-        FExporter.ExportPackage(row.FilePath(), row.SubItem(ExportTypeColumn), destination, workingFolder);
+        FExporter.ExportPackage(row.FilePath(), row.Text(TPackageColumn::ExportType), destination, workingFolder);
     row.SetResult(outcome.Text(), outcome.FullText());
     FWindow.ShowRowChanges();
     switch (outcome.Kind) {
@@ -121,8 +121,8 @@ void TExportRun::ClearRowResults() {
 
 std::string TExportRun::DefaultDestinationOf(const IPackageRow& row) {
     std::string name;
-    ParsePackageName(FActivity, row.Caption(), name);
-    return DefaultDestination(FInstallation.FGameFolder, name, row.SubItem(ExportTypeColumn));
+    ParsePackageName(FActivity, row.Text(TPackageColumn::Package), name);
+    return DefaultDestination(FInstallation.FGameFolder, name, row.Text(TPackageColumn::ExportType));
 }
 
 void TExportRun::FinishRun() {

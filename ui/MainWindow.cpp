@@ -89,7 +89,7 @@ void TfrmTrovask::SetUpControls() {
     // shows, so the change is counted from the width last seen.
     new TEventHook(lvPackages, QEvent::Resize, [header, seenWidth = lvPackages->width()](QEvent* event) mutable {
         const int width = static_cast<QResizeEvent*>(event)->size().width();
-        const int column = ExportToColumn + 1;
+        const int column = ColumnIndex(TPackageColumn::ExportTo);
         const int grown = header->sectionSize(column) + width - seenWidth;
         header->resizeSection(column, qMax(header->minimumSectionSize(), grown));
         seenWidth = width;
