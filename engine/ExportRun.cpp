@@ -24,7 +24,7 @@ TExportRun::TExportRun(IRunWindow& window, IPackageList& list, TActivity& activi
     : FWindow(window), FList(list), FActivity(activity), FInstallation(installation), FExporter(exporter) {}
 
 void TExportRun::Run() {
-    FInScope = FExported = FNothingExported = FFailed = FStopped = 0;
+    FTally.Start(0);
     FWindow.ClearResults();
     FWindow.SetCurrentActivity("");
     FWindow.SetActivityCaption(ActivityCaption);
@@ -71,7 +71,7 @@ void TExportRun::ExportRowsInScope(const std::string& workingFolder) {
     const bool selectedOnly = FWindow.ExportSelectedChecked();
     const int total = RowsInScope(FList, selectedOnly);
     int done = 0;
-    FInScope = total;
+    FTally.Start(total);
     ClearRowResults();
     FWindow.SetProgress(done, total);
     WalkRows(FList, selectedOnly, [&](IPackageRow& row) {
@@ -97,20 +97,7 @@ void TExportRun::ExportRow(IPackageRow& row, const std::string& workingFolder) {
         FExporter.ExportPackage(row.FilePath(), row.Text(TPackageColumn::ExportType), destination, workingFolder);
     row.SetResult(outcome.Text(), outcome.FullText());
     FWindow.ShowRowChanges();
-    switch (outcome.Kind) {
-        case TExportOutcome::TKind::Exported:
-            ++FExported;
-            break;
-        case TExportOutcome::TKind::NothingExported:
-            ++FNothingExported;
-            break;
-        case TExportOutcome::TKind::Failed:
-            ++FFailed;
-            break;
-        case TExportOutcome::TKind::Stopped:
-            ++FStopped;
-            break;
-    }
+    FTally.Count(outcome.Kind);
 }
 
 // Every row's Result is of this run only: a row outside its scope shows none.
@@ -126,30 +113,12 @@ std::string TExportRun::DefaultDestinationOf(const IPackageRow& row) {
 }
 
 void TExportRun::FinishRun() {
-    FWindow.ShowRunSummary(Summary(), FFailed > 0);
+    FWindow.ShowRunSummary(FTally.Summary(), FTally.AnyFailed());
     FWindow.SetActivityCaption(ActivityCaption + " - Finished");
     const int total = FWindow.ProgressTotal();
     FWindow.SetProgress(total, total);
     FWindow.ShowLogPage();
     FWindow.ShowBusyCursor(false);
-}
-
-// "12 packages: 11 exported, 1 failed"; empty when no row was in scope.
-std::string TExportRun::Summary() const {
-    if (FInScope == 0) return "";
-    std::string summary = std::to_string(FInScope) + (FInScope == 1 ? " package:" : " packages:");
-    const char* separator = " ";
-    const auto part = [&](int count, const char* what) {
-        if (count == 0) return;
-        summary += separator + std::to_string(count) + " " + what;
-        separator = ", ";
-    };
-    part(FExported, "exported");
-    part(FNothingExported, "nothing exported");
-    part(FFailed, "failed");
-    part(FStopped, "stopped");
-    part(FInScope - FExported - FNothingExported - FFailed - FStopped, "not run");
-    return summary;
 }
 
 // With a log that takes the report, the report goes into it and the log is
