@@ -100,7 +100,7 @@ void ExportPackages(TSetup& setup, int packages) {
     TNoView view;
     TActivity activity(view);
     activity.OpenLog(setup.dir.File("run.log"));
-    TPackageExporter exporter(setup.installation, activity);
+    TPackageExporter exporter(setup.installation, activity, view);
     for (int i = 0; i < packages; ++i)
         if (exporter
                 .ExportPackage("Pkg" + std::to_string(i) + ".u", "Class", setup.dir.File("Out"),

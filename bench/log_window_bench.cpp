@@ -69,7 +69,7 @@ double ThroughTheEngine(const TGameSandbox& sandbox, const std::string& package)
     AddPackage(rows, "Pkg.u").SetFilePath(package);
     TNoView view;
     TActivity activity(view);
-    TPackageExporter exporter(installation, activity);
+    TPackageExporter exporter(installation, activity, view);
     return Seconds([&] { TExportRun(view, rows, activity, installation, exporter).Run(); });
 }
 

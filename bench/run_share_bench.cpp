@@ -32,7 +32,7 @@ int main() {
     for (int i = 0; i < RunSharePackages; ++i) AddPackage(rows, "Pkg" + std::to_string(i) + ".u");
     TQuietRunWindow window;
     TActivity activity(window);
-    TPackageExporter exporter(installation, activity);
+    TPackageExporter exporter(installation, activity, window);
     TExportRun run(window, rows, activity, installation, exporter);
 
     const double processorStart = OwnProcessorSeconds();

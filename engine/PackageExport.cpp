@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Activity.h"
+#include "engine/RunControl.h"
 #include "system/CaptureFile.h"
 #include "system/CommandLine.h"
 #include "system/Exception.h"
@@ -133,8 +134,8 @@ TExportOutcome TPackageExporter::ExportPackage(const std::string& package, const
         // and a stop asked for meanwhile ends the tool with all it started.
         bool stopped = false;
         while (!process.WaitFor(KeepAliveSliceMs)) {
-            FActivity.KeepAlive();
-            if (!stopped && FActivity.StopRequested()) {
+            FControl.KeepAlive();
+            if (!stopped && FControl.StopRequested()) {
                 process.Stop();
                 stopped = true;
             }

@@ -127,7 +127,7 @@ protected:
     TOutcome Export(TRefusingView& view, const std::string& package, const std::string& destination) {
         TActivity activity(view);
         activity.OpenLog(FDir.File("run.log"));
-        TPackageExporter exporter(FInstallation, activity);
+        TPackageExporter exporter(FInstallation, activity, view);
         TOutcome outcome;
         try {
             outcome.FResult = exporter.ExportPackage(package, "Class", destination, FDir.Path().string());

@@ -533,7 +533,7 @@ TLines SplitCrLf(const std::string& text) {
 }
 
 struct TStandinRun : TRunFixture {
-    TPackageExporter realExporter{installation, activity};
+    TPackageExporter realExporter{installation, activity, view};
     TExportRun realRun{view, list, activity, installation, realExporter};
     const std::string game = installation.FGameFolder;
     std::filesystem::path toolFile;
