@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "system/Platform.h"
 
@@ -28,7 +29,7 @@ public:
     bool Open();
     void CloseHandle() noexcept;
     // Hands over the handle for reading back, from the file's start; the caller closes it.
-    THandle TakeReader();
+    THandle TakeReader() { return std::exchange(FReader, NullHandle); }
 
     const std::string& FileName() const { return FFileName; }
     THandle Handle() const { return FHandle; }

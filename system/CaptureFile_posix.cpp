@@ -47,9 +47,3 @@ void TCaptureFile::CloseHandle() noexcept {
     ::close(static_cast<int>(FHandle));
     FHandle = NullHandle;
 }
-
-THandle TCaptureFile::TakeReader() {
-    const THandle reader = FReader;
-    FReader = NullHandle;
-    return reader;
-}

@@ -71,9 +71,3 @@ void TCaptureFile::CloseHandle() noexcept {
     ::CloseHandle(reinterpret_cast<HANDLE>(FHandle));
     FHandle = NullHandle;
 }
-
-THandle TCaptureFile::TakeReader() {
-    const THandle reader = FReader;
-    FReader = NullHandle;
-    return reader;
-}
