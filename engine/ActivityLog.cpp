@@ -30,7 +30,7 @@ void TActivityLog::Flush() {
     }
     // Lines stay pending until they are on disk; a failed write leaves none of
     // its bytes, the file is still closed (quietly, by its destructor) and the
-    // failure passes on.
+    // write's exception is thrown on to the caller.
     file->Write(FPending);
     FPending.clear();
     file->Close();

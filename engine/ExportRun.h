@@ -13,7 +13,7 @@ struct TInstallation;
 
 // One export run, the "Export" button: opens a new activity log, exports the
 // rows in scope one after another, and shows the log in the results memo.
-// Every failure is settled inside; nothing passes out of Run.
+// Run catches every failure and reports it; it does not throw.
 class TExportRun {
 public:
     TExportRun(IRunWindow& window, IPackageList& list, TActivity& activity, const TInstallation& installation,

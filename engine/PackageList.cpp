@@ -30,7 +30,7 @@ void ApplyExportTo(IPackageList& list, const std::string& folder) {
 
 namespace {
 
-// Runs a text operation for `caller`; a failure inside it is reported, never passed on.
+// Runs a text operation for `caller`; catches every std::exception from it and reports it.
 template <typename Operation>
 bool Guarded(TActivity& activity, const char* caller, Operation operation) {
     try {

@@ -4,7 +4,7 @@
 #include <string>
 
 // The base of every failure the program reports with a message. Handlers that
-// settle failures catch exactly this class; anything else passes on.
+// report failures catch exactly this class; they let any other exception through.
 class Exception : public std::exception {
 public:
     explicit Exception(std::string message) : FMessage(std::move(message)) {}

@@ -62,7 +62,7 @@ TfrmTrovask::TfrmTrovask(QWidget* parent) : QMainWindow(parent) {
 }
 
 TfrmTrovask::~TfrmTrovask() {
-    // A destructor lets nothing out; failures of the write-back are silent anyway.
+    // A destructor must not throw: it catches everything; failures of the write-back are silent anyway.
     try {
         OnDestroy();
     } catch (...) {
@@ -187,7 +187,7 @@ void TfrmTrovask::btnExportClick() {
         return;
     }
     ShutForRun();
-    // The run settles its own failures; nothing passes out between the two.
+    // The run catches and reports its own failures, so the window is always reopened after it.
     TExportRun(*this, FPackages.Rows(), FActivity, FInstallation, FExporter).Run();
     ReopenAfterRun();
     if (FQuitAfterRun) QApplication::quit();

@@ -365,7 +365,7 @@ TEST_F(TRunFixture, FailureWithTheLogOpenIsReportedAfterTheEndOfRunEffects) {
     EXPECT_LT(finished, reported);
 }
 
-TEST_F(TRunFixture, FailureOutsideTheExceptionFamilyIsSettledToo) {
+TEST_F(TRunFixture, FailureOutsideTheExceptionFamilyIsCaughtToo) {
     AddRows(1);
     exporter.OnExport = [](const TExportCall&) { throw std::runtime_error("out of luck"); };
     Run();
