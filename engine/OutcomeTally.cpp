@@ -7,9 +7,7 @@ void TOutcomeTally::Start(int inScope) {
 
 void TOutcomeTally::Count(TExportOutcome::TKind kind) { ++FCounts.at(static_cast<std::size_t>(kind)); }
 
-bool TOutcomeTally::AnyFailed() const {
-    return FCounts[static_cast<std::size_t>(TExportOutcome::TKind::Failed)] > 0;
-}
+bool TOutcomeTally::AnyFailed() const { return FCounts[static_cast<std::size_t>(TExportOutcome::TKind::Failed)] > 0; }
 
 std::string TOutcomeTally::Summary() const {
     if (FInScope == 0) return "";

@@ -37,7 +37,10 @@ public:
     // wine: Wine's program, for a game that has only its Windows tool.
     TPackageExporter(const TInstallation& installation, TActivity& activity, IRunControl& control,
                      TMachine machine = ThisMachine(), std::optional<std::string> wine = FindWine())
-        : FInstallation(installation), FActivity(activity), FControl(control), FMachine(machine),
+        : FInstallation(installation),
+          FActivity(activity),
+          FControl(control),
+          FMachine(machine),
           FWine(std::move(wine)) {}
     TExportOutcome ExportPackage(const std::string& package, const std::string& exportType,
                                  const std::string& destination, const std::string& workingFolder) override;

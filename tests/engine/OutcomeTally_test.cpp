@@ -29,7 +29,10 @@ TEST(OutcomeTallyTest, SummaryNamesEachKindCountedAndTheRowsNotRun) {
          "6 packages: 1 exported, 1 nothing exported, 1 failed, 1 stopped, 2 not run",
          true},
         {"none reached", 2, {}, "2 packages: 2 not run", false},
-        {"the same kind twice", 3, {TKind::Failed, TKind::Failed, TKind::Exported}, "3 packages: 1 exported, 2 failed",
+        {"the same kind twice",
+         3,
+         {TKind::Failed, TKind::Failed, TKind::Exported},
+         "3 packages: 1 exported, 2 failed",
          true},
     };
     for (const TCase& c : cases) {

@@ -156,7 +156,8 @@ TEST_F(MainWindowExportTest, SelectedScopeWithNothingSelectedExportsNothing) {
 // the activity line sums up the run; failures stand out in colour and words.
 TEST_F(MainWindowExportTest, EachRowShowsItsResultAndTheRunEndsWithASummary) {
     const auto result = [&](int row, int role) {
-        return StdText(FWindow->lvPackages->model()->index(row, ColumnIndex(TPackageColumn::Result)).data(role).toString());
+        return StdText(
+            FWindow->lvPackages->model()->index(row, ColumnIndex(TPackageColumn::Result)).data(role).toString());
     };
     const QColor plainColour = FWindow->lblCurrentActivity->palette().color(QPalette::WindowText);
 
