@@ -8,6 +8,7 @@
 
 // What the export of one package came to, as its row's Result shows it.
 struct TExportOutcome {
+    // Each kind has its row in OutcomeKinds below, at its own place.
     enum class TKind { Exported, NothingExported, Failed, Stopped };
     TKind Kind = TKind::NothingExported;
     int ExportedCount = 0; // the tool's "Exported ..." lines
