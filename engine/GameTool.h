@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Environment.h"
-#include "engine/Exception.h"
+#include "system/Environment.h"
+#include "system/Exception.h"
 
 // The processor family of a machine, as far as the game's native tools differ by it.
 enum class TMachine { Other, X86, X86_64, Arm64 };

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "engine/Activity.h"
-#include "engine/Exception.h"
+#include "system/Exception.h"
 #include "engine/Installation.h"
-#include "engine/Platform.h"
+#include "system/Platform.h"
 #include "tests/support/EnvOverride.h"
 #include "tests/support/FakeWindowViews.h"
 #include "tests/support/OpenFiles.h"
@@ -119,7 +119,7 @@ protected:
     TInstallation FInstallation;
     TQuietView FView;
     TActivity FActivity{FView};
-    TPackageExporter FExporter{FInstallation, FActivity};
+    TPackageExporter FExporter{FInstallation, FActivity, FView};
     fs::path FOldWorkingFolder;
 };
 
@@ -358,7 +358,7 @@ TEST_F(PackageExportTest, ToolRunsFromEachLayoutUnderItsLoggedName) {
         FActivity.OpenLog(LogName());
         fs::remove(ran);
 
-        TPackageExporter exporter(FInstallation, FActivity, c.Machine);
+        TPackageExporter exporter(FInstallation, FActivity, FView, c.Machine);
         EXPECT_FALSE(exporter.ExportPackage("Pkg.u", "Class", "out", Work()).Failed());
         EXPECT_EQ(ReadFileBytes(ran), c.Runs + "\n");
         EXPECT_EQ(LogLines(), ExpectedLog(ComposeExportCommandLine(game.string(), "Pkg.u", "Class", "out"),
@@ -426,7 +426,7 @@ TEST_F(PackageExportTest, WindowsOnlyGameRunsThroughWine) {
         TEnvOverride winePrefix("WINEPREFIX", c.WinePrefix);
         FInstallation.FGameFolder = c.Game;
 
-        TPackageExporter exporter(FInstallation, FActivity);
+        TPackageExporter exporter(FInstallation, FActivity, FView);
         EXPECT_EQ(exporter.ExportPackage("Pkg.u", "Sound", "out", Work()).Text(), "Exported 3");
         EXPECT_EQ(LogLines(), ExpectedLog(ComposeExportCommandLine(c.Game, "Pkg.u", "Sound", "out"),
                                           StandinExportLines("Sound", "wav", "out", 3)));
@@ -462,7 +462,7 @@ TEST_F(PackageExportTest, SteamCopyRunsThroughWineInItsProtonPrefix) {
         TEnvOverride prefixOverride("WINEPREFIX", winePrefix);
         TEnvOverride path("PATH", FDir.File("bin") + ":/usr/bin:/bin");
 
-        TPackageExporter exporter(FInstallation, FActivity);
+        TPackageExporter exporter(FInstallation, FActivity, FView);
         EXPECT_EQ(exporter.ExportPackage("Pkg.u", "Sound", "out", Work()).Text(), "Exported 3");
         EXPECT_EQ(LogLines(), ExpectedLog(ComposeExportCommandLine(game, "Pkg.u", "Sound", "out"),
                                           StandinExportLines("Sound", "wav", "out", 3)));
@@ -477,7 +477,7 @@ TEST_F(PackageExportTest, WindowsOnlyGameWithoutWineSaysWhatToInstall) {
     fs::remove(FToolFile);
     const fs::path exe = FDir.Path() / "Game" / "System" / "UCC.exe";
     WriteFileBytes(exe.string(), "MZ");
-    TPackageExporter exporter(FInstallation, FActivity, ThisMachine(), std::nullopt);
+    TPackageExporter exporter(FInstallation, FActivity, FView, ThisMachine(), std::nullopt);
     for (const char* package : {"One.u", "Two.u"})
         EXPECT_TRUE(exporter.ExportPackage(package, "Class", "out", Work()).Failed());
     const std::string failure = "- Error occured: " + exe.string() +
