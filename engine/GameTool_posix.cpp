@@ -24,6 +24,7 @@ const std::vector<TToolLayout>& GameToolLayouts() {
         {"System64", "ucc-bin-amd64", {TMachine::X86_64}},
         {"SystemARM64", "ucc-bin-arm64", {TMachine::Arm64}},
         {"System", "ucc-bin-x86", {TMachine::X86, TMachine::X86_64}},
+        {"System64", "ucc-bin", {TMachine::X86_64}},
         {"System", "ucc-bin", {}},
     };
     return layouts;

@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "engine/Activity.h"
-#include "engine/CaptureFile.h"
-#include "engine/CommandLine.h"
-#include "engine/Exception.h"
+#include "engine/RunControl.h"
+#include "system/CaptureFile.h"
+#include "system/CommandLine.h"
+#include "system/Exception.h"
 #include "engine/Installation.h"
-#include "engine/Process.h"
-#include "engine/TextFile.h"
+#include "system/Process.h"
+#include "system/TextFile.h"
 
 namespace {
 
@@ -95,12 +96,12 @@ enum class TWaitEnd { Ended, Stopped, TimedOut };
 // Waits for the process in short slices, keeping the window alive between
 // them; a stop asked for meanwhile, or the time limit (PROCESS_INFINITE:
 // none), ends it with all it started.
-TWaitEnd WaitKeepingAlive(TProcess& process, TActivity& activity, std::uint32_t limitMs) {
+TWaitEnd WaitKeepingAlive(TProcess& process, IRunControl& control, std::uint32_t limitMs) {
     using TClock = std::chrono::steady_clock;
     const auto start = TClock::now();
     while (!process.WaitFor(KeepAliveSliceMs)) {
-        activity.KeepAlive();
-        const bool stop = activity.StopRequested();
+        control.KeepAlive();
+        const bool stop = control.StopRequested();
         if (!stop && (limitMs == PROCESS_INFINITE || TClock::now() - start < std::chrono::milliseconds(limitMs)))
             continue;
         // A stop that comes after the process has ended (a question answered
@@ -114,18 +115,19 @@ TWaitEnd WaitKeepingAlive(TProcess& process, TActivity& activity, std::uint32_t 
 
 } // namespace
 
-bool TPackageExporter::StartWineSession(const std::string& wine) {
+bool TPackageExporter::StartWineSession(const TToolStart& tool) {
     if (FWineSessionStarted) return true;
     FWineSessionStarted = true;
-    const TToolStart start = WineSessionStart(wine);
+    const TToolStart start = WineSessionStart(tool);
     TProcess session;
     session.SetProgram(start.Program);
     session.SetArguments(start.Arguments);
+    session.SetEnvironment(start.Environment);
     // Nothing of this program open in it: what it leaves running holds no capture file.
     session.SetStdOutput(NullHandle);
     session.SetStdError(NullHandle);
     session.Execute();
-    switch (WaitKeepingAlive(session, FActivity, FWineSessionLimitMs)) {
+    switch (WaitKeepingAlive(session, FControl, FWineSessionLimitMs)) {
         case TWaitEnd::Stopped:
             return false;
         case TWaitEnd::TimedOut:
@@ -168,19 +170,20 @@ TExportOutcome TPackageExporter::ExportPackage(const std::string& package, const
         const std::vector<std::string> exportArguments =
             SplitArguments(ComposeExportArguments(package, exportType, destination));
         MakeDestination(exportArguments.back(), workingFolder);
-        if (tool.ThroughWine && !StartWineSession(tool.Program)) return StoppedOutcome();
+        if (tool.ThroughWine && !StartWineSession(tool)) return StoppedOutcome();
         std::vector<std::string> arguments = tool.Arguments;
         arguments.insert(arguments.end(), exportArguments.begin(), exportArguments.end());
         process.SetProgram(tool.Program);
         process.SetArguments(arguments);
         process.SetWorkingFolder(workingFolder);
+        process.SetEnvironment(tool.Environment);
         process.SetTerminateOnFree(true);
         process.SetStdOutput(capture.Handle());
         process.SetStdError(capture.Handle());
         process.SetInheritHandles(true);
         process.Execute();
         // No time limit for the tool.
-        const bool stopped = WaitKeepingAlive(process, FActivity, PROCESS_INFINITE) == TWaitEnd::Stopped;
+        const bool stopped = WaitKeepingAlive(process, FControl, PROCESS_INFINITE) == TWaitEnd::Stopped;
         const TProcessEnd end = process.HowItEnded();
         capture.CloseHandle();
         TExportClassifier classifier;

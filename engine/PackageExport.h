@@ -8,6 +8,7 @@
 #include "engine/ExportOutcome.h"
 #include "engine/GameTool.h"
 
+class IRunControl;
 class TActivity;
 struct TInstallation;
 
@@ -36,15 +37,22 @@ std::string ComposeExportCommandLine(const std::string& gameFolder, const std::s
 // a new prefix is made in seconds, a Wine that hangs never ends.
 constexpr std::uint32_t WineSessionLimitMs = 60000;
 
-// Runs the game's `ucc batchexport` for one package and copies what it prints into the log.
+// Runs the game's `ucc batchexport` for one package and copies what it prints
+// into the log; while the tool runs, keeps the window alive and stops the tool
+// when the run is to end.
 class TPackageExporter : public IPackageExporter {
 public:
     // machine: whose native tool the game's tool may be (see GameToolLayouts);
     // wine: Wine's program, for a game that has only its Windows tool;
     // wineSessionLimitMs: how long the start of Wine's session may take.
-    TPackageExporter(const TInstallation& installation, TActivity& activity, TMachine machine = ThisMachine(),
-                     std::optional<std::string> wine = FindWine(), std::uint32_t wineSessionLimitMs = WineSessionLimitMs)
-        : FInstallation(installation), FActivity(activity), FMachine(machine), FWine(std::move(wine)),
+    TPackageExporter(const TInstallation& installation, TActivity& activity, IRunControl& control,
+                     TMachine machine = ThisMachine(), std::optional<std::string> wine = FindWine(),
+                     std::uint32_t wineSessionLimitMs = WineSessionLimitMs)
+        : FInstallation(installation),
+          FActivity(activity),
+          FControl(control),
+          FMachine(machine),
+          FWine(std::move(wine)),
           FWineSessionLimitMs(wineSessionLimitMs) {}
     TExportOutcome ExportPackage(const std::string& package, const std::string& exportType,
                                  const std::string& destination, const std::string& workingFolder) override;
@@ -53,10 +61,11 @@ public:
 private:
     // Starts Wine's session, once a run (see WineSessionStart); false when
     // the user stopped the run meanwhile.
-    bool StartWineSession(const std::string& wine);
+    bool StartWineSession(const TToolStart& tool);
 
     const TInstallation& FInstallation;
     TActivity& FActivity;
+    IRunControl& FControl;
     const TMachine FMachine;
     const std::optional<std::string> FWine;
     const std::uint32_t FWineSessionLimitMs;

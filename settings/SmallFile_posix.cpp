@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "engine/RetryInterrupted.h"
+#include "system/RetryInterrupted.h"
 
 std::optional<std::string> ReadSmallRegularFile(const std::string& fileName, std::size_t maxBytes) {
     // Without O_NONBLOCK the open of a FIFO waits for a writer.

@@ -12,10 +12,10 @@
 #include <string>
 
 #include "engine/GameTool.h"
-#include "engine/InheritedState.h"
 #include "settings/GameSearch.h"
 #include "settings/InstallationSetup.h"
 #include "settings/RegFileStoreIO.h"
+#include "system/InheritedState.h"
 
 namespace {
 
