@@ -151,9 +151,9 @@ std::string AgainstOwnFolder(const std::string& program) {
 // daemon's double fork), and outlive the child holding what it inherited,
 // the capture file say. Its environment still holds what the child's held: a
 // tag that names this child and no other, by which Stop finds and ends it.
-// Only a process that drops its whole environment escapes; a cgroup or a
-// subreaper would catch that too, but neither is to be had unprivileged in
-// every session this program runs in.
+// Only a process that drops its whole environment escapes. A cgroup would
+// catch that too, but needs a delegated hierarchy that not every session has;
+// a subreaper, a helper process of our own between this program and the tool.
 
 constexpr char TreeTagName[] = "TROVASK_PROCESS_TREE";
 
