@@ -83,7 +83,13 @@ int main(int argc, char** argv) {
     for (int i = 0; wide.size() < (std::size_t(1) << 16); ++i) wide += "Exported Class Object" + std::to_string(i) + "; ";
     page.AddLines(std::vector<std::string>(100, wide));
     QCoreApplication::processEvents();
-    std::printf("a page of 64 KB lines: repaint %.2f ms (median of %d)\n",
-                MedianMs([&](int) { page.viewport()->repaint(); }), Rounds);
+    const double again = MedianMs([&](int) { page.viewport()->repaint(); });
+    // Each round a page further down: every line in view is laid out anew.
+    const double paged = MedianMs([&](int round) {
+        page.verticalScrollBar()->setValue(round * page.verticalScrollBar()->pageStep() % 80);
+        page.viewport()->repaint();
+    });
+    std::printf("a page of 64 KB lines: repaint %.2f ms, after a page down %.2f ms (median of %d)\n", again, paged,
+                Rounds);
     return 0;
 }

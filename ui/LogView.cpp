@@ -94,6 +94,7 @@ void TLogView::AddLines(std::vector<std::string> lines) {
 void TLogView::Clear() {
     // A long log's memory goes back at once, not when the next one outgrows it.
     std::vector<std::string>().swap(FLines);
+    ForgetLayouts();
     FLongestLine = -1;
     FLongestBytes = 0;
     FWidest = 0;
@@ -165,6 +166,16 @@ void TLogView::LayOut(QTextLayout& layout, int line) const {
     layout.endLayout();
 }
 
+const TLogView::TLaidOutLine& TLogView::LaidOut(int line) const {
+    std::unique_ptr<TLaidOutLine>& laidOut = FLaidOut[line];
+    if (!laidOut) {
+        laidOut = std::make_unique<TLaidOutLine>();
+        LayOut(laidOut->Layout, line);
+        laidOut->Columns = ShownColumns(line);
+    }
+    return *laidOut;
+}
+
 // A line's ascent, descent and leading, rounded up as a text layout rounds its lines.
 int TLogView::LineHeight() const { return qMax(1, qCeil(QFontMetricsF(font()).lineSpacing())); }
 
@@ -176,10 +187,9 @@ TLogView::TPlace TLogView::PlaceAt(const QPoint& point) const {
     const int line = verticalScrollBar()->value() + row;
     if (line < 0) return TPlace();
     if (line >= LineCount()) return TPlace{LineCount(), 0};
-    QTextLayout layout;
-    LayOut(layout, line);
+    const TLaidOutLine& laidOut = LaidOut(line);
     const qreal x = point.x() - area.left() + horizontalScrollBar()->value();
-    return TPlace{line, std::min(layout.lineAt(0).xToCursor(x), ShownColumns(line))};
+    return TPlace{line, std::min(laidOut.Layout.lineAt(0).xToCursor(x), laidOut.Columns)};
 }
 
 bool TLogView::ShowsLastLine() const { return verticalScrollBar()->value() >= verticalScrollBar()->maximum(); }
@@ -235,13 +245,14 @@ void TLogView::paintEvent(QPaintEvent*) {
     selected.setForeground(palette().brush(QPalette::HighlightedText));
     QTextCharFormat note;
     note.setForeground(palette().brush(QPalette::PlaceholderText));
-    int line = verticalScrollBar()->value();
+    const int first = verticalScrollBar()->value();
+    int line = first;
     for (int top = area.top(); top < viewport()->height() && line < LineCount(); top += height, ++line) {
-        QTextLayout layout;
-        LayOut(layout, line);
+        const TLaidOutLine& laidOut = LaidOut(line);
+        const QTextLayout& layout = laidOut.Layout;
         const qreal width = layout.lineAt(0).naturalTextWidth();
         QList<QTextLayout::FormatRange> selections;
-        const int columns = ShownColumns(line);
+        const int columns = laidOut.Columns;
         if (columns < layout.text().size())
             selections.push_back({columns, static_cast<int>(layout.text().size()) - columns, note});
         if (from.Line <= line && line <= to.Line) {
@@ -256,6 +267,8 @@ void TLogView::paintEvent(QPaintEvent*) {
         layout.draw(&painter, QPointF(left, top), selections);
         SeeWidth(qCeil(width));
     }
+    FLaidOut.erase(FLaidOut.begin(), FLaidOut.lower_bound(first));
+    FLaidOut.erase(FLaidOut.lower_bound(line), FLaidOut.end());
 }
 
 void TLogView::resizeEvent(QResizeEvent* event) {
@@ -266,6 +279,7 @@ void TLogView::resizeEvent(QResizeEvent* event) {
 void TLogView::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() != QEvent::FontChange) return;
+    ForgetLayouts();
     FWidest = 0;
     MeasureLongestLine();
     UpdateScrollBars();
