@@ -8,6 +8,7 @@
 #include "ui/About.h"
 #include "ui/ApplicationTitle.h"
 #include "ui/FirstStart.h"
+#include "ui/FormOnDemand.h"
 #include "ui/OpenFolder.h"
 #include "ui/MainWindow.h"
 #include "ui/Resources.h"
@@ -22,16 +23,17 @@ int main(int argc, char** argv) {
     RunFirstStart(ThisUsersPlaces());
     // Creating the main window loads the settings, before any other window exists.
     TfrmTrovask frmTrovask;
-    TfrmOpenFolder frmOpenFolder;
-    TfrmAbout frmAbout;
-    frmTrovask.SetFolderChooser(frmOpenFolder);
-    frmTrovask.SetAboutBox(frmAbout);
+    // The folder chooser and the About box are made when first shown.
+    TFormOnDemand<TfrmOpenFolder> frmOpenFolder;
+    TFormOnDemand<TfrmAbout> frmAbout;
+    frmTrovask.SetFolderChooser(frmOpenFolder.Source());
+    frmTrovask.SetAboutBox(frmAbout.Source());
 
     frmTrovask.show();
     // A supported switch (see README): end at the first idle moment once shown,
     // through the ordinary exit. Start-up timing and installed-package checks use it.
     if (qEnvironmentVariableIsSet("TROVASK_QUIT_WHEN_IDLE")) QTimer::singleShot(0, &application, &QApplication::quit);
     return QApplication::exec();
-    // Leaving the scope destroys the About box, the folder chooser, then the
-    // main window, which writes the package location back.
+    // Leaving the scope destroys the About box, the folder chooser (those that
+    // were made), then the main window, which writes the package location back.
 }

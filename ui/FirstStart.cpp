@@ -80,7 +80,21 @@ void TfrmFirstStart::btnOKClick() {
     accept();
 }
 
+namespace {
+
+// Builds the dialog only when the search leaves a choice: on most starts the
+// settings file exists and no window of this kind is needed.
+class TFirstStartQuestion : public IGameFolderChooser {
+public:
+    std::optional<std::string> ChooseGameFolder(const TGameSearch& search) override {
+        TfrmFirstStart frmFirstStart;
+        return frmFirstStart.ChooseGameFolder(search);
+    }
+};
+
+} // namespace
+
 void RunFirstStart(const TSearchPlaces& places) {
-    TfrmFirstStart frmFirstStart;
-    RunHandler(nullptr, [&] { SetUpOnFirstStart(places, frmFirstStart); });
+    TFirstStartQuestion question;
+    RunHandler(nullptr, [&] { SetUpOnFirstStart(places, question); });
 }

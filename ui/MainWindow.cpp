@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
-#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QShortcut>
 
@@ -31,7 +30,8 @@ constexpr int ActivityIntervalMs = 50;
 // A label that sizes itself to its text keeps its place and height. Blanks at
 // the text's end draw nothing and take no room.
 void GrowToText(QLabel* label, int minimumWidth) {
-    const QString letters = label->text().remove(QRegularExpression(QStringLiteral("\\s+$")));
+    QString letters = label->text();
+    while (!letters.isEmpty() && letters.back().isSpace()) letters.chop(1);
     const QFontMetrics metrics = label->fontMetrics();
     // A last letter's ink may reach past its advance.
     const int textWidth = qMax(metrics.horizontalAdvance(letters), metrics.boundingRect(letters).right() + 1);
@@ -229,9 +229,10 @@ void TfrmTrovask::cbExportSelectedClick() { FCommands.ExportSelectedChanged(); }
 
 void TfrmTrovask::mniExportClick() {
     if (!FFolderChooser) throw std::logic_error("The folder chooser does not exist.");
-    FFolderChooser->FInitialFolder = FInstallation.FGameFolder;
-    if (FFolderChooser->ShowModal() != TfrmOpenFolder::mrOk) return;
-    ApplyExportTo(FPackages.Rows(), FFolderChooser->FChosenFolder);
+    TfrmOpenFolder& folderChooser = FFolderChooser();
+    folderChooser.FInitialFolder = FInstallation.FGameFolder;
+    if (folderChooser.ShowModal() != TfrmOpenFolder::mrOk) return;
+    ApplyExportTo(FPackages.Rows(), folderChooser.FChosenFolder);
 }
 
 void TfrmTrovask::mniDeleteClick() { FCommands.DeleteSelected(); }
@@ -251,7 +252,7 @@ void TfrmTrovask::mniExitClick() {
 
 void TfrmTrovask::mniAboutClick() {
     if (!FAboutBox) throw std::logic_error("The About box does not exist.");
-    FAboutBox->ShowModal();
+    FAboutBox().ShowModal();
 }
 
 // A run holds this thread: a caption it sets is painted at once, unless the

@@ -47,9 +47,10 @@ public:
     // Writes the package location back (OnDestroy).
     ~TfrmTrovask() override;
 
-    // The windows that "Export To" and "&About..." show; created after this one.
-    void SetFolderChooser(TfrmOpenFolder& folderChooser) { FFolderChooser = &folderChooser; }
-    void SetAboutBox(TfrmAbout& aboutBox) { FAboutBox = &aboutBox; }
+    // Where the windows that "Export To" and "&About..." show come from;
+    // asked only when one is to be shown (see TFormOnDemand).
+    void SetFolderChooser(std::function<TfrmOpenFolder&()> folderChooser) { FFolderChooser = std::move(folderChooser); }
+    void SetAboutBox(std::function<TfrmAbout&()> aboutBox) { FAboutBox = std::move(aboutBox); }
 
     // Runs the package file dialog: true and the chosen full paths when the
     // user confirms. Tests put a chooser of their own in place of the dialog.
@@ -128,8 +129,8 @@ private:
     TPackageExporter FExporter{FInstallation, FActivity};
     TPackageFileDialog dlgOpenPackage{this};
     TOpenPackageDialog FOpenPackageDialog;
-    TfrmOpenFolder* FFolderChooser = nullptr;
-    TfrmAbout* FAboutBox = nullptr;
+    std::function<TfrmOpenFolder&()> FFolderChooser;
+    std::function<TfrmAbout&()> FAboutBox;
     bool FPopupEnabled = false;          // pmExportType's automatic pop-up
     int FProgressTotal = 100;            // pbarLoadImages' maximum as the run sets it
     std::optional<QCursor> FSavedCursor; // the override cursor in force under the busy one; none: no override

@@ -37,8 +37,8 @@ protected:
     void SetUp() override {
         FSandbox.WriteStore("");
         FWindow = std::make_unique<TfrmTrovask>();
-        FWindow->SetFolderChooser(FFolderChooser);
-        FWindow->SetAboutBox(FAboutBox);
+        FWindow->SetFolderChooser([this]() -> TfrmOpenFolder& { return FFolderChooser; });
+        FWindow->SetAboutBox([this]() -> TfrmAbout& { return FAboutBox; });
         ShowAndActivate(*FWindow);
     }
     void TearDown() override { QDir::setCurrent(FStartFolder); }
