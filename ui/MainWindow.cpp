@@ -1,6 +1,10 @@
 #include "ui/MainWindow.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -38,6 +42,14 @@ void GrowToText(QLabel* label, int minimumWidth) {
     const int textWidth = qMax(metrics.horizontalAdvance(letters), metrics.boundingRect(letters).right() + 1);
     const int margins = label->width() - label->contentsRect().width();
     label->resize(qMax(minimumWidth, textWidth + margins), label->height());
+}
+
+// The local files and folders a drag carries, as the platform writes their paths.
+std::vector<std::string> DroppedPaths(const QMimeData& data) {
+    std::vector<std::string> paths;
+    for (const QUrl& url : data.urls())
+        if (url.isLocalFile()) paths.push_back(StdText(QDir::toNativeSeparators(url.toLocalFile())));
+    return paths;
 }
 
 // Disables a control (a widget or an action) and notes how to give it back its enabled state.
@@ -153,6 +165,26 @@ void TfrmTrovask::BindEvents() {
     connect(mniExit, &QAction::triggered, this, Handler(this, &TfrmTrovask::mniExitClick));
     connect(mniAbout, &QAction::triggered, this, Handler(this, &TfrmTrovask::mniAboutClick));
     connect(lvPackages, &QWidget::customContextMenuRequested, this, &TfrmTrovask::lvPackagesContextPopup);
+    // Files and folders dropped on the list are added as the program's arguments are.
+    lvPackages->setAcceptDrops(true);
+    lvPackages->viewport()->setAcceptDrops(true);
+    for (const QEvent::Type type : {QEvent::DragEnter, QEvent::DragMove})
+        new TEventHook(lvPackages->viewport(), type, [this](QEvent* event) {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (DroppedPaths(*drag->mimeData()).empty() || !btnOpenPackage->isEnabled())
+                drag->ignore();
+            else
+                drag->acceptProposedAction();
+            return true;
+        });
+    new TEventHook(lvPackages->viewport(), QEvent::Drop, [this](QEvent* event) {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const std::vector<std::string> paths = DroppedPaths(*drop->mimeData());
+        if (paths.empty() || !btnOpenPackage->isEnabled()) return true;
+        drop->acceptProposedAction();
+        AddPackagePaths(paths);
+        return true;
+    });
     // The close box, Alt+F4 and the session's end all come as a request to close.
     new TEventHook(this, QEvent::Close, [this](QEvent* event) {
         if (OnCloseQuery()) return false;
@@ -201,7 +233,9 @@ void TfrmTrovask::btnOpenPackageClick() { FCommands.AddPackages(); }
 
 void TfrmTrovask::btnAddFolderClick() { FCommands.AddFolder(); }
 
-void TfrmTrovask::AddPackagePaths(const std::vector<std::string>& paths) { FCommands.AddPaths(paths); }
+void TfrmTrovask::AddPackagePaths(const std::vector<std::string>& paths) {
+    RunHandler(this, [this, &paths] { FCommands.AddPaths(paths); });
+}
 
 // During a run the button reads "Stop": the run ends the tool under way and exports no further row.
 void TfrmTrovask::btnExportClick() {
