@@ -12,6 +12,7 @@ test_packages=(libgtest-dev libgmock-dev libbenchmark-dev  # the suites and the 
                ninja-build nsis                            # Qt for MinGW (built with Ninja); the Windows installer
                ccache dpkg-dev file                        # reused compilations; the Debian package's dependencies
                lintian appstream desktop-file-utils        # the package's, its metadata's and its desktop entry's checks
+               libglib2.0-bin                              # the installed package's file types (gio)
                qt6-gtk-platformtheme xvfb xauth)           # the widget tests under a desktop's GTK theme
 packages=("${run_packages[@]}")
 if [ "${1:-}" = --run ]; then

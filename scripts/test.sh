@@ -115,6 +115,13 @@ debian_package_stage() (
   grep -qF "\"Folder\"=\"$sandbox/game\"" "$sandbox/registry.reg"
   in_sandbox TROVASK_QUIT_WHEN_IDLE=1 timeout 60 /usr/bin/trovask
   echo "installed trovask started and quit"
+  # "Open with Trovask": a package file is of our type, the desktop entry opens
+  # that type, and the program takes the files as the entry passes them.
+  printf 'package' > "$sandbox/game/System/Ambience.uax"
+  gio info -a standard::content-type "$sandbox/game/System/Ambience.uax" | grep 'application/x-unreal-sound-package' >/dev/null
+  gio mime application/x-unreal-sound-package | grep 'trovask.desktop' >/dev/null
+  in_sandbox TROVASK_QUIT_WHEN_IDLE=1 timeout 60 /usr/bin/trovask "$sandbox/game/System/Ambience.uax"
+  /usr/bin/trovask --version | grep "^Trovask $(dpkg-deb --field "$deb" Version)\$" >/dev/null
   in_sandbox /usr/bin/trovask-install-registry --help | grep -- '--game DIR' >/dev/null
 
   cleanup
