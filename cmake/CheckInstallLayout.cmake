@@ -1,7 +1,8 @@
 # What the package installs and where: the programs on the PATH, the installer's
-# helper in the package's private folder only, the desktop entry, the icon
-# at every usual size in the hicolor theme, the package kinds' MIME types, the
-# AppStream metadata, the compressed manual pages and the package's documents. Installs the build into a scratch
+# helper in the package's private folder only, the desktop entry, the icon at
+# every usual size in the hicolor theme, the package kinds' MIME types, the
+# AppStream metadata, the compressed manual pages and the package's documents.
+# Installs the build into a scratch
 # prefix. Run as: cmake -DBUILD_DIR=<build> -DPREFIX=<scratch> -P <this file>
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${PREFIX}"

@@ -111,7 +111,9 @@ public:
 
 private:
     TTempDir FDir;
-    std::string FNotTheGame = FDir.File("Unreal Tournament Game of the Year Edition, copied from the old disc");
+    // Long enough for a reason of more lines than the layout's room for it.
+    std::string FNotTheGame = FDir.File("Backups of the old family computer/Games installed from the discs/"
+                                        "Unreal Tournament Game of the Year Edition, copied from the old disc");
 };
 
 // The controls a window is built of, shown as they are at start-up and on
