@@ -88,13 +88,8 @@ debian_package_stage() (
   }
   trap cleanup EXIT
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
-  for file in /usr/bin/trovask /usr/lib/trovask/trovask-regset /usr/bin/trovask-install-registry \
-      /usr/share/applications/trovask.desktop \
-      /usr/share/icons/hicolor/{16x16,24x24,32x32,48x48,64x64,128x128,256x256}/apps/trovask.png \
-      /usr/share/man/man1/trovask.1.gz /usr/share/man/man1/trovask-install-registry.1.gz \
-      /usr/share/mime/packages/trovask.xml /usr/share/metainfo/org.example.trovask.metainfo.xml \
-      /usr/share/doc/trovask/copyright /usr/share/doc/trovask/changelog.gz; do
-    dpkg -S "$file" >/dev/null
+  grep -v '^#' packaging/installed-files.txt | while read -r file; do
+    dpkg -S "/usr/$file" >/dev/null
   done
   # The package's triggers registered the package kinds and the entry that opens them.
   for kind in x-unreal-package x-unreal-texture-package x-unreal-sound-package x-unreal-music-package x-unreal-map; do
