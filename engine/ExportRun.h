@@ -18,6 +18,8 @@ public:
                IPackageExporter& exporter);
 
     void Run();
+    // What ended the last run early, in the words its report used; empty when nothing did.
+    const std::string& Failure() const { return FFailure; }
 
 private:
     void RunGuarded(std::string& logFileName);
@@ -40,4 +42,5 @@ private:
     int FNothingExported = 0;
     int FFailed = 0;
     int FStopped = 0;
+    std::string FFailure;
 };

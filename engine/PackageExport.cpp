@@ -24,10 +24,16 @@ constexpr std::uint32_t KeepAliveSliceMs = 50;
 // that memory stays bounded whatever its size and the log is opened once a piece.
 constexpr std::size_t OutputPieceBytes = 1 << 20;
 
+struct TExportType {
+    const char* Name;
+    const char* Extension;
+};
+constexpr TExportType ExportTypeTable[] = {{"Class", "uc"}, {"Sound", "wav"}, {"Texture", "pcx"}};
+
+// Compared exactly: any other text gives no extension, and the tool still runs.
 std::string ExtensionFor(const std::string& exportType) {
-    if (exportType == "Class") return "uc";
-    if (exportType == "Sound") return "wav";
-    if (exportType == "Texture") return "pcx";
+    for (const TExportType& type : ExportTypeTable)
+        if (exportType == type.Name) return type.Extension;
     return "";
 }
 
@@ -87,6 +93,12 @@ std::string ComposeExportArguments(const std::string& package, const std::string
 }
 
 } // namespace
+
+std::vector<std::string> ExportTypeNames() {
+    std::vector<std::string> names;
+    for (const TExportType& type : ExportTypeTable) names.emplace_back(type.Name);
+    return names;
+}
 
 std::string ComposeExportCommandLine(const std::string& gameFolder, const std::string& package,
                                      const std::string& exportType, const std::string& destination) {

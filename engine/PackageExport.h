@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/ExportOutcome.h"
 #include "engine/GameTool.h"
@@ -19,6 +20,9 @@ public:
     virtual TExportOutcome ExportPackage(const std::string& package, const std::string& exportType,
                                          const std::string& destination, const std::string& workingFolder) = 0;
 };
+
+// The export types the step knows, in the order the menus offer them.
+std::vector<std::string> ExportTypeNames();
 
 // The `ucc batchexport` command line for one package: the game's tool by its
 // name in the System folder (whatever file runs for it), the package file's

@@ -83,19 +83,25 @@ TPackageListCommands::TPackageListCommands(IPackageList& list, IPackageCommandsV
                                            const TInstallation& installation)
     : FList(list), FView(view), FActivity(activity), FInstallation(installation) {}
 
+std::string NewRowExportType(const std::string&) { return "Class"; }
+
+IPackageRow& AddPackageRow(IPackageList& list, TActivity& activity, const std::string& file,
+                           const std::string& exportType, const std::string& exportTo) {
+    IPackageRow& row = list.Add();
+    std::string package;
+    ParseLastFolder(activity, file, package);
+    row.SetCaption(package);
+    row.SetFilePath(file);
+    row.AddSubItem(exportType);
+    row.AddSubItem(exportTo);
+    return row;
+}
+
 void TPackageListCommands::AddPackages() {
     std::vector<std::string> files;
     if (!FView.ExecuteOpenDialog(FInstallation.FPackageLocation, files)) return;
     TListUpdate update(FList);
-    for (const std::string& file : files) {
-        IPackageRow& row = FList.Add();
-        std::string package;
-        ParseLastFolder(FActivity, file, package);
-        row.SetCaption(package);
-        row.SetFilePath(file);
-        row.AddSubItem("Class");
-        row.AddSubItem("");
-    }
+    for (const std::string& file : files) AddPackageRow(FList, FActivity, file, NewRowExportType(file));
     FView.SetPopupEnabled(true);
     FView.SetExportEnabled(true);
 }

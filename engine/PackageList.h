@@ -20,6 +20,13 @@ void WalkAllRows(IPackageList& list, const TRowAction& action);
 void WalkRows(IPackageList& list, bool selectedOnly, const TRowAction& action);
 int RowsInScope(const IPackageList& list, bool selectedOnly);
 
+// The export type a new row gets.
+std::string NewRowExportType(const std::string& file);
+// A new row at the end for the package file `file` (a path): its name as the
+// caption, the export type, and Export To (empty: the run's default).
+IPackageRow& AddPackageRow(IPackageList& list, TActivity& activity, const std::string& file,
+                           const std::string& exportType, const std::string& exportTo = "");
+
 // "Export To" once a folder has been chosen: every selected row gets it.
 void ApplyExportTo(IPackageList& list, const std::string& folder);
 

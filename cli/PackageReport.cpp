@@ -1,0 +1,118 @@
+#include "cli/PackageReport.h"
+
+#include "cli/JsonText.h"
+
+namespace {
+
+constexpr auto TurnInterval = std::chrono::milliseconds(200);
+const char Spinner[] = {'|', '/', '-', '\\'};
+
+} // namespace
+
+void TRunResult::Count(const TExportOutcome& outcome) {
+    switch (outcome.Kind) {
+        case TExportOutcome::TKind::Exported:
+            ++Exported;
+            break;
+        case TExportOutcome::TKind::NothingExported:
+            ++NothingExported;
+            break;
+        case TExportOutcome::TKind::Failed:
+            ++Failed;
+            break;
+        case TExportOutcome::TKind::Stopped:
+            ++Stopped;
+            break;
+    }
+}
+
+std::string PackageLabel(int index, int total, const std::string& package) {
+    return "[" + std::to_string(index) + "/" + std::to_string(total) + "] " + package;
+}
+
+const char* OutcomeKindName(TExportOutcome::TKind kind) {
+    switch (kind) {
+        case TExportOutcome::TKind::Exported:
+            return "exported";
+        case TExportOutcome::TKind::NothingExported:
+            return "nothing_exported";
+        case TExportOutcome::TKind::Failed:
+            return "failed";
+        case TExportOutcome::TKind::Stopped:
+            return "stopped";
+    }
+    return "failed";
+}
+
+void TProgressLine::Show(const std::string& text) {
+    FText = text;
+    Draw();
+}
+
+void TProgressLine::Turn() {
+    if (!FTerminal || FText.empty() || std::chrono::steady_clock::now() - FLastDrawn < TurnInterval) return;
+    ++FTurn;
+    Draw();
+}
+
+// A carriage return and blanks over the old text: every console knows them.
+void TProgressLine::Draw() {
+    if (!FTerminal) return;
+    const std::string line = FText + " " + Spinner[FTurn % 4];
+    *FTerminal << '\r' << line;
+    if (line.size() < FDrawnLength) *FTerminal << std::string(FDrawnLength - line.size(), ' ') << '\r' << line;
+    FTerminal->flush();
+    FDrawnLength = line.size();
+    FLastDrawn = std::chrono::steady_clock::now();
+}
+
+void TProgressLine::Clear() {
+    FText.clear();
+    if (!FTerminal || FDrawnLength == 0) return;
+    *FTerminal << '\r' << std::string(FDrawnLength, ' ') << '\r';
+    FTerminal->flush();
+    FDrawnLength = 0;
+}
+
+void TTextReport::Started(int index, int total, const std::string& package) {
+    FProgress.Show(PackageLabel(index, total, package) + ": exporting...");
+}
+
+void TTextReport::Finished(const TPackageResult& result) {
+    FProgress.Clear();
+    FOut << PackageLabel(result.Index, result.Total, result.Package) << ": " << result.Outcome.Text() << '\n';
+    FOut.flush();
+}
+
+void TTextReport::Ended(const TRunResult& result) {
+    FProgress.Clear();
+    if (!result.Summary.empty()) FOut << result.Summary << '\n';
+    if (!result.LogFile.empty()) FOut << "Log: " << result.LogFile << '\n';
+    FOut.flush();
+}
+
+void TJsonReport::Started(int index, int total, const std::string& package) {
+    FProgress.Show(PackageLabel(index, total, package) + ": exporting...");
+}
+
+void TJsonReport::Finished(const TPackageResult& result) {
+    FProgress.Clear();
+    const TExportOutcome& outcome = result.Outcome;
+    FOut << "{\"record\":\"package\",\"index\":" << result.Index << ",\"total\":" << result.Total
+         << ",\"package\":" << JsonString(result.Package) << ",\"file\":" << JsonString(result.File)
+         << ",\"type\":" << JsonString(result.Type) << ",\"destination\":" << JsonString(result.Destination)
+         << ",\"outcome\":\"" << OutcomeKindName(outcome.Kind) << "\",\"count\":" << outcome.ExportedCount
+         << ",\"warnings\":" << outcome.Warnings << ",\"reason\":" << JsonString(outcome.Reason)
+         << ",\"result\":" << JsonString(outcome.Text()) << "}\n";
+    FOut.flush();
+}
+
+void TJsonReport::Ended(const TRunResult& result) {
+    FProgress.Clear();
+    FOut << "{\"record\":\"summary\",\"packages\":" << result.Packages << ",\"exported\":" << result.Exported
+         << ",\"nothing_exported\":" << result.NothingExported << ",\"failed\":" << result.Failed
+         << ",\"stopped\":" << result.Stopped << ",\"not_run\":" << result.NotRun()
+         << ",\"failure\":" << JsonString(result.Failure) << ",\"log\":" << JsonString(result.LogFile)
+         << ",\"exit_code\":" << result.ExitCode << "}\n";
+    FOut.flush();
+}

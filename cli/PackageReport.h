@@ -1,0 +1,99 @@
+#pragma once
+
+#include <chrono>
+#include <ostream>
+#include <string>
+
+#include "engine/ExportOutcome.h"
+
+// One package's export as the program reports it.
+struct TPackageResult {
+    int Index = 0; // counting from 1
+    int Total = 0;
+    std::string Package; // the file's name
+    std::string File;    // its path, as the tool got it
+    std::string Type;
+    std::string Destination;
+    TExportOutcome Outcome;
+};
+
+// What the whole run came to.
+struct TRunResult {
+    int Packages = 0; // in the run
+    int Exported = 0;
+    int NothingExported = 0;
+    int Failed = 0;
+    int Stopped = 0;
+    std::string Summary; // the run's own words: "3 packages: 2 exported, 1 failed"
+    std::string Failure; // what ended the run early; empty when nothing did
+    std::string LogFile; // empty when the run wrote no log
+    int ExitCode = 0;
+
+    int NotRun() const { return Packages - Exported - NothingExported - Failed - Stopped; }
+    // Counts the outcome of one more package.
+    void Count(const TExportOutcome& outcome);
+};
+
+// Where the run's progress and results go, as they come.
+class IPackageReport {
+public:
+    virtual ~IPackageReport() = default;
+    virtual void Started(int index, int total, const std::string& package) = 0;
+    // Called often while the tool runs.
+    virtual void Waiting() = 0;
+    virtual void Finished(const TPackageResult& result) = 0;
+    virtual void Ended(const TRunResult& result) = 0;
+};
+
+// The line that shows on a terminal which package is under way and that the
+// program is alive; each report line replaces it. Without a terminal it shows nothing.
+class TProgressLine {
+public:
+    explicit TProgressLine(std::ostream* terminal) : FTerminal(terminal) {}
+    void Show(const std::string& text);
+    // Redraws the line with the next turn of its spinner, a few times a second.
+    void Turn();
+    void Clear();
+
+private:
+    void Draw();
+
+    std::ostream* FTerminal;
+    std::string FText;
+    std::size_t FDrawnLength = 0;
+    int FTurn = 0;
+    std::chrono::steady_clock::time_point FLastDrawn;
+};
+
+// For people: "[3/12] Botpack.u: Exported 112", then the summary and the log's name.
+class TTextReport : public IPackageReport {
+public:
+    TTextReport(std::ostream& out, std::ostream* terminal) : FOut(out), FProgress(terminal) {}
+    void Started(int index, int total, const std::string& package) override;
+    void Waiting() override { FProgress.Turn(); }
+    void Finished(const TPackageResult& result) override;
+    void Ended(const TRunResult& result) override;
+
+private:
+    std::ostream& FOut;
+    TProgressLine FProgress;
+};
+
+// For scripts: one JSON object a line, one per package and a summary at the end.
+class TJsonReport : public IPackageReport {
+public:
+    TJsonReport(std::ostream& out, std::ostream* terminal) : FOut(out), FProgress(terminal) {}
+    void Started(int index, int total, const std::string& package) override;
+    void Waiting() override { FProgress.Turn(); }
+    void Finished(const TPackageResult& result) override;
+    void Ended(const TRunResult& result) override;
+
+private:
+    std::ostream& FOut;
+    TProgressLine FProgress;
+};
+
+// "[3/12] Botpack.u"
+std::string PackageLabel(int index, int total, const std::string& package);
+// "exported", "nothing_exported", "failed", "stopped": the outcome's kind in the JSON lines.
+const char* OutcomeKindName(TExportOutcome::TKind kind);
