@@ -78,7 +78,7 @@ debian_package_stage() (
   }
   trap cleanup EXIT
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
-  for file in /usr/bin/trovask /usr/lib/trovask/trovask-regset /usr/bin/trovask-install-registry \
+  for file in /usr/bin/trovask /usr/bin/trovask-export /usr/lib/trovask/trovask-regset /usr/bin/trovask-install-registry \
       /usr/share/applications/trovask.desktop \
       /usr/share/icons/hicolor/{16x16,24x24,32x32,48x48,64x64,128x128,256x256}/apps/trovask.png; do
     dpkg -S "$file" >/dev/null
