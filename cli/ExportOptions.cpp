@@ -3,7 +3,7 @@
 #include <cctype>
 #include <optional>
 
-#include "engine/PackageExport.h"
+#include "engine/ExportTypes.h"
 
 namespace {
 
@@ -18,9 +18,9 @@ bool SameLetters(const std::string& a, const std::string& b) {
 // The table's own spelling of a type given in any letter case.
 std::string ExportTypeNamed(const std::string& given) {
     std::string known;
-    for (const std::string& name : ExportTypeNames()) {
-        if (SameLetters(name, given)) return name;
-        known += (known.empty() ? "" : ", ") + name;
+    for (const TExportType& type : ExportTypes) {
+        if (SameLetters(type.Name, given)) return type.Name;
+        known += (known.empty() ? "" : ", ") + std::string(type.Name);
     }
     throw EUsageError("unknown export type '" + given + "' (known types: " + known + ")");
 }
@@ -36,6 +36,7 @@ std::string* ValueOption(TExportOptions& options, const std::string& name) {
 
 bool* FlagOption(TExportOptions& options, const std::string& name) {
     if (name == "--json") return &options.Json;
+    if (name == "--recursive" || name == "-r") return &options.Recursive;
     if (name == "--help" || name == "-h") return &options.Help;
     if (name == "--version") return &options.Version;
     return nullptr;
@@ -78,20 +79,36 @@ TExportOptions ParseExportOptions(const std::vector<std::string>& arguments) {
     return options;
 }
 
+// The export types' names, after "one of: ", wrapped under the options' texts.
+std::string TypeList() {
+    const std::string indent(16, ' ');
+    std::string text = indent + "one of:";
+    std::size_t lineStart = 0;
+    for (int i = 0; i < ExportTypeCount; ++i) {
+        const std::string item = std::string(" ") + ExportTypes[i].Name + (i + 1 < ExportTypeCount ? "," : "");
+        if (text.size() - lineStart + item.size() > 79) {
+            text += "\n" + indent;
+            lineStart = text.size() - indent.size();
+            text += item.substr(1);
+        } else {
+            text += item;
+        }
+    }
+    return text + "\n";
+}
+
 std::string UsageText() {
-    std::string types;
-    for (const std::string& name : ExportTypeNames()) types += (types.empty() ? "" : ", ") + name;
-    return "Usage: trovask-export [OPTION]... PACKAGE...\n"
+    return "Usage: trovask-export [OPTION]... PACKAGE|FOLDER...\n"
            "Exports each package with the game's own tool (ucc batchexport), as Trovask does,\n"
-           "and writes the run's activity log.\n"
+           "and writes the run's activity log. A folder stands for every package in it.\n"
            "\n"
-           "  --type NAME   what to export: " +
-           types +
-           "\n"
-           "                (default: what a package added in Trovask gets)\n"
-           "  --to DIR      export into DIR/<package>/<type> (default: Trovask's default destination)\n"
+           "  --type NAME   what to export, in any letter case (default: by the package's\n"
+           "                kind, as Trovask's new rows get it);\n" +
+           TypeList() +
+           "  --to DIR      export into DIR/<package>/<class> (default: as Trovask would)\n"
            "  --game DIR    the game's folder (default: from Trovask's settings)\n"
            "  --log DIR     the folder for the activity log (default: Trovask's InstalledPath)\n"
+           "  -r, --recursive  a folder's subfolders too\n"
            "  --json        one JSON object per package and a summary object, one per line\n"
            "  -h, --help    show this help and exit\n"
            "  --version     show the version and exit\n"

@@ -13,11 +13,12 @@ public:
 
 // What the command line asks for.
 struct TExportOptions {
-    std::vector<std::string> Packages; // as given
-    std::string Type;                  // an export type by its own name; empty: the one a new row gets
+    std::vector<std::string> Packages; // package files and folders, as given
+    std::string Type;                  // an export type by its own name; empty: by each package's kind
     std::string To;                    // the destinations' root; empty: the default destination
     std::string Game;                  // the game's folder; empty: the settings'
     std::string Log;                   // the folder for the log and capture files; empty: the settings'
+    bool Recursive = false; // a folder's subfolders too
     bool Json = false;
     bool Help = false;
     bool Version = false;

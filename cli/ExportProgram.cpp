@@ -12,8 +12,10 @@
 #include "engine/Activity.h"
 #include "engine/CurrentFolder.h"
 #include "engine/ExportRun.h"
+#include "engine/ExportTypes.h"
 #include "engine/Installation.h"
 #include "engine/PackageExport.h"
+#include "engine/PackageFolder.h"
 #include "engine/PackageList.h"
 #include "engine/PackageRows.h"
 #include "engine/Platform.h"
@@ -44,16 +46,26 @@ bool IsFolder(const std::string& path) {
     return fs::is_directory(path, error);
 }
 
-// The package files named, as absolute paths; a name that is no file is a usage error.
-std::vector<std::string> PackageFiles(const std::vector<std::string>& given) {
+// The package files named, and those in the folders named, as absolute paths.
+// What names no package is a usage error.
+std::vector<std::string> PackageFiles(const TExportOptions& options) {
     std::vector<std::string> files;
-    for (const std::string& name : given) {
+    for (const std::string& name : options.Packages) {
         const std::string path = Absolute(name);
         std::error_code error;
         const fs::file_status status = fs::status(path, error);
-        if (fs::is_directory(status)) throw EUsageError(name + " is a folder, not a package file");
-        if (!fs::is_regular_file(status)) throw EUsageError("no such package file: " + name);
-        files.push_back(path);
+        if (fs::is_directory(status)) {
+            const std::vector<std::string> packages = PackagesInFolder(path, options.Recursive);
+            if (packages.empty())
+                throw EUsageError("no packages in " + name + (options.Recursive ? "" : " (--recursive for its subfolders)"));
+            files.insert(files.end(), packages.begin(), packages.end());
+        } else if (!fs::is_regular_file(status)) {
+            throw EUsageError("no such package file: " + name);
+        } else if (const std::string refusal = RefusalOf(path); !refusal.empty()) {
+            throw EUsageError(refusal);
+        } else {
+            files.push_back(path);
+        }
     }
     return files;
 }
@@ -118,7 +130,7 @@ int Export(const TExportOptions& options, const std::vector<std::string>& files,
     std::vector<std::string> names;
     const std::string toRoot = options.To.empty() ? "" : WithoutTrailingDelims(Absolute(options.To));
     for (const std::string& file : files) {
-        const std::string type = options.Type.empty() ? NewRowExportType(file) : options.Type;
+        const std::string type = options.Type.empty() ? DefaultExportType(file) : options.Type;
         IPackageRow& row = AddPackageRow(rows, activity, file, type);
         // Without --to the run gives the row its default destination, as the window's rows get it.
         if (!toRoot.empty()) row.SetSubItem(ExportToColumn, DefaultDestination(toRoot, PackageNameOf(row.Caption()), type));
@@ -161,7 +173,7 @@ int RunExportProgram(const std::vector<std::string>& arguments, const TProgramSt
             streams.Out << ProgramName << " " << TROVASK_VERSION << '\n';
             return ExitDone;
         }
-        const std::vector<std::string> files = PackageFiles(options.Packages);
+        const std::vector<std::string> files = PackageFiles(options);
         const std::optional<TInstallation> installation = InstallationFor(options, streams.Err);
         if (!installation) return ExitFailed;
         return Export(options, files, *installation, streams, stopRequested);

@@ -12,6 +12,7 @@
 #include "engine/CaptureFile.h"
 #include "engine/CommandLine.h"
 #include "engine/Exception.h"
+#include "engine/ExportTypes.h"
 #include "engine/Installation.h"
 #include "engine/Process.h"
 #include "engine/TextFile.h"
@@ -23,19 +24,6 @@ constexpr std::uint32_t KeepAliveSliceMs = 50;
 // The tool's output goes into the log in pieces of about this many bytes, so
 // that memory stays bounded whatever its size and the log is opened once a piece.
 constexpr std::size_t OutputPieceBytes = 1 << 20;
-
-struct TExportType {
-    const char* Name;
-    const char* Extension;
-};
-constexpr TExportType ExportTypeTable[] = {{"Class", "uc"}, {"Sound", "wav"}, {"Texture", "pcx"}};
-
-// Compared exactly: any other text gives no extension, and the tool still runs.
-std::string ExtensionFor(const std::string& exportType) {
-    for (const TExportType& type : ExportTypeTable)
-        if (exportType == type.Name) return type.Extension;
-    return "";
-}
 
 // Copies the tool's output (a NUL ends it) into the log between rules, read
 // back through the capture's own handle, a piece at a time; the classifier
@@ -83,22 +71,17 @@ void MakeDestination(const std::string& folder, const std::string& workingFolder
     if (error) throw EInOutError("Unable to create the folder " + folder + ": " + error.message());
 }
 
-// The command line after the tool's name. The destination always stands in
+// The command line after the tool's name: the package, the tool's class and
+// extension for the export type, the destination. The destination always stands in
 // quotes; the package, a full path, is quoted only when it needs it (a blank
 // in a folder's name), so that it stays one argument.
 std::string ComposeExportArguments(const std::string& package, const std::string& exportType,
                                    const std::string& destination) {
-    return "batchexport " + QuotedArgument(package) + " " + exportType + " " + ExtensionFor(exportType) + " \"" +
-           destination + "\"";
+    return "batchexport " + QuotedArgument(package) + " " + ToolClassFor(exportType) + " " + ExtensionFor(exportType) +
+           " \"" + destination + "\"";
 }
 
 } // namespace
-
-std::vector<std::string> ExportTypeNames() {
-    std::vector<std::string> names;
-    for (const TExportType& type : ExportTypeTable) names.emplace_back(type.Name);
-    return names;
-}
 
 std::string ComposeExportCommandLine(const std::string& gameFolder, const std::string& package,
                                      const std::string& exportType, const std::string& destination) {

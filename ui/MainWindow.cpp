@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "engine/ExportRun.h"
+#include "engine/ExportTypes.h"
 #include "engine/PackageColumns.h"
 #include "ui/About.h"
 #include "ui/Anchors.h"
@@ -56,6 +57,9 @@ TfrmTrovask::TfrmTrovask(QWidget* parent) : QMainWindow(parent) {
     BindEvents();
     FOpenPackageDialog = [this](const std::string& initialDir, std::vector<std::string>& files) {
         return dlgOpenPackage.Execute(initialDir, files);
+    };
+    FAddFolderDialog = [this](const std::string& initialDir, std::string& folder, bool& withSubfolders) {
+        return dlgAddFolder.Execute(initialDir, folder, withSubfolders);
     };
     FActivityTimer.setSingleShot(true);
     OnCreate();
@@ -110,9 +114,23 @@ void TfrmTrovask::BuildPopupMenu() {
     N1->setObjectName(QStringLiteral("N1"));
     mniExportTypes = pmExportType->addMenu(QStringLiteral("Export Types"));
     mniExportTypes->setObjectName(QStringLiteral("mniExportTypes"));
-    mniExportTypes->addAction(mniClasses);
-    mniExportTypes->addAction(mniSound);
-    mniExportTypes->addAction(mniTexture);
+    // One item per export type, in the table's order; the layout holds the
+    // three that have handlers of their own.
+    for (const TExportType& type : ExportTypes) {
+        const QString name = QString::fromLatin1(type.Name);
+        QAction* item = nullptr;
+        for (QAction* own : {mniClasses, mniSound, mniTexture})
+            if (own->text() == name) item = own;
+        if (!item) {
+            item = new QAction(name, this);
+            item->setObjectName(QStringLiteral("mni") +
+                                QString(name).remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9]"))));
+            connect(item, &QAction::triggered, this, [this, typeName = std::string(type.Name)] {
+                RunHandler(this, [this, &typeName] { FCommands.SetExportType(typeName); });
+            });
+        }
+        mniExportTypes->addAction(item);
+    }
     // Del deletes while the list has the focus, whether the pop-up is on or off.
     lvPackages->addAction(mniDelete);
     FStopKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -121,6 +139,7 @@ void TfrmTrovask::BuildPopupMenu() {
 
 void TfrmTrovask::BindEvents() {
     connect(btnOpenPackage, &QPushButton::clicked, this, Handler(this, &TfrmTrovask::btnOpenPackageClick));
+    connect(btnAddFolder, &QPushButton::clicked, this, Handler(this, &TfrmTrovask::btnAddFolderClick));
     connect(btnExport, &QPushButton::clicked, this, Handler(this, &TfrmTrovask::btnExportClick));
     connect(FStopKey, &QShortcut::activated, this, Handler(this, &TfrmTrovask::btnExportClick));
     // A box's handler runs whenever its Checked changes, by a click or by the other box.
@@ -180,6 +199,10 @@ void TfrmTrovask::StopAndQuitAfterRun() {
 
 void TfrmTrovask::btnOpenPackageClick() { FCommands.AddPackages(); }
 
+void TfrmTrovask::btnAddFolderClick() { FCommands.AddFolder(); }
+
+void TfrmTrovask::AddPackagePaths(const std::vector<std::string>& paths) { FCommands.AddPaths(paths); }
+
 // During a run the button reads "Stop": the run ends the tool under way and exports no further row.
 void TfrmTrovask::btnExportClick() {
     if (FRunUnderWay) {
@@ -203,14 +226,15 @@ void TfrmTrovask::ShutForRun() {
     FRunUnderWay = true;
     FStopRequested = false;
     FQuitAfterRun = false;
-    for (QWidget* control : std::initializer_list<QWidget*>{btnOpenPackage, cbExportAll, cbExportSelected})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{btnOpenPackage, btnAddFolder, cbExportAll, cbExportSelected})
         Shut(control, FReopenAfterRun);
     FReopenAfterRun.push_back([this, caption = btnExport->text()] { btnExport->setText(caption); });
     btnExport->setText(QStringLiteral("Stop"));
     FReopenAfterRun.push_back([this] { FStopKey->setEnabled(false); });
     FStopKey->setEnabled(true);
-    for (QAction* command : {mniExport, mniDelete, mniClasses, mniSound, mniTexture, mniAbout})
-        Shut(command, FReopenAfterRun);
+    for (QAction* command : {mniExport, mniDelete, mniAbout}) Shut(command, FReopenAfterRun);
+    for (QAction* type : mniExportTypes->actions()) Shut(type, FReopenAfterRun);
     FReopenAfterRun.push_back([this, on = FPopupEnabled] { FPopupEnabled = on; });
     FPopupEnabled = false;
     FReopenAfterRun.push_back([this, mode = lvPackages->selectionMode()] { lvPackages->setSelectionMode(mode); });
@@ -388,7 +412,22 @@ bool TfrmTrovask::ExecuteOpenDialog(const std::string& initialDir, std::vector<s
     return FOpenPackageDialog(initialDir, files);
 }
 
-void TfrmTrovask::EnableOpenPackage() { btnOpenPackage->setEnabled(true); }
+bool TfrmTrovask::ExecuteFolderDialog(const std::string& initialDir, std::string& folder, bool& withSubfolders) {
+    return FAddFolderDialog(initialDir, folder, withSubfolders);
+}
+
+bool TfrmTrovask::OpenPackageEnabled() const { return btnOpenPackage->isEnabled(); }
+
+void TfrmTrovask::ShowListMessage(const std::string& line) {
+    AddResultLine(line);
+    SetCurrentActivity(line);
+}
+
+// Both ways of adding packages open together, once the settings have loaded.
+void TfrmTrovask::EnableOpenPackage() {
+    btnOpenPackage->setEnabled(true);
+    btnAddFolder->setEnabled(true);
+}
 
 void TfrmTrovask::ShowLoadFailure(const std::string& report) {
     AddResultLine(report);

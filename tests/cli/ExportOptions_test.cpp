@@ -12,6 +12,7 @@ struct TParseCase {
     TWords Packages;
     std::string Type, To, Game, Log;
     bool Json = false;
+    bool Recursive = false;
 };
 
 void PrintTo(const TParseCase& value, std::ostream* out) { *out << value.Name; }
@@ -27,6 +28,7 @@ TEST_P(ParseExportOptionsTable, TakesOptionsAndPackagesInAnyOrder) {
     EXPECT_EQ(options.Game, expected.Game);
     EXPECT_EQ(options.Log, expected.Log);
     EXPECT_EQ(options.Json, expected.Json);
+    EXPECT_EQ(options.Recursive, expected.Recursive);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -35,6 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
         TParseCase{"PackagesAlone", {"a.u", "b.utx"}, {"a.u", "b.utx"}, "", "", "", ""},
         TParseCase{"ValuesBothWays", {"--to", "out", "--game=g", "a.u", "--log", "l"}, {"a.u"}, "", "out", "g", "l"},
         TParseCase{"TypeByTheTablesName", {"--type", "tExTuRe", "a.u"}, {"a.u"}, "Texture", "", "", ""},
+        TParseCase{"TypeOfSeveralWords", {"--type=c++ HEADERS", "a.u"}, {"a.u"}, "C++ headers", "", "", ""},
+        TParseCase{"FoldersRecursive", {"-r", "dir", "--recursive"}, {"dir"}, "", "", "", "", false, true},
         TParseCase{"ValueStartingWithADash", {"--to", "-out", "a.u"}, {"a.u"}, "", "-out", "", ""},
         TParseCase{"ValueWithEquals", {"--to=a=b", "a.u"}, {"a.u"}, "", "a=b", "", ""},
         TParseCase{"LastValueCounts", {"--type", "Class", "--type", "Sound", "a.u"}, {"a.u"}, "Sound", "", "", ""},

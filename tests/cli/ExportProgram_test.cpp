@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/ExportTypes.h"
 #include "engine/PackageExport.h"
 #include "engine/Platform.h"
 #include "engine/Process.h"
@@ -144,10 +145,12 @@ std::string JoinedPath(const std::string& folder, const std::vector<std::string>
 
 struct TOptionCase {
     const char* Name;
-    TLines Options;     // "{to}" stands for a destination root of the test's
-    std::string Type;   // what the tool gets
+    TLines Options;       // "{to}" stands for a destination root of the test's
+    std::string Package;  // the file's name
+    std::string Type;     // the row's export type, as the log's command line has it composed
+    std::string Class;    // what the tool gets
     std::string Ext;
-    bool UnderTo;       // the destination lies under {to}, else under the game's folder
+    bool UnderTo;         // the destination lies under {to}, else under the game's folder
 };
 
 void PrintTo(const TOptionCase& option, std::ostream* out) { *out << option.Name; }
@@ -157,7 +160,7 @@ class OptionTable : public ExportProgramTest, public ::testing::WithParamInterfa
 TEST_P(OptionTable, GivesTheToolTheWindowsCommandLineAndWritesTheLog) {
     const TOptionCase& option = GetParam();
     UseStandin({});
-    const std::string package = FGame.AddPackage("Botpack.u");
+    const std::string package = FGame.AddPackage(option.Package);
     const TTempDir to;
     TLines arguments;
     for (const std::string& word : option.Options) arguments.push_back(Replaced(word, "{to}", to.Path().string()));
@@ -166,11 +169,12 @@ TEST_P(OptionTable, GivesTheToolTheWindowsCommandLineAndWritesTheLog) {
     const TProgramRun run = Run(arguments);
 
     EXPECT_EQ(run.ExitCode, 0u) << run.Err;
+    const std::string name = option.Package.substr(0, option.Package.find('.'));
     const std::string destination =
-        JoinedPath(option.UnderTo ? to.Path().string() : FGame.GameFolder(), {"Botpack", option.Type});
-    EXPECT_EQ(Report().Args, (TLines{"batchexport", package, option.Type, option.Ext, destination}));
+        JoinedPath(option.UnderTo ? to.Path().string() : FGame.GameFolder(), {name, option.Class});
+    EXPECT_EQ(Report().Args, (TLines{"batchexport", package, option.Class, option.Ext, destination}));
     ASSERT_GE(run.OutLines().size(), 3u) << run.Out;
-    EXPECT_EQ(run.OutLines()[0], "[1/1] Botpack.u: Exported 3");
+    EXPECT_EQ(run.OutLines()[0], "[1/1] " + option.Package + ": Exported 3");
     EXPECT_EQ(run.OutLines()[1], "1 package: 1 exported");
     // The log is the window's: its command line as the window composes it.
     const std::string log = NamedLog(run, FGame.InstalledPath());
@@ -181,21 +185,63 @@ TEST_P(OptionTable, GivesTheToolTheWindowsCommandLineAndWritesTheLog) {
 
 INSTANTIATE_TEST_SUITE_P(
     Options, OptionTable,
-    ::testing::Values(TOptionCase{"Defaults", {}, "Class", "uc", false},
-                      TOptionCase{"TypeInAnyCase", {"--type", "sound"}, "Sound", "wav", false},
-                      TOptionCase{"TypeAfterEquals", {"--type=TEXTURE"}, "Texture", "pcx", false},
-                      TOptionCase{"DestinationRoot", {"--to", "{to}"}, "Class", "uc", true},
-                      TOptionCase{"RootWithDelimiterAndType", {"--to={to}/", "--type", "Sound"}, "Sound", "wav", true},
-                      TOptionCase{"OptionsEnded", {"--type", "Sound", "--"}, "Sound", "wav", false}),
+    ::testing::Values(
+        TOptionCase{"Defaults", {}, "Botpack.u", "Class", "Class", "uc", false},
+        TOptionCase{"DefaultByKindTextures", {}, "Skins.utx", "Texture", "Texture", "pcx", false},
+        TOptionCase{"DefaultByKindMap", {}, "CTF-Face.unr", "Map", "Level", "t3d", false},
+        TOptionCase{"TypeInAnyCase", {"--type", "sound"}, "Botpack.u", "Sound", "Sound", "wav", false},
+        TOptionCase{"TypeAfterEquals", {"--type=TEXTURE AS PNG"}, "Botpack.u", "Texture as PNG", "Texture", "png", false},
+        TOptionCase{"TypeWithAnotherClass", {"--type", "C++ headers"}, "Botpack.u", "C++ headers", "Class", "h", false},
+        TOptionCase{"DestinationRoot", {"--to", "{to}"}, "Botpack.u", "Class", "Class", "uc", true},
+        TOptionCase{"RootWithDelimiterAndType", {"--to={to}/", "--type", "Texture as BMP"}, "Botpack.u",
+                    "Texture as BMP", "Texture", "bmp", true},
+        TOptionCase{"OptionsEnded", {"--type", "Sound", "--"}, "Botpack.u", "Sound", "Sound", "wav", false}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// ---- folders: every package in them, in the walk's order; subfolders with --recursive
+
+struct TFolderCase {
+    const char* Name;
+    TLines Options;
+    TLines Exported; // the packages, as the tool got them, under the package folder
+};
+
+void PrintTo(const TFolderCase& folder, std::ostream* out) { *out << folder.Name; }
+
+class FolderTable : public ExportProgramTest, public ::testing::WithParamInterface<TFolderCase> {};
+
+TEST_P(FolderTable, ExportsThePackagesOfAFolder) {
+    UseStandin({});
+    fs::create_directories(fs::path(FGame.PackageFolder()) / "Sub" / "Deeper");
+    for (const char* name : {"b.u", "A.utx", "notes.txt", "Sub/c.uax", "Sub/Deeper/d.umx"})
+        WriteFileBytes(JoinedPath(FGame.PackageFolder(), {name}), "package");
+    TLines arguments = GetParam().Options;
+    arguments.push_back(FGame.PackageFolder());
+
+    const TProgramRun run = Run(arguments);
+
+    EXPECT_EQ(run.ExitCode, 0u) << run.Err;
+    TLines packages;
+    const TLines args = Report().Args;
+    for (std::size_t i = 1; i < args.size(); i += 5) packages.push_back(fs::path(args[i]).lexically_relative(FGame.PackageFolder()).generic_string());
+    EXPECT_EQ(packages, GetParam().Exported);
+    EXPECT_EQ(run.OutLines().size(), GetParam().Exported.size() + 2) << run.Out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, FolderTable,
+    ::testing::Values(TFolderCase{"OwnFilesOnly", {}, {"A.utx", "b.u"}},
+                      TFolderCase{"Recursive", {"--recursive"}, {"A.utx", "b.u", "Sub/c.uax", "Sub/Deeper/d.umx"}},
+                      TFolderCase{"RecursiveShort", {"-r"}, {"A.utx", "b.u", "Sub/c.uax", "Sub/Deeper/d.umx"}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(ExportProgramTest, AfterTwoDashesEveryArgumentIsAPackage) {
     UseStandin({});
-    const std::string package = FGame.AddPackage("--json");
+    const std::string package = FGame.AddPackage("--json.u");
     const TProgramRun run = Run({"--", package});
     EXPECT_EQ(run.ExitCode, 0u) << run.Err;
     ASSERT_FALSE(run.OutLines().empty());
-    EXPECT_EQ(run.OutLines()[0], "[1/1] --json: Exported 3");
+    EXPECT_EQ(run.OutLines()[0], "[1/1] --json.u: Exported 3");
 }
 
 // Relative paths are taken against the folder the program starts in: the
@@ -243,7 +289,9 @@ TEST_F(ExportProgramTest, WithoutSettingsItNamesThemAndNeedsBothFolders) {
 
 struct TUsageCase {
     const char* Name;
-    TLines Arguments; // "{pkg}" a package file, "{dir}" a folder, "{none}" a path that does not exist
+    // "{pkg}" a package file, "{txt}" a text file, "{empty}" a folder without
+    // packages, "{none}" a path that does not exist
+    TLines Arguments;
     std::string Named; // what the message must name
 };
 
@@ -255,9 +303,12 @@ TEST_P(UsageErrors, ExitWithTwoAndNameTheFault) {
     UseStandin({});
     const std::string package = FGame.AddPackage("Botpack.u");
     const std::string none = FOutput.File("none");
+    const std::string text = FGame.AddPackage("readme.txt");
+    const TTempDir empty;
     const auto expand = [&](std::string word) {
         word = Replaced(word, "{pkg}", package);
-        word = Replaced(word, "{dir}", FGame.PackageFolder());
+        word = Replaced(word, "{txt}", text);
+        word = Replaced(word, "{empty}", empty.Path().string());
         return Replaced(word, "{none}", none);
     };
     TLines arguments;
@@ -282,6 +333,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TUsageCase{"EmptyValue", {"--type=", "{pkg}"}, "--type needs a value"},
                       TUsageCase{"NoPackage", {"--type", "Sound"}, "no package given"},
                       TUsageCase{"MissingPackage", {"{pkg}", "{none}"}, "no such package file: {none}"},
+                      TUsageCase{"NotAPackage", {"{pkg}", "{txt}"}, "{txt}"},
+                      TUsageCase{"FolderWithoutPackages", {"{empty}"}, "no packages in {empty} (--recursive"},
                       TUsageCase{"MissingGame", {"--game", "{none}", "{pkg}"}, "--game: no such folder: {none}"},
                       TUsageCase{"MissingLogFolder", {"--log", "{none}", "{pkg}"}, "--log: no such folder: {none}"}),
     [](const auto& info) { return std::string(info.param.Name); });
@@ -290,7 +343,7 @@ TEST_F(ExportProgramTest, HelpAndVersion) {
     const TProgramRun help = Run({"--help"});
     EXPECT_EQ(help.ExitCode, 0u);
     EXPECT_EQ(help.Out.rfind("Usage: trovask-export", 0), 0u) << help.Out;
-    for (const std::string& type : ExportTypeNames()) EXPECT_TRUE(Contains(help.Out, type)) << type;
+    for (const TExportType& type : ExportTypes) EXPECT_TRUE(Contains(help.Out, type.Name)) << type.Name;
     const TProgramRun version = Run({"--version", "--bogus"});
     EXPECT_EQ(version.ExitCode, 2u) << "an unknown option is a usage error, whatever else is asked";
     const TProgramRun plain = Run({"--version"});
