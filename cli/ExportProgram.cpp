@@ -124,7 +124,9 @@ bool FileExists(const std::string& name) {
 int Export(const TExportOptions& options, const std::vector<std::string>& files, const TInstallation& installation,
            const TProgramStreams& streams, const std::function<bool()>& stopRequested) {
     const std::unique_ptr<IPackageReport> report = ReportFor(options, streams);
-    TTerminalRunWindow window(*report, stopRequested);
+    // Once the results can no longer be written (the reader went away), the run stops as on Ctrl+C.
+    const auto outputLost = [&streams] { return !streams.Out.good(); };
+    TTerminalRunWindow window(*report, [&] { return stopRequested() || outputLost(); });
     TActivity activity(window);
     TPackageRows rows;
     std::vector<std::string> names;
@@ -149,9 +151,10 @@ int Export(const TExportOptions& options, const std::vector<std::string>& files,
     if (logWritten) result.LogFile = window.LogFileName();
     if (!result.Failure.empty()) streams.Err << ProgramName << ": " << result.Failure << '\n';
     if (!logWritten) streams.Err << ProgramName << ": no activity log could be written to " << window.LogFileName() << '\n';
+    if (outputLost()) streams.Err << ProgramName << ": the results could not be written; the run was stopped\n";
     if (stopRequested())
         result.ExitCode = ExitStopped;
-    else if (result.Failed > 0 || !result.Failure.empty() || !logWritten)
+    else if (result.Failed > 0 || !result.Failure.empty() || !logWritten || outputLost())
         result.ExitCode = ExitFailed;
     else
         result.ExitCode = ExitDone;

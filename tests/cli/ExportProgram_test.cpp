@@ -26,6 +26,7 @@
 #ifndef _WIN32
 #include <dirent.h>
 #include <signal.h>
+#include <unistd.h>
 #endif
 
 namespace fs = std::filesystem;
@@ -465,6 +466,40 @@ TEST_P(StopSignals, StopTheToolsWholeTreeWriteTheStopLineAndExitWith130) {
     const TLines log = SplitLines(ReadFileBytes(NamedLog(run, FGame.InstalledPath())));
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), "Export run stopped.");
+#endif
+}
+
+// A reader that goes away (a pipe into `head`) stops the run as a stop
+// request does, instead of ending the program with the tool left running.
+TEST_F(ExportProgramTest, AClosedOutputPipeStopsTheRun) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Linux only: a pipe's reader closed";
+#else
+    UseStandin({{"UCC_STANDIN_SLEEP_MS", "200"}});
+    const std::string alpha = FGame.AddPackage("Alpha.u");
+    const std::string beta = FGame.AddPackage("Beta.u");
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    close(pipeEnds[0]);
+    const THandle err = OpenForChild(FOutput.File("err.txt"), true);
+    TProcess process;
+    process.SetProgram(Program);
+    process.SetArguments({alpha, beta});
+    process.SetStdOutput(pipeEnds[1]);
+    process.SetStdError(err);
+    process.SetInheritHandles(true);
+    process.Execute();
+    close(pipeEnds[1]);
+    process.WaitFor(PROCESS_INFINITE);
+    CloseForChild(err);
+
+    EXPECT_EQ(process.HowItEnded().Kind, TProcessEnd::TKind::Exited) << "ended by SIGPIPE";
+    EXPECT_EQ(process.GetExitCode(), 1u);
+    EXPECT_TRUE(Contains(ReadFileBytes(FOutput.File("err.txt")), "the results could not be written"));
+    EXPECT_EQ(Report().Args.size(), 5u) << "the second package must not be exported";
+    const std::vector<std::string> logs = LogFiles(FGame.InstalledPath());
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(SplitLines(ReadFileBytes(logs[0])).back(), "Export run stopped.");
 #endif
 }
 
