@@ -74,7 +74,7 @@ void TProgressLine::Clear() {
     FDrawnLength = 0;
 }
 
-void TTextReport::Started(int index, int total, const std::string& package) {
+void TLineReport::Started(int index, int total, const std::string& package) {
     FProgress.Show(PackageLabel(index, total, package) + ": exporting...");
 }
 
@@ -89,10 +89,6 @@ void TTextReport::Ended(const TRunResult& result) {
     if (!result.Summary.empty()) FOut << result.Summary << '\n';
     if (!result.LogFile.empty()) FOut << "Log: " << result.LogFile << '\n';
     FOut.flush();
-}
-
-void TJsonReport::Started(int index, int total, const std::string& package) {
-    FProgress.Show(PackageLabel(index, total, package) + ": exporting...");
 }
 
 void TJsonReport::Finished(const TPackageResult& result) {

@@ -65,32 +65,34 @@ private:
     std::chrono::steady_clock::time_point FLastDrawn;
 };
 
-// For people: "[3/12] Botpack.u: Exported 112", then the summary and the log's name.
-class TTextReport : public IPackageReport {
+// A report a line at a time on `out`, with the progress line on the terminal
+// while a package is under way.
+class TLineReport : public IPackageReport {
 public:
-    TTextReport(std::ostream& out, std::ostream* terminal) : FOut(out), FProgress(terminal) {}
     void Started(int index, int total, const std::string& package) override;
     void Waiting() override { FProgress.Turn(); }
-    void Finished(const TPackageResult& result) override;
-    void Ended(const TRunResult& result) override;
 
-private:
+protected:
+    TLineReport(std::ostream& out, std::ostream* terminal) : FOut(out), FProgress(terminal) {}
+
     std::ostream& FOut;
     TProgressLine FProgress;
 };
 
-// For scripts: one JSON object a line, one per package and a summary at the end.
-class TJsonReport : public IPackageReport {
+// For people: "[3/12] Botpack.u: Exported 112", then the summary and the log's name.
+class TTextReport : public TLineReport {
 public:
-    TJsonReport(std::ostream& out, std::ostream* terminal) : FOut(out), FProgress(terminal) {}
-    void Started(int index, int total, const std::string& package) override;
-    void Waiting() override { FProgress.Turn(); }
+    TTextReport(std::ostream& out, std::ostream* terminal) : TLineReport(out, terminal) {}
     void Finished(const TPackageResult& result) override;
     void Ended(const TRunResult& result) override;
+};
 
-private:
-    std::ostream& FOut;
-    TProgressLine FProgress;
+// For scripts: one JSON object a line, one per package and a summary at the end.
+class TJsonReport : public TLineReport {
+public:
+    TJsonReport(std::ostream& out, std::ostream* terminal) : TLineReport(out, terminal) {}
+    void Finished(const TPackageResult& result) override;
+    void Ended(const TRunResult& result) override;
 };
 
 // "[3/12] Botpack.u"
