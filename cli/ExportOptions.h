@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Exception.h"
+#include "system/Exception.h"
 
 // A command line the program cannot act on; the message names what is wrong.
 class EUsageError : public Exception {

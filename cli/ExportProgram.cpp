@@ -10,7 +10,7 @@
 #include "cli/ReportingExporter.h"
 #include "cli/TerminalRunWindow.h"
 #include "engine/Activity.h"
-#include "engine/CurrentFolder.h"
+#include "system/CurrentFolder.h"
 #include "engine/ExportRun.h"
 #include "engine/ExportTypes.h"
 #include "engine/Installation.h"
@@ -18,7 +18,7 @@
 #include "engine/PackageFolder.h"
 #include "engine/PackageList.h"
 #include "engine/PackageRows.h"
-#include "engine/Platform.h"
+#include "system/Platform.h"
 #include "settings/InstallationSettings.h"
 
 namespace fs = std::filesystem;
@@ -135,17 +135,17 @@ int Export(const TExportOptions& options, const std::vector<std::string>& files,
         const std::string type = options.Type.empty() ? DefaultExportType(file) : options.Type;
         IPackageRow& row = AddPackageRow(rows, activity, file, type);
         // Without --to the run gives the row its default destination, as the window's rows get it.
-        if (!toRoot.empty()) row.SetSubItem(ExportToColumn, DefaultDestination(toRoot, PackageNameOf(row.Caption()), type));
-        names.push_back(row.Caption());
+        const std::string name = row.Text(TPackageColumn::Package);
+        if (!toRoot.empty()) row.SetText(TPackageColumn::ExportTo, DefaultDestination(toRoot, PackageNameOf(name), type));
+        names.push_back(name);
     }
 
-    TPackageExporter step(installation, activity);
+    TPackageExporter step(installation, activity, window);
     TReportingExporter exporter(step, *report, names);
     TExportRun run(window, rows, activity, installation, exporter);
     run.Run();
 
     TRunResult& result = exporter.Result();
-    result.Summary = window.Summary();
     result.Failure = run.Failure();
     const bool logWritten = FileExists(window.LogFileName());
     if (logWritten) result.LogFile = window.LogFileName();
@@ -154,7 +154,7 @@ int Export(const TExportOptions& options, const std::vector<std::string>& files,
     if (outputLost()) streams.Err << ProgramName << ": the results could not be written; the run was stopped\n";
     if (stopRequested())
         result.ExitCode = ExitStopped;
-    else if (result.Failed > 0 || !result.Failure.empty() || !logWritten || outputLost())
+    else if (result.Tally.AnyFailed() || !result.Failure.empty() || !logWritten || outputLost())
         result.ExitCode = ExitFailed;
     else
         result.ExitCode = ExitDone;

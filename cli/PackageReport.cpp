@@ -9,39 +9,16 @@ const char Spinner[] = {'|', '/', '-', '\\'};
 
 } // namespace
 
-void TRunResult::Count(const TExportOutcome& outcome) {
-    switch (outcome.Kind) {
-        case TExportOutcome::TKind::Exported:
-            ++Exported;
-            break;
-        case TExportOutcome::TKind::NothingExported:
-            ++NothingExported;
-            break;
-        case TExportOutcome::TKind::Failed:
-            ++Failed;
-            break;
-        case TExportOutcome::TKind::Stopped:
-            ++Stopped;
-            break;
-    }
-}
-
 std::string PackageLabel(int index, int total, const std::string& package) {
     return "[" + std::to_string(index) + "/" + std::to_string(total) + "] " + package;
 }
 
-const char* OutcomeKindName(TExportOutcome::TKind kind) {
-    switch (kind) {
-        case TExportOutcome::TKind::Exported:
-            return "exported";
-        case TExportOutcome::TKind::NothingExported:
-            return "nothing_exported";
-        case TExportOutcome::TKind::Failed:
-            return "failed";
-        case TExportOutcome::TKind::Stopped:
-            return "stopped";
-    }
-    return "failed";
+// The run summary's word for the kind, its blanks made underscores.
+std::string OutcomeKindName(TExportOutcome::TKind kind) {
+    std::string name = OutcomeKinds[static_cast<std::size_t>(kind)].Counted;
+    for (char& c : name)
+        if (c == ' ') c = '_';
+    return name;
 }
 
 void TProgressLine::Show(const std::string& text) {
@@ -86,7 +63,7 @@ void TTextReport::Finished(const TPackageResult& result) {
 
 void TTextReport::Ended(const TRunResult& result) {
     FProgress.Clear();
-    if (!result.Summary.empty()) FOut << result.Summary << '\n';
+    if (const std::string summary = result.Tally.Summary(); !summary.empty()) FOut << summary << '\n';
     if (!result.LogFile.empty()) FOut << "Log: " << result.LogFile << '\n';
     FOut.flush();
 }
@@ -105,10 +82,10 @@ void TJsonReport::Finished(const TPackageResult& result) {
 
 void TJsonReport::Ended(const TRunResult& result) {
     FProgress.Clear();
-    FOut << "{\"record\":\"summary\",\"packages\":" << result.Packages << ",\"exported\":" << result.Exported
-         << ",\"nothing_exported\":" << result.NothingExported << ",\"failed\":" << result.Failed
-         << ",\"stopped\":" << result.Stopped << ",\"not_run\":" << result.NotRun()
-         << ",\"failure\":" << JsonString(result.Failure) << ",\"log\":" << JsonString(result.LogFile)
-         << ",\"exit_code\":" << result.ExitCode << "}\n";
+    FOut << "{\"record\":\"summary\",\"packages\":" << result.Tally.InScope();
+    for (const TOutcomeKindWord& kind : OutcomeKinds)
+        FOut << ",\"" << OutcomeKindName(kind.Kind) << "\":" << result.Tally.Counted(kind.Kind);
+    FOut << ",\"not_run\":" << result.Tally.NotRun() << ",\"failure\":" << JsonString(result.Failure)
+         << ",\"log\":" << JsonString(result.LogFile) << ",\"exit_code\":" << result.ExitCode << "}\n";
     FOut.flush();
 }

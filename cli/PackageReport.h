@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/ExportOutcome.h"
+#include "engine/OutcomeTally.h"
 
 // One package's export as the program reports it.
 struct TPackageResult {
@@ -19,19 +20,10 @@ struct TPackageResult {
 
 // What the whole run came to.
 struct TRunResult {
-    int Packages = 0; // in the run
-    int Exported = 0;
-    int NothingExported = 0;
-    int Failed = 0;
-    int Stopped = 0;
-    std::string Summary; // the run's own words: "3 packages: 2 exported, 1 failed"
-    std::string Failure; // what ended the run early; empty when nothing did
-    std::string LogFile; // empty when the run wrote no log
+    TOutcomeTally Tally;  // the packages in the run and what each came to
+    std::string Failure;  // what ended the run early; empty when nothing did
+    std::string LogFile;  // empty when the run wrote no log
     int ExitCode = 0;
-
-    int NotRun() const { return Packages - Exported - NothingExported - Failed - Stopped; }
-    // Counts the outcome of one more package.
-    void Count(const TExportOutcome& outcome);
 };
 
 // Where the run's progress and results go, as they come.
@@ -98,4 +90,4 @@ public:
 // "[3/12] Botpack.u"
 std::string PackageLabel(int index, int total, const std::string& package);
 // "exported", "nothing_exported", "failed", "stopped": the outcome's kind in the JSON lines.
-const char* OutcomeKindName(TExportOutcome::TKind kind);
+std::string OutcomeKindName(TExportOutcome::TKind kind);

@@ -13,7 +13,7 @@ public:
     // names: the packages' names in the order the run exports them.
     TReportingExporter(IPackageExporter& step, IPackageReport& report, std::vector<std::string> names)
         : FStep(step), FReport(report), FNames(std::move(names)) {
-        FResult.Packages = static_cast<int>(FNames.size());
+        FResult.Tally.Start(static_cast<int>(FNames.size()));
     }
 
     TExportOutcome ExportPackage(const std::string& package, const std::string& exportType,

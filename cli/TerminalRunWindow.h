@@ -9,8 +9,8 @@
 class IPackageReport;
 
 // The export run's window on a terminal: most of what the run shows has no
-// place here; the log's name and the summary are kept for the end, the waits
-// keep the progress line alive, and a stop comes from the system's requests.
+// place here; the log's name is kept for the end, the waits keep the progress
+// line alive, and a stop comes from the system's requests.
 class TTerminalRunWindow : public IRunWindow {
 public:
     TTerminalRunWindow(IPackageReport& report, std::function<bool()> stopRequested)
@@ -18,7 +18,8 @@ public:
 
     void SetCurrentActivity(const std::string&) override {}
     void SetActivityCaption(const std::string&) override {}
-    void ShowRunSummary(const std::string& summary, bool) override { FSummary = summary; }
+    // The program reports the run's outcomes itself, once the log's name is known.
+    void ShowRunSummary(const std::string&, bool) override {}
     void SetProgress(int, int total) override { FProgressTotal = total; }
     int ProgressTotal() const override { return FProgressTotal; }
     void ClearResults() override {}
@@ -33,13 +34,11 @@ public:
     bool StopRequested() const override { return FStopRequested(); }
     bool ExportSelectedChecked() const override { return false; }
 
-    const std::string& Summary() const { return FSummary; }
     const std::string& LogFileName() const { return FLogFileName; }
 
 private:
     IPackageReport& FReport;
     std::function<bool()> FStopRequested;
-    std::string FSummary;
     std::string FLogFileName;
     int FProgressTotal = 0;
 };

@@ -6,7 +6,7 @@
 #include "cli/ExportProgram.h"
 #include "cli/StopSignals.h"
 #include "cli/Terminal.h"
-#include "engine/InheritedState.h"
+#include "system/InheritedState.h"
 
 int main(int argc, char** argv) {
     ResetInheritedState();

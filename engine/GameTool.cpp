@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/Platform.h"
+#include "system/Platform.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Exception.h"
+#include "system/Exception.h"
 
 // The processor family of a machine, as far as the game's native tools differ by it.
 enum class TMachine { Other, X86, X86_64, Arm64 };

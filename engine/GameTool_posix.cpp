@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/RetryInterrupted.h"
+#include "system/RetryInterrupted.h"
 
 TMachine ThisMachine() {
     utsname name;

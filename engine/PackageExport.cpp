@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "engine/Activity.h"
-#include "engine/CaptureFile.h"
-#include "engine/CommandLine.h"
-#include "engine/Exception.h"
 #include "engine/ExportTypes.h"
+#include "engine/RunControl.h"
+#include "system/CaptureFile.h"
+#include "system/CommandLine.h"
+#include "system/Exception.h"
 #include "engine/Installation.h"
-#include "engine/Process.h"
-#include "engine/TextFile.h"
+#include "system/Process.h"
+#include "system/TextFile.h"
 
 namespace {
 
@@ -128,8 +129,8 @@ TExportOutcome TPackageExporter::ExportPackage(const std::string& package, const
         // and a stop asked for meanwhile ends the tool with all it started.
         bool stopped = false;
         while (!process.WaitFor(KeepAliveSliceMs)) {
-            FActivity.KeepAlive();
-            if (!stopped && FActivity.StopRequested()) {
+            FControl.KeepAlive();
+            if (!stopped && FControl.StopRequested()) {
                 process.Stop();
                 stopped = true;
             }

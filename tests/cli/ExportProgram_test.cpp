@@ -15,8 +15,8 @@
 
 #include "engine/ExportTypes.h"
 #include "engine/PackageExport.h"
-#include "engine/Platform.h"
-#include "engine/Process.h"
+#include "system/Platform.h"
+#include "system/Process.h"
 #include "tests/support/EnvOverride.h"
 #include "tests/support/GameSandbox.h"
 #include "tests/support/StandinReport.h"

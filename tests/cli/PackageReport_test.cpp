@@ -50,7 +50,9 @@ TEST(TextReport, ProgressLineGivesWayToEachResultOnATerminal) {
     EXPECT_EQ(ShownLine(screen.str()), "[2/2] B.u: exporting... |");
     report.Finished(Result(2, 2, "B.u", TExportOutcome::TKind::NothingExported, 0));
     TRunResult run;
-    run.Summary = "2 packages: 1 exported, 1 nothing exported";
+    run.Tally.Start(2);
+    run.Tally.Count(TExportOutcome::TKind::Exported);
+    run.Tally.Count(TExportOutcome::TKind::NothingExported);
     run.LogFile = "/logs/Trovask_0A1B2C3D.log";
     report.Ended(run);
 

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "engine/Activity.h"
-#include "engine/Exception.h"
 #include "engine/ExportTypes.h"
+#include "system/Exception.h"
 #include "engine/Installation.h"
 #include "engine/PackageList.h"
-#include "engine/Platform.h"
+#include "system/Platform.h"
 #include "tests/support/EnvOverride.h"
 #include "tests/support/FakeWindowViews.h"
 #include "tests/support/OpenFiles.h"
@@ -123,7 +123,7 @@ protected:
     TInstallation FInstallation;
     TQuietView FView;
     TActivity FActivity{FView};
-    TPackageExporter FExporter{FInstallation, FActivity};
+    TPackageExporter FExporter{FInstallation, FActivity, FView};
     fs::path FOldWorkingFolder;
 };
 
@@ -384,7 +384,7 @@ TEST_F(PackageExportTest, ToolRunsFromEachLayoutUnderItsLoggedName) {
         FActivity.OpenLog(LogName());
         fs::remove(ran);
 
-        TPackageExporter exporter(FInstallation, FActivity, c.Machine);
+        TPackageExporter exporter(FInstallation, FActivity, FView, c.Machine);
         EXPECT_FALSE(exporter.ExportPackage("Pkg.u", "Class", "out", Work()).Failed());
         EXPECT_EQ(ReadFileBytes(ran), c.Runs + "\n");
         EXPECT_EQ(LogLines(), ExpectedLog(ComposeExportCommandLine(game.string(), "Pkg.u", "Class", "out"),
@@ -429,7 +429,7 @@ TEST_F(PackageExportTest, WindowsOnlyGameRunsThroughWine) {
 
     fs::create_directories(FDir.Path() / "Work" / "out");
 
-    TPackageExporter exporter(FInstallation, FActivity);
+    TPackageExporter exporter(FInstallation, FActivity, FView);
     EXPECT_EQ(exporter.ExportPackage("Pkg.u", "Sound", "out", Work()).Text(), "Exported 3");
     EXPECT_EQ(LogLines(), ExpectedLog(ComposeExportCommandLine(FInstallation.FGameFolder, "Pkg.u", "Sound", "out"),
                                       StandinExportLines("Sound", "wav", "out", 3)));
@@ -443,7 +443,7 @@ TEST_F(PackageExportTest, WindowsOnlyGameWithoutWineSaysWhatToInstall) {
     fs::remove(FToolFile);
     const fs::path exe = FDir.Path() / "Game" / "System" / "UCC.exe";
     WriteFileBytes(exe.string(), "MZ");
-    TPackageExporter exporter(FInstallation, FActivity, ThisMachine(), std::nullopt);
+    TPackageExporter exporter(FInstallation, FActivity, FView, ThisMachine(), std::nullopt);
     for (const char* package : {"One.u", "Two.u"})
         EXPECT_TRUE(exporter.ExportPackage(package, "Class", "out", Work()).Failed());
     const std::string failure = "- Error occured: " + exe.string() +
