@@ -57,7 +57,8 @@ std::vector<std::string> PackageFiles(const TExportOptions& options) {
         if (fs::is_directory(status)) {
             const std::vector<std::string> packages = PackagesInFolder(path, options.Recursive);
             if (packages.empty())
-                throw EUsageError("no packages in " + name + (options.Recursive ? "" : " (--recursive for its subfolders)"));
+                throw EUsageError("no packages in " + name +
+                                  (options.Recursive ? "" : " (--recursive for its subfolders)"));
             files.insert(files.end(), packages.begin(), packages.end());
         } else if (!fs::is_regular_file(status)) {
             throw EUsageError("no such package file: " + name);
@@ -121,6 +122,23 @@ bool FileExists(const std::string& name) {
     return !name.empty() && fs::is_regular_file(name, error);
 }
 
+// A row for each package, as the window's rows are made; returns the packages' names.
+std::vector<std::string> AddRows(TPackageRows& rows, TActivity& activity, const TExportOptions& options,
+                                 const std::vector<std::string>& files) {
+    std::vector<std::string> names;
+    const std::string toRoot = options.To.empty() ? "" : WithoutTrailingDelims(Absolute(options.To));
+    for (const std::string& file : files) {
+        const std::string type = options.Type.empty() ? DefaultExportType(file) : options.Type;
+        IPackageRow& row = AddPackageRow(rows, activity, file, type);
+        const std::string name = row.Text(TPackageColumn::Package);
+        // Without --to the run gives the row its default destination, as the window's rows get it.
+        if (!toRoot.empty())
+            row.SetText(TPackageColumn::ExportTo, DefaultDestination(toRoot, PackageNameOf(name), type));
+        names.push_back(name);
+    }
+    return names;
+}
+
 int Export(const TExportOptions& options, const std::vector<std::string>& files, const TInstallation& installation,
            const TProgramStreams& streams, const std::function<bool()>& stopRequested) {
     const std::unique_ptr<IPackageReport> report = ReportFor(options, streams);
@@ -129,17 +147,7 @@ int Export(const TExportOptions& options, const std::vector<std::string>& files,
     TTerminalRunWindow window(*report, [&] { return stopRequested() || outputLost(); });
     TActivity activity(window);
     TPackageRows rows;
-    std::vector<std::string> names;
-    const std::string toRoot = options.To.empty() ? "" : WithoutTrailingDelims(Absolute(options.To));
-    for (const std::string& file : files) {
-        const std::string type = options.Type.empty() ? DefaultExportType(file) : options.Type;
-        IPackageRow& row = AddPackageRow(rows, activity, file, type);
-        // Without --to the run gives the row its default destination, as the window's rows get it.
-        const std::string name = row.Text(TPackageColumn::Package);
-        if (!toRoot.empty()) row.SetText(TPackageColumn::ExportTo, DefaultDestination(toRoot, PackageNameOf(name), type));
-        names.push_back(name);
-    }
-
+    const std::vector<std::string> names = AddRows(rows, activity, options, files);
     TPackageExporter step(installation, activity, window);
     TReportingExporter exporter(step, *report, names);
     TExportRun run(window, rows, activity, installation, exporter);
@@ -150,7 +158,8 @@ int Export(const TExportOptions& options, const std::vector<std::string>& files,
     const bool logWritten = FileExists(window.LogFileName());
     if (logWritten) result.LogFile = window.LogFileName();
     if (!result.Failure.empty()) streams.Err << ProgramName << ": " << result.Failure << '\n';
-    if (!logWritten) streams.Err << ProgramName << ": no activity log could be written to " << window.LogFileName() << '\n';
+    if (!logWritten)
+        streams.Err << ProgramName << ": no activity log could be written to " << window.LogFileName() << '\n';
     if (outputLost()) streams.Err << ProgramName << ": the results could not be written; the run was stopped\n";
     if (stopRequested())
         result.ExitCode = ExitStopped;

@@ -6,9 +6,9 @@
 #include <vector>
 
 // The program's exit codes.
-constexpr int ExitDone = 0;     // no package failed
-constexpr int ExitFailed = 1;   // a package or the run failed, the settings could not be read, or the results not written
-constexpr int ExitUsage = 2;    // the command line was wrong
+constexpr int ExitDone = 0;   // no package failed
+constexpr int ExitFailed = 1; // a package or the run failed, the settings could not be read, or the results not written
+constexpr int ExitUsage = 2;  // the command line was wrong
 constexpr int ExitStopped = 130; // a stop was asked for (SIGINT, as a shell counts it)
 
 // Where the program writes: results (out), messages (err), and the progress

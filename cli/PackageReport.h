@@ -20,9 +20,9 @@ struct TPackageResult {
 
 // What the whole run came to.
 struct TRunResult {
-    TOutcomeTally Tally;  // the packages in the run and what each came to
-    std::string Failure;  // what ended the run early; empty when nothing did
-    std::string LogFile;  // empty when the run wrote no log
+    TOutcomeTally Tally; // the packages in the run and what each came to
+    std::string Failure; // what ended the run early; empty when nothing did
+    std::string LogFile; // empty when the run wrote no log
     int ExitCode = 0;
 };
 

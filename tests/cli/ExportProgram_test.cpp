@@ -146,12 +146,12 @@ std::string JoinedPath(const std::string& folder, const std::vector<std::string>
 
 struct TOptionCase {
     const char* Name;
-    TLines Options;       // "{to}" stands for a destination root of the test's
-    std::string Package;  // the file's name
-    std::string Type;     // the row's export type, as the log's command line has it composed
-    std::string Class;    // what the tool gets
+    TLines Options;      // "{to}" stands for a destination root of the test's
+    std::string Package; // the file's name
+    std::string Type;    // the row's export type, as the log's command line has it composed
+    std::string Class;   // what the tool gets
     std::string Ext;
-    bool UnderTo;         // the destination lies under {to}, else under the game's folder
+    bool UnderTo; // the destination lies under {to}, else under the game's folder
 };
 
 void PrintTo(const TOptionCase& option, std::ostream* out) { *out << option.Name; }
@@ -179,9 +179,9 @@ TEST_P(OptionTable, GivesTheToolTheWindowsCommandLineAndWritesTheLog) {
     EXPECT_EQ(run.OutLines()[1], "1 package: 1 exported");
     // The log is the window's: its command line as the window composes it.
     const std::string log = NamedLog(run, FGame.InstalledPath());
-    EXPECT_TRUE(Contains(ReadFileBytes(log), "Command Line:\r\n  " + ComposeExportCommandLine(FGame.GameFolder(), package,
-                                                                                              option.Type, destination) +
-                                                  "\r\n"));
+    EXPECT_TRUE(Contains(ReadFileBytes(log),
+                         "Command Line:\r\n  " +
+                             ComposeExportCommandLine(FGame.GameFolder(), package, option.Type, destination) + "\r\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -191,11 +191,17 @@ INSTANTIATE_TEST_SUITE_P(
         TOptionCase{"DefaultByKindTextures", {}, "Skins.utx", "Texture", "Texture", "pcx", false},
         TOptionCase{"DefaultByKindMap", {}, "CTF-Face.unr", "Map", "Level", "t3d", false},
         TOptionCase{"TypeInAnyCase", {"--type", "sound"}, "Botpack.u", "Sound", "Sound", "wav", false},
-        TOptionCase{"TypeAfterEquals", {"--type=TEXTURE AS PNG"}, "Botpack.u", "Texture as PNG", "Texture", "png", false},
+        TOptionCase{
+            "TypeAfterEquals", {"--type=TEXTURE AS PNG"}, "Botpack.u", "Texture as PNG", "Texture", "png", false},
         TOptionCase{"TypeWithAnotherClass", {"--type", "C++ headers"}, "Botpack.u", "C++ headers", "Class", "h", false},
         TOptionCase{"DestinationRoot", {"--to", "{to}"}, "Botpack.u", "Class", "Class", "uc", true},
-        TOptionCase{"RootWithDelimiterAndType", {"--to={to}/", "--type", "Texture as BMP"}, "Botpack.u",
-                    "Texture as BMP", "Texture", "bmp", true},
+        TOptionCase{"RootWithDelimiterAndType",
+                    {"--to={to}/", "--type", "Texture as BMP"},
+                    "Botpack.u",
+                    "Texture as BMP",
+                    "Texture",
+                    "bmp",
+                    true},
         TOptionCase{"OptionsEnded", {"--type", "Sound", "--"}, "Botpack.u", "Sound", "Sound", "wav", false}),
     [](const auto& info) { return std::string(info.param.Name); });
 
@@ -224,7 +230,8 @@ TEST_P(FolderTable, ExportsThePackagesOfAFolder) {
     EXPECT_EQ(run.ExitCode, 0u) << run.Err;
     TLines packages;
     const TLines args = Report().Args;
-    for (std::size_t i = 1; i < args.size(); i += 5) packages.push_back(fs::path(args[i]).lexically_relative(FGame.PackageFolder()).generic_string());
+    for (std::size_t i = 1; i < args.size(); i += 5)
+        packages.push_back(fs::path(args[i]).lexically_relative(FGame.PackageFolder()).generic_string());
     EXPECT_EQ(packages, GetParam().Exported);
     EXPECT_EQ(run.OutLines().size(), GetParam().Exported.size() + 2) << run.Out;
 }
@@ -252,8 +259,8 @@ TEST_F(ExportProgramTest, RelativePathsReachTheToolWhole) {
     const std::string package = FGame.AddPackage("Botpack.u");
     const TProgramRun run = Run({"--to", "out", "Botpack.u"}, FGame.PackageFolder());
     EXPECT_EQ(run.ExitCode, 0u) << run.Err;
-    EXPECT_EQ(Report().Args,
-              (TLines{"batchexport", package, "Class", "uc", JoinedPath(FGame.PackageFolder(), {"out", "Botpack", "Class"})}));
+    EXPECT_EQ(Report().Args, (TLines{"batchexport", package, "Class", "uc",
+                                     JoinedPath(FGame.PackageFolder(), {"out", "Botpack", "Class"})}));
 }
 
 // --game and --log stand for the settings: another game's tool runs, the log goes elsewhere.
@@ -407,7 +414,8 @@ INSTANTIATE_TEST_SUITE_P(
                      1,
                      "Failed: Commandlet batchexport not found",
                      "failed"},
-        TStandinCase{"ProtectionFault", {{"UCC_STANDIN_FAIL", "gpf"}}, 1, "Failed: General protection fault!", "failed"},
+        TStandinCase{
+            "ProtectionFault", {{"UCC_STANDIN_FAIL", "gpf"}}, 1, "Failed: General protection fault!", "failed"},
         TStandinCase{"ExitCodeAlone", {{"UCC_STANDIN_EXIT", "3"}}, 1, "Failed: exit code 3", "failed"},
         TStandinCase{"Crash", {{"UCC_STANDIN_SIGNAL", "11"}}, 1, "Failed: ended by signal SIGSEGV", "failed", true}),
     [](const auto& info) { return std::string(info.param.Name); });

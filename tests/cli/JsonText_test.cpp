@@ -18,15 +18,16 @@ class JsonStringTable : public ::testing::TestWithParam<TJsonCase> {};
 
 TEST_P(JsonStringTable, QuotesAndEscapesWhatJsonReserves) { EXPECT_EQ(JsonString(GetParam().Text), GetParam().Json); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, JsonStringTable,
-    ::testing::Values(TJsonCase{"Empty", "", "\"\""}, TJsonCase{"Plain", "Botpack.u", "\"Botpack.u\""},
-                      TJsonCase{"QuoteAndBackslash", "C:\\a \"b\"", "\"C:\\\\a \\\"b\\\"\""},
-                      TJsonCase{"LineEndsAndTab", "a\r\nb\tc", "\"a\\r\\nb\\tc\""},
-                      TJsonCase{"OtherControls", std::string("a\x01\x1F", 3) + std::string(1, '\0'),
-                                "\"a\\u0001\\u001F\\u0000\""},
-                      TJsonCase{"DeleteStaysAsItIs", "\x7F", "\"\x7F\""}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Texts, JsonStringTable,
+                         ::testing::Values(TJsonCase{"Empty", "", "\"\""},
+                                           TJsonCase{"Plain", "Botpack.u", "\"Botpack.u\""},
+                                           TJsonCase{"QuoteAndBackslash", "C:\\a \"b\"", "\"C:\\\\a \\\"b\\\"\""},
+                                           TJsonCase{"LineEndsAndTab", "a\r\nb\tc", "\"a\\r\\nb\\tc\""},
+                                           TJsonCase{"OtherControls",
+                                                     std::string("a\x01\x1F", 3) + std::string(1, '\0'),
+                                                     "\"a\\u0001\\u001F\\u0000\""},
+                                           TJsonCase{"DeleteStaysAsItIs", "\x7F", "\"\x7F\""}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 struct TUtf8Case {
     const char* Name;
@@ -42,17 +43,18 @@ TEST_P(ValidUtf8Table, KeepsUtf8AndReplacesEveryOtherByte) { EXPECT_EQ(ValidUtf8
 
 const std::string Fffd = "\xEF\xBF\xBD";
 
-INSTANTIATE_TEST_SUITE_P(
-    Bytes, ValidUtf8Table,
-    ::testing::Values(TUtf8Case{"Ascii", "abc", "abc"},
-                      TUtf8Case{"TwoThreeFourBytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
-                      TUtf8Case{"Latin1Byte", "caf\xE9!", "caf" + Fffd + "!"},
-                      TUtf8Case{"CutShortAtTheEnd", "a\xE2\x82", "a" + Fffd + Fffd},
-                      TUtf8Case{"OverlongSlash", "\xC0\xAF", Fffd + Fffd},
-                      TUtf8Case{"Surrogate", "\xED\xA0\x80", Fffd + Fffd + Fffd},
-                      TUtf8Case{"PastTheLastCharacter", "\xF4\x90\x80\x80", Fffd + Fffd + Fffd + Fffd},
-                      TUtf8Case{"LoneContinuation", "\x80x", Fffd + "x"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Bytes, ValidUtf8Table,
+                         ::testing::Values(TUtf8Case{"Ascii", "abc", "abc"},
+                                           TUtf8Case{"TwoThreeFourBytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80",
+                                                     "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+                                           TUtf8Case{"Latin1Byte", "caf\xE9!", "caf" + Fffd + "!"},
+                                           TUtf8Case{"CutShortAtTheEnd", "a\xE2\x82", "a" + Fffd + Fffd},
+                                           TUtf8Case{"OverlongSlash", "\xC0\xAF", Fffd + Fffd},
+                                           TUtf8Case{"Surrogate", "\xED\xA0\x80", Fffd + Fffd + Fffd},
+                                           TUtf8Case{"PastTheLastCharacter", "\xF4\x90\x80\x80",
+                                                     Fffd + Fffd + Fffd + Fffd},
+                                           TUtf8Case{"LoneContinuation", "\x80x", Fffd + "x"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(JsonString, TheProgramsTextBecomesUtf8) {
     TROVASK_LINUX_ONLY("the program's text is UTF-8 already");

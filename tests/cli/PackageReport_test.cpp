@@ -66,9 +66,9 @@ TEST(TextReport, ProgressLineGivesWayToEachResultOnATerminal) {
             pending.clear();
         }
     }
-    EXPECT_EQ(lines, (std::vector<std::string>{"[1/2] AVeryLongPackageName.u: Exported 12", "[2/2] B.u: Nothing exported",
-                                               "2 packages: 1 exported, 1 nothing exported",
-                                               "Log: /logs/Trovask_0A1B2C3D.log"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "[1/2] AVeryLongPackageName.u: Exported 12", "[2/2] B.u: Nothing exported",
+                         "2 packages: 1 exported, 1 nothing exported", "Log: /logs/Trovask_0A1B2C3D.log"}));
     EXPECT_EQ(ShownLine(pending), "");
 }
 
