@@ -49,7 +49,8 @@ TEST(OutcomeTallyTest, SummaryNamesEachKindCountedAndTheRowsNotRun) {
         EXPECT_EQ(tally.NotRun(), c.NotRun);
         EXPECT_EQ(tally.InScope(), c.InScope);
         for (const TOutcomeKindWord& kind : OutcomeKinds)
-            EXPECT_EQ(tally.Counted(kind.Kind), std::count(c.Counted.begin(), c.Counted.end(), kind.Kind)) << kind.Counted;
+            EXPECT_EQ(tally.Counted(kind.Kind), std::count(c.Counted.begin(), c.Counted.end(), kind.Kind))
+                << kind.Counted;
     }
 }
 
