@@ -74,6 +74,17 @@ std::string DefaultDestination(const std::string& gameFolder, const std::string&
     return gameFolder + PathDelim + packageName + PathDelim + ToolClassFor(exportType);
 }
 
+IPackageRow& AddPackageRow(IPackageList& list, TActivity& activity, const std::string& file,
+                           const std::string& exportType) {
+    IPackageRow& row = list.Add();
+    std::string package;
+    ParseLastFolder(activity, file, package);
+    row.SetText(TPackageColumn::Package, package);
+    row.SetFilePath(file);
+    row.SetText(TPackageColumn::ExportType, exportType);
+    return row;
+}
+
 TPackageListCommands::TPackageListCommands(IPackageList& list, IPackageCommandsView& view, TActivity& activity,
                                            const TInstallation& installation)
     : FList(list), FView(view), FActivity(activity), FInstallation(installation) {}
@@ -126,12 +137,7 @@ void TPackageListCommands::AddFiles(const std::vector<std::string>& files) {
                 FView.ShowListMessage(refusal);
                 continue;
             }
-            IPackageRow& row = FList.Add();
-            std::string package;
-            ParseLastFolder(FActivity, file, package);
-            row.SetText(TPackageColumn::Package, package);
-            row.SetFilePath(file);
-            row.SetText(TPackageColumn::ExportType, DefaultExportType(file));
+            AddPackageRow(FList, FActivity, file, DefaultExportType(file));
             ++added;
         }
     }

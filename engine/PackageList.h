@@ -21,6 +21,11 @@ void WalkAllRows(IPackageList& list, const TRowAction& action);
 void WalkRows(IPackageList& list, bool selectedOnly, const TRowAction& action);
 int RowsInScope(const IPackageList& list, bool selectedOnly);
 
+// A new row at the end for the package file `file` (a path): its name as the
+// Package, the export type, and no Export To (the run's default).
+IPackageRow& AddPackageRow(IPackageList& list, TActivity& activity, const std::string& file,
+                           const std::string& exportType);
+
 // "Export To" once a folder has been chosen: every selected row gets it.
 void ApplyExportTo(IPackageList& list, const std::string& folder);
 
