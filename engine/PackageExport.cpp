@@ -15,6 +15,7 @@
 #include "engine/ExportTypes.h"
 #include "engine/Installation.h"
 #include "engine/Process.h"
+#include "engine/SongNames.h"
 #include "engine/TextFile.h"
 
 namespace {
@@ -136,10 +137,13 @@ TExportOutcome TPackageExporter::ExportPackage(const std::string& package, const
         }
         const TProcessEnd end = process.HowItEnded();
         capture.CloseHandle();
-        TExportClassifier classifier;
+        TExportClassifier classifier(exportType);
         LogCapturedOutput(capture, FActivity, classifier);
         // The run says once that it was stopped; the signal that stopped the tool is no crash.
         if (stopped) return StoppedOutcome();
+        if (classifier.KeepsExportedFiles())
+            FActivity.WriteActivities(
+                NameSongsByContent(classifier.ExportedFiles(), exportArguments.back(), workingFolder));
         // A crash leaves what the tool printed before it, which may look like success.
         if (end.Kind == TProcessEnd::TKind::Signalled)
             FActivity.WriteActivity("- Error occured: The tool was " + DescribeEnd(end) + ".");
