@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/ProgramArguments.h"
-#include "engine/InheritedState.h"
+#include "system/InheritedState.h"
 #include "settings/GameSearch.h"
 #include "ui/About.h"
 #include "ui/ApplicationTitle.h"

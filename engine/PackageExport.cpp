@@ -9,14 +9,15 @@
 #include <vector>
 
 #include "engine/Activity.h"
-#include "engine/CaptureFile.h"
-#include "engine/CommandLine.h"
-#include "engine/Exception.h"
 #include "engine/ExportTypes.h"
 #include "engine/Installation.h"
-#include "engine/Process.h"
+#include "engine/RunControl.h"
 #include "engine/SongNames.h"
-#include "engine/TextFile.h"
+#include "system/CaptureFile.h"
+#include "system/CommandLine.h"
+#include "system/Exception.h"
+#include "system/Process.h"
+#include "system/TextFile.h"
 
 namespace {
 
@@ -114,12 +115,13 @@ TExportOutcome TPackageExporter::ExportPackage(const std::string& package, const
         const std::vector<std::string> exportArguments =
             SplitArguments(ComposeExportArguments(package, exportType, destination));
         MakeDestination(exportArguments.back(), workingFolder);
-        if (tool.ThroughWine) StartWineSession(tool.Program);
+        if (tool.ThroughWine) StartWineSession(tool.Program, tool.Environment);
         std::vector<std::string> arguments = tool.Arguments;
         arguments.insert(arguments.end(), exportArguments.begin(), exportArguments.end());
         process.SetProgram(tool.Program);
         process.SetArguments(arguments);
         process.SetWorkingFolder(workingFolder);
+        process.SetEnvironment(tool.Environment);
         process.SetTerminateOnFree(true);
         process.SetStdOutput(capture.Handle());
         process.SetStdError(capture.Handle());
@@ -129,8 +131,8 @@ TExportOutcome TPackageExporter::ExportPackage(const std::string& package, const
         // and a stop asked for meanwhile ends the tool with all it started.
         bool stopped = false;
         while (!process.WaitFor(KeepAliveSliceMs)) {
-            FActivity.KeepAlive();
-            if (!stopped && FActivity.StopRequested()) {
+            FControl.KeepAlive();
+            if (!stopped && FControl.StopRequested()) {
                 process.Stop();
                 stopped = true;
             }

@@ -8,7 +8,7 @@
 #include "engine/ExportTypes.h"
 #include "engine/Installation.h"
 #include "engine/PackageFolder.h"
-#include "engine/Platform.h"
+#include "system/Platform.h"
 
 void WalkRows(IPackageList& list, bool selectedOnly, const TRowAction& action) {
     const int visitsToMake = RowsInScope(list, selectedOnly);
@@ -29,12 +29,12 @@ int RowsInScope(const IPackageList& list, bool selectedOnly) { return selectedOn
 void ApplyExportTo(IPackageList& list, const std::string& folder) {
     if (list.Count() == 0) return;
     TListUpdate update(list);
-    WalkSelectedRows(list, [&](IPackageRow& row) { row.SetSubItem(ExportToColumn, folder); });
+    WalkSelectedRows(list, [&](IPackageRow& row) { row.SetText(TPackageColumn::ExportTo, folder); });
 }
 
 namespace {
 
-// Runs a text operation for `caller`; a failure inside it is reported, never passed on.
+// Runs a text operation for `caller`; catches every std::exception from it and reports it.
 template <typename Operation>
 bool Guarded(TActivity& activity, const char* caller, Operation operation) {
     try {
@@ -129,10 +129,9 @@ void TPackageListCommands::AddFiles(const std::vector<std::string>& files) {
             IPackageRow& row = FList.Add();
             std::string package;
             ParseLastFolder(FActivity, file, package);
-            row.SetCaption(package);
+            row.SetText(TPackageColumn::Package, package);
             row.SetFilePath(file);
-            row.AddSubItem(DefaultExportType(file));
-            row.AddSubItem("");
+            row.SetText(TPackageColumn::ExportType, DefaultExportType(file));
             ++added;
         }
     }
@@ -165,7 +164,7 @@ void TPackageListCommands::SetExportType(const std::string& type) {
     if (FList.Count() == 0) return;
     {
         TListUpdate update(FList);
-        WalkSelectedRows(FList, [&](IPackageRow& row) { row.SetSubItem(ExportTypeColumn, type); });
+        WalkSelectedRows(FList, [&](IPackageRow& row) { row.SetText(TPackageColumn::ExportType, type); });
     }
     FView.SetPopupEnabled(true);
 }

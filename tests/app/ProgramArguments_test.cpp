@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/CaptureFile.h"
-#include "engine/Platform.h"
-#include "engine/Process.h"
+#include "system/CaptureFile.h"
+#include "system/Platform.h"
+#include "system/Process.h"
 #include "tests/support/EnvOverride.h"
 #include "tests/support/TempDir.h"
 

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "engine/Platform.h"
+#include "system/Platform.h"
 
 namespace {
 

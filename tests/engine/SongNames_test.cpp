@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Platform.h"
+#include "system/Platform.h"
 #include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "engine/Platform.h"
+#include "system/Platform.h"
 #include "tests/support/GuiTestMain.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TempDir.h"
