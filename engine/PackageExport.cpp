@@ -10,11 +10,12 @@
 
 #include "engine/Activity.h"
 #include "engine/ExportTypes.h"
+#include "engine/Installation.h"
 #include "engine/RunControl.h"
+#include "engine/SongNames.h"
 #include "system/CaptureFile.h"
 #include "system/CommandLine.h"
 #include "system/Exception.h"
-#include "engine/Installation.h"
 #include "system/Process.h"
 #include "system/TextFile.h"
 
@@ -138,10 +139,13 @@ TExportOutcome TPackageExporter::ExportPackage(const std::string& package, const
         }
         const TProcessEnd end = process.HowItEnded();
         capture.CloseHandle();
-        TExportClassifier classifier;
+        TExportClassifier classifier(exportType);
         LogCapturedOutput(capture, FActivity, classifier);
         // The run says once that it was stopped; the signal that stopped the tool is no crash.
         if (stopped) return StoppedOutcome();
+        if (classifier.KeepsExportedFiles())
+            FActivity.WriteActivities(
+                NameSongsByContent(classifier.ExportedFiles(), exportArguments.back(), workingFolder));
         // A crash leaves what the tool printed before it, which may look like success.
         if (end.Kind == TProcessEnd::TKind::Signalled)
             FActivity.WriteActivity("- Error occured: The tool was " + DescribeEnd(end) + ".");
