@@ -20,6 +20,8 @@ public:
                IPackageExporter& exporter);
 
     void Run();
+    // What ended the last run early, in the words its report used; empty when nothing did.
+    const std::string& Failure() const { return FFailure; }
 
 private:
     void RunGuarded(std::string& logFileName);
@@ -37,4 +39,5 @@ private:
     IPackageExporter& FExporter;
     // The run's rows in scope and what became of those exported so far.
     TOutcomeTally FTally;
+    std::string FFailure;
 };

@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "engine/Activity.h"
+#include "engine/ExportTypes.h"
+#include "engine/Installation.h"
 #include "engine/RunControl.h"
+#include "engine/SongNames.h"
 #include "system/CaptureFile.h"
 #include "system/CommandLine.h"
 #include "system/Exception.h"
-#include "engine/Installation.h"
 #include "system/Process.h"
 #include "system/TextFile.h"
 
@@ -25,13 +27,6 @@ constexpr std::uint32_t KeepAliveSliceMs = 50;
 // The tool's output goes into the log in pieces of about this many bytes, so
 // that memory stays bounded whatever its size and the log is opened once a piece.
 constexpr std::size_t OutputPieceBytes = 1 << 20;
-
-std::string ExtensionFor(const std::string& exportType) {
-    if (exportType == "Class") return "uc";
-    if (exportType == "Sound") return "wav";
-    if (exportType == "Texture") return "pcx";
-    return "";
-}
 
 // Copies the tool's output (a NUL ends it) into the log between rules, read
 // back through the capture's own handle, a piece at a time; the classifier
@@ -79,15 +74,16 @@ void MakeDestination(const std::string& folder, const std::string& workingFolder
     if (error) throw EInOutError("Unable to create the folder " + folder + ": " + error.message());
 }
 
-// The command line after the tool's name. The destination always stands in
+// The command line after the tool's name: the package, the tool's class and
+// extension for the export type, the destination. The destination always stands in
 // quotes; the package, a full path, is quoted only when it needs it (a blank
 // in a folder's name), so that it stays one argument. Both are escaped by the
 // splitting rules, so that a quote in a name or a backslash before the
 // closing quote (a drive's root, X:\) reaches the tool as it stands.
 std::string ComposeExportArguments(const std::string& package, const std::string& exportType,
                                    const std::string& destination) {
-    return "batchexport " + QuotedArgument(package) + " " + exportType + " " + ExtensionFor(exportType) + " " +
-           AlwaysQuotedArgument(destination);
+    return "batchexport " + QuotedArgument(package) + " " + ToolClassFor(exportType) + " " + ExtensionFor(exportType) +
+           " " + AlwaysQuotedArgument(destination);
 }
 
 // How a wait for a child came to its end.
@@ -186,7 +182,7 @@ TExportOutcome TPackageExporter::ExportPackage(const std::string& package, const
         const bool stopped = WaitKeepingAlive(process, FControl, PROCESS_INFINITE) == TWaitEnd::Stopped;
         const TProcessEnd end = process.HowItEnded();
         capture.CloseHandle();
-        TExportClassifier classifier;
+        TExportClassifier classifier(exportType);
         try {
             LogCapturedOutput(capture, FActivity, classifier);
         } catch (const EInOutError& error) {
@@ -196,6 +192,9 @@ TExportOutcome TPackageExporter::ExportPackage(const std::string& package, const
         }
         // The run says once that it was stopped; the signal that stopped the tool is no crash.
         if (stopped) return StoppedOutcome();
+        if (classifier.KeepsExportedFiles())
+            FActivity.WriteActivities(
+                NameSongsByContent(classifier.ExportedFiles(), exportArguments.back(), workingFolder));
         // A crash leaves what the tool printed before it, which may look like success.
         if (end.Kind == TProcessEnd::TKind::Signalled)
             FActivity.WriteActivity("- Error occured: The tool was " + DescribeEnd(end) + ".");

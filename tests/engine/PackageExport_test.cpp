@@ -2,18 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <thread>
 #include <vector>
 
 #include "engine/Activity.h"
+#include "engine/ExportTypes.h"
 #include "system/CommandLine.h"
 #include "system/Exception.h"
 #include "engine/Installation.h"
+#include "engine/PackageList.h"
+#include "system/Exception.h"
 #include "system/Platform.h"
 #include "tests/support/EnvOverride.h"
 #include "tests/support/FakeWindowViews.h"
@@ -127,18 +132,40 @@ protected:
     fs::path FOldWorkingFolder;
 };
 
-TEST(ExportCommandLine, MapsTheExportTypeAndQuotesTheDestinationAndAPackageWithBlanks) {
+// Every type of the Export Types menu: the tool's class and extension on the
+// command line, and the last folder of the default destination. The first
+// three keep their command lines and folders; any other text passes as the
+// class with no extension.
+TEST(ExportCommandLine, GivesTheToolTheClassAndExtensionOfEachTypeAndQuotesWhatNeedsIt) {
     const std::string tool = std::string("G") + PathDelim + "System" + PathDelim + "ucc batchexport ";
     struct TCase {
-        std::string type, expected;
+        std::string type, arguments, lastFolder;
     };
     const TCase cases[] = {
-        {"Class", tool + "\"My Pkg.u\" Class uc \"D x\""},      {"Sound", tool + "\"My Pkg.u\" Sound wav \"D x\""},
-        {"Texture", tool + "\"My Pkg.u\" Texture pcx \"D x\""}, {"class", tool + "\"My Pkg.u\" class  \"D x\""},
-        {"Music", tool + "\"My Pkg.u\" Music  \"D x\""},        {"", tool + "\"My Pkg.u\"   \"D x\""},
+        {"Class", "Class uc", "Class"},
+        {"Sound", "Sound wav", "Sound"},
+        {"Texture", "Texture pcx", "Texture"},
+        {"Texture as PNG", "Texture png", "Texture"},
+        {"Texture as BMP", "Texture bmp", "Texture"},
+        {"Music", "Music music", "Music"},
+        {"Map", "Level t3d", "Level"},
+        {"C++ headers", "Class h", "Class"},
+        {"class", "class ", "class"},
+        {"Polys", "Polys ", "Polys"},
+        {"", " ", ""},
     };
-    for (const TCase& c : cases) EXPECT_EQ(ComposeExportCommandLine("G", "My Pkg.u", c.type, "D x"), c.expected);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.type);
+        EXPECT_EQ(ComposeExportCommandLine("G", "My Pkg.u", c.type, "D x"),
+                  tool + "\"My Pkg.u\" " + c.arguments + " \"D x\"");
+        EXPECT_EQ(DefaultDestination("G", "Pkg", c.type),
+                  "G" + std::string(1, PathDelim) + "Pkg" + PathDelim + c.lastFolder);
+    }
     EXPECT_EQ(ComposeExportCommandLine("G", "Pkg.u", "Class", "D"), tool + "Pkg.u Class uc \"D\"");
+    int listed = 0;
+    for (const TExportType& type : ExportTypes)
+        listed += std::any_of(std::begin(cases), std::end(cases), [&](const TCase& c) { return c.type == type.Name; });
+    EXPECT_EQ(listed, ExportTypeCount) << "a type of the table is missing above";
 }
 
 // A quote in a folder's name, or a backslash before the closing quote (the
@@ -247,6 +274,103 @@ TEST_F(PackageExportTest, LogHoldsCommandLineAndToolOutputLineForLine) {
                               c.toolLines));
         ExpectNothingLeft();
     }
+}
+
+// What the current tool prints when an object or the package does not
+// export, and what it exports of maps, through the whole step.
+TEST_F(PackageExportTest, EachOfTheToolsMessagesComesToItsOutcome) {
+    TEnvOverride writeFiles("UCC_STANDIN_WRITE_FILES", "1");
+    const std::string out = FDir.File("Out");
+    struct TCase {
+        const char* What;
+        std::map<std::string, std::string> Environment;
+        std::string Type, Text, FullText;
+    };
+    const TCase cases[] = {
+        {"an object not exported among others",
+         {{"UCC_STANDIN_OBJECT_FAULT", "cantexport"}},
+         "Texture as BMP",
+         "Failed: Can't export Object1 to file " + out + "/Object1.bmp",
+         "Failed:\nCan't export Object1 to file " + out + "/Object1.bmp\nexit code 0\n2 objects exported"},
+        {"a folder the tool cannot make",
+         {{"UCC_STANDIN_FAIL", "mkdir"}},
+         "Class",
+         "Failed: Failed to make directory " + out,
+         "Failed:\nFailed to make directory " + out + "\nexit code 1"},
+        {"a class the tool does not know",
+         {{"UCC_STANDIN_FAIL", "class"}},
+         "Sound",
+         "Failed: Failed to find object 'Class Sound'",
+         "Failed:\nFailed to find object 'Class Sound'\nexit code 1"},
+        {"a procedural texture",
+         {{"UCC_STANDIN_OBJECT_FAULT", "mips"}},
+         "Texture",
+         "Failed: Unable to export texture: Object1 (Empty Mips and CompMips)!",
+         "Failed:\nUnable to export texture: Object1 (Empty Mips and CompMips)!\nexit code 0\n2 objects exported"},
+        {"a format PCX cannot take",
+         {{"UCC_STANDIN_OBJECT_FAULT", "format"}},
+         "Texture",
+         "Failed: Unable to export Format: BGRA8 as PCX!",
+         "Failed:\nUnable to export Format: BGRA8 as PCX!\nexit code 0\n2 objects exported"},
+        {"a texture PNG cannot take",
+         {{"UCC_STANDIN_OBJECT_FAULT", "png"}},
+         "Texture as PNG",
+         "Failed: Unable to export file to PNG",
+         "Failed:\nUnable to export file to PNG\nexit code 0\n2 objects exported"},
+        {"PNG from a tool before 469c",
+         {{"UCC_STANDIN_BEFORE_469C", "1"}},
+         "Texture as PNG",
+         "Failed: this version of the game's tool cannot export Texture as PNG; the game's patch 469c and later can",
+         "Failed:\nthis version of the game's tool cannot export Texture as PNG; the game's patch 469c and later can\n"
+         "Can't export Object0 to file " +
+             out + "/Object0.png\nexit code 1"},
+        {"BMP from a tool before 469c",
+         {{"UCC_STANDIN_BEFORE_469C", "1"}},
+         "Texture as BMP",
+         "Exported 3",
+         "Exported 3"},
+        {"a source-stripped class",
+         {{"UCC_STANDIN_OBJECT_FAULT", "stripped"}},
+         "Class",
+         "Exported 3, 1 warning",
+         "Exported 3, 1 warning\nObject1 appears to be a source-stripped class. The exported source code will be "
+         "empty"},
+        {"a map's level", {}, "Map", "Exported 1", "Exported 1"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        fs::remove_all(out);
+        TEnvOverrides environment(c.Environment);
+        const TExportOutcome outcome = FExporter.ExportPackage("Pkg.u", c.Type, out, Work());
+        EXPECT_EQ(outcome.Text(), c.Text);
+        EXPECT_EQ(outcome.FullText(), c.FullText);
+        ExpectNothingLeft();
+    }
+    EXPECT_TRUE(fs::exists(fs::path(out) / "MyLevel.t3d"));
+}
+
+// Songs, whatever extension the tool was given, are named by their data after it ran.
+TEST_F(PackageExportTest, MusicIsNamedByItsDataOnceTheToolHasRun) {
+    const std::string out = FDir.File("Out");
+    TEnvOverrides environment({{"UCC_STANDIN_WRITE_FILES", "1"}, {"UCC_STANDIN_MUSIC", "it,xm,s3m,mod,raw"}});
+    fs::create_directories(out);
+    WriteFileBytes(out + PathDelim + "Object0.it", "a song of the user's");
+
+    EXPECT_EQ(FExporter.ExportPackage("Pkg.umx", "Music", out, Work()).Text(), "Exported 5");
+
+    const TLines log = LogLines();
+    const auto rule = std::find(log.rbegin(), log.rend(), Rule);
+    ASSERT_NE(rule, log.rend());
+    const std::string d = out + "/";
+    EXPECT_EQ(TLines(rule.base(), log.end()),
+              TLines({"Not renamed " + d + "Object0.music: " + d + "Object0.it is there already.",
+                      "Renamed " + d + "Object1.music to " + d + "Object1.xm: its data is a FastTracker 2 module.",
+                      "Renamed " + d + "Object2.music to " + d + "Object2.s3m: its data is a Scream Tracker 3 module.",
+                      "Renamed " + d + "Object3.music to " + d + "Object3.mod: its data is a ProTracker module.",
+                      "Not renamed " + d + "Object4.music: its data is of no tracker's kind known here."}));
+    EXPECT_EQ(ReadFileBytes(out + PathDelim + "Object0.it"), "a song of the user's");
+    for (const char* left : {"Object0.music", "Object4.music"}) EXPECT_TRUE(fs::exists(fs::path(out) / left)) << left;
+    ExpectNothingLeft();
 }
 
 // A tool that crashes leaves its output up to the crash in the log, then one
