@@ -18,6 +18,7 @@ public:
 
     TExportOutcome ExportPackage(const std::string& package, const std::string& exportType,
                                  const std::string& destination, const std::string& workingFolder) override;
+    void BeginRun() override { FStep.BeginRun(); }
 
     TRunResult& Result() { return FResult; }
 
