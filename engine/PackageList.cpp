@@ -74,9 +74,9 @@ std::string PackageNameOf(const std::string& name) {
     return extension.empty() ? std::string() : name.substr(0, name.find(extension));
 }
 
-std::string DefaultDestination(const std::string& gameFolder, const std::string& packageName,
+std::string DefaultDestination(const TInstallation& installation, const std::string& packageName,
                                const std::string& exportType) {
-    return gameFolder + PathDelim + packageName + PathDelim + exportType;
+    return installation.FExportRoot + PathDelim + packageName + PathDelim + exportType;
 }
 
 TPackageListCommands::TPackageListCommands(IPackageList& list, IPackageCommandsView& view, TActivity& activity,
@@ -120,7 +120,12 @@ void TPackageListCommands::SetExportType(const std::string& type) {
     if (FList.Count() == 0) return;
     {
         TListUpdate update(FList);
-        WalkSelectedRows(FList, [&](IPackageRow& row) { row.SetText(TPackageColumn::ExportType, type); });
+        WalkSelectedRows(FList, [&](IPackageRow& row) {
+            row.SetText(TPackageColumn::ExportType, type);
+            if (row.ExportToFilled())
+                row.FillExportTo(
+                    DefaultDestination(FInstallation, PackageNameOf(row.Text(TPackageColumn::Package)), type));
+        });
     }
     FView.SetPopupEnabled(true);
 }

@@ -34,9 +34,9 @@ bool ParsePackageName(TActivity& activity, const std::string& name, std::string&
 // when memory runs out.
 std::string PackageNameOf(const std::string& name);
 
-// The folder a row without Export To exports to: the game folder, the
-// package's name without its extension, the export type.
-std::string DefaultDestination(const std::string& gameFolder, const std::string& packageName,
+// The folder a row without Export To exports to: the installation's export
+// root (FExportRoot), the package's name without its extension, the export type.
+std::string DefaultDestination(const TInstallation& installation, const std::string& packageName,
                                const std::string& exportType);
 
 // The package list's commands: adding rows from the file dialog, deleting the
@@ -49,7 +49,8 @@ public:
     // Runs the file dialog and adds a row for each chosen file.
     void AddPackages();
     void DeleteSelected();
-    // Sets the export type of the selected rows; the text is not checked.
+    // Sets the export type of the selected rows; the text is not checked. A
+    // default destination filled in by a run follows the new type.
     void SetExportType(const std::string& type);
     // A scope box has changed: the other one is set to the opposite.
     void ExportAllChanged();
