@@ -2,6 +2,8 @@
 
 #include <QFileDialog>
 
+#include <algorithm>
+
 #include "engine/GameTool.h"
 #include "ui/DefaultHandling.h"
 #include "ui/QtText.h"
@@ -12,6 +14,15 @@ namespace {
 std::string WithoutTrailingDelimiter(std::string folder) {
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     return folder;
+}
+
+// A found copy's line: its folder and how its tool runs here.
+QString FoundLine(const std::string& folder) {
+    const TToolStart tool = GameToolStart(folder, ThisMachine(), FindWine());
+    const std::string how =
+        tool.ThroughWine ? "its Windows tool runs through Wine"
+                         : "its tool runs natively (" + tool.Program.substr(std::min(folder.size() + 1, tool.Program.size())) + ")";
+    return QtText(folder + "  - " + how);
 }
 
 QString Lines(const std::vector<std::string>& lines) {
@@ -37,21 +48,32 @@ TfrmFirstStart::TfrmFirstStart(QWidget* parent) : TModalForm(parent) {
 }
 
 std::optional<std::string> TfrmFirstStart::ChooseGameFolder(const TGameSearch& search) {
-    lblFirstStart->setText(
+    return ChooseGameFolder(
+        search,
         search.Found.empty()
             ? QStringLiteral("Trovask has no settings file yet, and it found no copy of Unreal Tournament "
                              "that it can run here. Choose the game's folder.")
             : QStringLiteral("Trovask has no settings file yet, and it found Unreal Tournament in several "
-                             "folders. Choose the one to use."));
+                             "folders. Choose the one to use."),
+        "");
+}
+
+std::optional<std::string> TfrmFirstStart::ChooseGameFolder(const TGameSearch& search, const QString& intro,
+                                                            const std::string& current) {
+    lblFirstStart->setText(intro);
     lbFolders->clear();
-    for (const std::string& folder : search.Found) lbFolders->addItem(QtText(folder));
+    for (const std::string& folder : search.Found) {
+        auto* item = new QListWidgetItem(FoundLine(folder), lbFolders);
+        item->setData(Qt::UserRole, QtText(folder));
+        item->setToolTip(item->text());
+    }
     lbFolders->setVisible(!search.Found.empty());
     memoRefused->setPlainText(
         search.Refused.empty()
             ? QStringLiteral("Looked in the OldUnreal installer's folder, /usr/local/games/ut, Steam's "
                              "libraries and Heroic's games folder.")
             : QStringLiteral("Not used:\n") + Lines(search.Refused));
-    edtFolder->clear();
+    edtFolder->setText(QtText(current));
     lblProblem->clear();
     FChosenFolder.clear();
     if (ShowModal() != mrOk) return std::nullopt;
@@ -59,7 +81,10 @@ std::optional<std::string> TfrmFirstStart::ChooseGameFolder(const TGameSearch& s
 }
 
 void TfrmFirstStart::lbFoldersSelectionChange() {
-    if (QListWidgetItem* item = lbFolders->currentItem()) edtFolder->setText(item->text());
+    QListWidgetItem* item = lbFolders->currentItem();
+    if (!item) return;
+    edtFolder->setText(item->data(Qt::UserRole).toString());
+    lblProblem->clear(); // what was refused before is no longer the question
 }
 
 void TfrmFirstStart::btnBrowseClick() {

@@ -9,7 +9,9 @@
 #include <QResizeEvent>
 #include <QShortcut>
 
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 #include "engine/ExportRun.h"
 #include "engine/PackageColumns.h"
@@ -18,6 +20,7 @@
 #include "ui/ApplicationTitle.h"
 #include "ui/DefaultHandling.h"
 #include "ui/EventHook.h"
+#include "ui/FirstStart.h"
 #include "ui/Form.h"
 #include "ui/OpenFolder.h"
 #include "ui/QuitSignals.h"
@@ -131,6 +134,8 @@ void TfrmTrovask::BindEvents() {
     connect(mniClasses, &QAction::triggered, this, Handler(this, &TfrmTrovask::mniClassClick));
     connect(mniSound, &QAction::triggered, this, Handler(this, &TfrmTrovask::mniSoundClick));
     connect(mniTexture, &QAction::triggered, this, Handler(this, &TfrmTrovask::mniTextureClick));
+    connect(mniGameFolder, &QAction::triggered, this, Handler(this, &TfrmTrovask::mniGameFolderClick));
+    connect(mniExportFolder, &QAction::triggered, this, Handler(this, &TfrmTrovask::mniExportFolderClick));
     connect(mniExit, &QAction::triggered, this, Handler(this, &TfrmTrovask::mniExitClick));
     connect(mniAbout, &QAction::triggered, this, Handler(this, &TfrmTrovask::mniAboutClick));
     connect(lvPackages, &QWidget::customContextMenuRequested, this, &TfrmTrovask::lvPackagesContextPopup);
@@ -148,7 +153,22 @@ void TfrmTrovask::lvPackagesContextPopup(const QPoint& position) {
     if (FPopupEnabled) pmExportType->popup(lvPackages->viewport()->mapToGlobal(position));
 }
 
-void TfrmTrovask::OnCreate() { FSettings.Load(FInstallation, *this); }
+void TfrmTrovask::OnCreate() {
+    FSettings.Load(FInstallation, *this);
+    ShowInstallation();
+}
+
+void TfrmTrovask::ShowInstallation() {
+    const auto show = [](QLabel* label, const QString& caption, const std::string& folder) {
+        const QString text = caption + (folder.empty() ? QStringLiteral("(none)") : QtText(folder));
+        label->setText(label->fontMetrics().elidedText(text, Qt::ElideMiddle, label->width()));
+        label->setToolTip(text);
+    };
+    show(lblGameFolder, QStringLiteral("Game: "), FInstallation.FGameFolder);
+    show(lblExportRoot, QStringLiteral("Exports to: "), FInstallation.FExportRoot);
+    // The greyed default destinations start at the root shown.
+    lvPackages->viewport()->update();
+}
 
 void TfrmTrovask::OnDestroy() { FSettings.StorePackageLocation(FInstallation); }
 
@@ -209,7 +229,8 @@ void TfrmTrovask::ShutForRun() {
     btnExport->setText(QStringLiteral("Stop"));
     FReopenAfterRun.push_back([this] { FStopKey->setEnabled(false); });
     FStopKey->setEnabled(true);
-    for (QAction* command : {mniExport, mniDelete, mniClasses, mniSound, mniTexture, mniAbout})
+    for (QAction* command :
+         {mniExport, mniDelete, mniClasses, mniSound, mniTexture, mniAbout, mniGameFolder, mniExportFolder})
         Shut(command, FReopenAfterRun);
     FReopenAfterRun.push_back([this, on = FPopupEnabled] { FPopupEnabled = on; });
     FPopupEnabled = false;
@@ -229,9 +250,48 @@ void TfrmTrovask::cbExportSelectedClick() { FCommands.ExportSelectedChanged(); }
 
 void TfrmTrovask::mniExportClick() {
     if (!FFolderChooser) throw std::logic_error("The folder chooser does not exist.");
-    FFolderChooser->FInitialFolder = FInstallation.FGameFolder;
+    FFolderChooser->setWindowTitle(QStringLiteral("Export To"));
+    FFolderChooser->FInitialFolder = ExportToStartFolder();
     if (FFolderChooser->ShowModal() != TfrmOpenFolder::mrOk) return;
     ApplyExportTo(FPackages.Rows(), FFolderChooser->FChosenFolder);
+}
+
+std::string TfrmTrovask::ExportToStartFolder() {
+    const IPackageRow* row = FPackages.Rows().Selected();
+    if (!row) return FInstallation.FGameFolder;
+    std::string destination = row->Text(TPackageColumn::ExportTo);
+    if (destination.empty())
+        destination = DefaultDestination(FInstallation, PackageNameOf(row->Text(TPackageColumn::Package)),
+                                         row->Text(TPackageColumn::ExportType));
+    std::error_code error;
+    return std::filesystem::is_directory(destination, error) ? destination : FInstallation.FGameFolder;
+}
+
+// The chooser of the first start, checked by the same rule; the folder is stored for this user.
+void TfrmTrovask::mniGameFolderClick() {
+    TfrmFirstStart chooser(this);
+    chooser.setWindowTitle(QStringLiteral("Game Folder"));
+    const std::optional<std::string> folder = chooser.ChooseGameFolder(
+        SearchGames(FGameSearchPlaces, ThisMachine(), FindWine()),
+        QStringLiteral("Trovask exports with the tool of this copy of Unreal Tournament. Choose another "
+                       "copy's folder to use it from now on."),
+        FInstallation.FGameFolder);
+    if (!folder) return;
+    FSettings.ChangeGameFolder(FInstallation, *folder);
+    ShowInstallation();
+}
+
+// The root of every default destination from now on, stored for this user.
+void TfrmTrovask::mniExportFolderClick() {
+    if (!FFolderChooser) throw std::logic_error("The folder chooser does not exist.");
+    FFolderChooser->setWindowTitle(QStringLiteral("Default Export Folder"));
+    std::error_code error;
+    FFolderChooser->FInitialFolder = std::filesystem::is_directory(FInstallation.FExportRoot, error)
+                                         ? FInstallation.FExportRoot
+                                         : FInstallation.FGameFolder;
+    if (FFolderChooser->ShowModal() != TfrmOpenFolder::mrOk) return;
+    FSettings.ChangeExportFolder(FInstallation, FFolderChooser->FChosenFolder);
+    ShowInstallation();
 }
 
 void TfrmTrovask::mniDeleteClick() { FCommands.DeleteSelected(); }

@@ -19,6 +19,7 @@
 #include "engine/PackageCommandsView.h"
 #include "engine/PackageRowList.h"
 #include "engine/RunWindow.h"
+#include "settings/GameSearch.h"
 #include "settings/InstallationSettings.h"
 #include "settings/SettingsView.h"
 #include "ui/PackageFileDialog.h"
@@ -55,6 +56,8 @@ public:
     // user confirms. Tests put a chooser of their own in place of the dialog.
     using TOpenPackageDialog = std::function<bool(const std::string& initialDir, std::vector<std::string>& files)>;
     void SetOpenPackageDialog(TOpenPackageDialog dialog) { FOpenPackageDialog = std::move(dialog); }
+    // Where "Game Folder..." looks for copies of the game: this user's places unless a test gives others.
+    void SetGameSearchPlaces(const TSearchPlaces& places) { FGameSearchPlaces = places; }
 
     QMenu* pmExportType;
     QMenu* mniExportTypes;
@@ -98,6 +101,10 @@ private:
     void ReopenAfterRun();
     void ShowActivity(const QString& text, bool standOut);
     void ShowPendingActivity();
+    // The game folder in use and the root of default destinations, on the General page.
+    void ShowInstallation();
+    // Where "Export To" opens: the first selected row's destination when that folder exists, else the game's.
+    std::string ExportToStartFolder();
 
     void OnCreate();
     void OnDestroy();
@@ -117,6 +124,8 @@ private:
     void mniClassClick();
     void mniSoundClick();
     void mniTextureClick();
+    void mniGameFolderClick();
+    void mniExportFolderClick();
     void mniExitClick();
     void mniAboutClick();
 
@@ -128,6 +137,7 @@ private:
     TPackageExporter FExporter{FInstallation, FActivity, *this};
     TPackageFileDialog dlgOpenPackage{this};
     TOpenPackageDialog FOpenPackageDialog;
+    TSearchPlaces FGameSearchPlaces = ThisUsersPlaces();
     TfrmOpenFolder* FFolderChooser = nullptr;
     TfrmAbout* FAboutBox = nullptr;
     bool FPopupEnabled = false;          // pmExportType's automatic pop-up

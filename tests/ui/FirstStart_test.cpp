@@ -33,6 +33,9 @@ void MakeGame(const std::string& folder) {
     }
 }
 
+// The file of the game's Linux patch that runs on this machine.
+std::string NativeTool() { return ThisMachine() == TMachine::X86_64 ? "System64/ucc-bin-amd64" : "System/ucc-bin-x86"; }
+
 // Fails the test, and closes the window, should any modal window open.
 class TNoModalWindow {
 public:
@@ -120,8 +123,11 @@ TEST_F(FirstStartTest, TwoGamesFoundAreListedAndThePickedOneIsWritten) {
     TEnvOverride noWine("PATH", FDir.File("no-wine"));
     WhenModalShown<TfrmFirstStart>([&](TfrmFirstStart* form) {
         ASSERT_EQ(form->lbFolders->count(), 2);
-        EXPECT_EQ(form->lbFolders->item(0)->text(), QtText(OldUnrealGame()));
-        EXPECT_EQ(form->lbFolders->item(1)->text(), QtText(FPlaces.SharedGame));
+        // Each copy says how its tool runs: here the game's Linux patch, natively.
+        EXPECT_EQ(form->lbFolders->item(0)->text(), QtText(OldUnrealGame() + "  - its tool runs natively (" +
+                                                           NativeTool() + ")"));
+        EXPECT_EQ(form->lbFolders->item(1)->text(),
+                  QtText(FPlaces.SharedGame + "  - its tool runs natively (" + NativeTool() + ")"));
         EXPECT_NE(form->lblFirstStart->text().indexOf(QStringLiteral("several")), -1);
         EXPECT_EQ(form->memoRefused->toPlainText(),
                   QtText("Not used:\n" + GameFolderProblem(windowsOnly, ThisMachine(), std::nullopt)));

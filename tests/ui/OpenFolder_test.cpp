@@ -128,7 +128,7 @@ TEST_F(OpenFolderTest, EnlargedTheFolderListGrowsAndTheButtonsStayAnchored) {
     QRect list, ok, cancel, label;
     QString shortLabel, longLabel;
     const int result = ShowAt(FDeep, [&](TfrmOpenFolder* form) {
-        EXPECT_EQ(form->size(), QSize(304, 297));
+        EXPECT_EQ(form->size(), QSize(304, 329));
         shortLabel = form->lblDir->text();
         form->resize(form->size() + gain);
         list = form->dlbOpenFolder->geometry();
@@ -137,13 +137,13 @@ TEST_F(OpenFolderTest, EnlargedTheFolderListGrowsAndTheButtonsStayAnchored) {
         label = form->lblDir->geometry();
         longLabel = form->lblDir->text();
         form->resize(100, 100);
-        EXPECT_EQ(form->size(), QSize(304, 297)) << "made smaller than its layout";
+        EXPECT_EQ(form->size(), QSize(304, 329)) << "made smaller than its layout";
         form->btnCancel->click();
     });
     EXPECT_EQ(result, 2);
     EXPECT_EQ(list, QRect(8, 56, 289 + gain.width(), 201 + gain.height()));
-    EXPECT_EQ(ok, QRect(143 + gain.width(), 264 + gain.height(), 73, 25));
-    EXPECT_EQ(cancel, QRect(224 + gain.width(), 264 + gain.height(), 73, 25));
+    EXPECT_EQ(ok, QRect(143 + gain.width(), 296 + gain.height(), 73, 25));
+    EXPECT_EQ(cancel, QRect(224 + gain.width(), 296 + gain.height(), 73, 25));
     EXPECT_EQ(label, QRect(11, 8, 286 + gain.width(), 13));
     EXPECT_GT(longLabel.size(), shortLabel.size()) << longLabel.toStdString();
 }
@@ -232,12 +232,16 @@ TEST_F(OpenFolderTest, EmptyInitialFolderLeavesTheListsWhereTheyAre) {
 TEST_F(OpenFolderTest, TheDriveFollowsTheListAndChoosingADriveMovesTheList) {
     const QString root = QDir::toNativeSeparators(QDir::rootPath());
     const QString game = Native(FGame);
-    // The game folder stands in for a second drive: the box's drives are its items.
+    // The game folder stands in for a second drive, one with a volume name:
+    // the box's drives are its items.
     FForm.dcbOpenDrive->clear();
-    FForm.dcbOpenDrive->addItems({root, game});
+    FForm.dcbOpenDrive->addItem(DriveCaption(root, ""), root);
+    FForm.dcbOpenDrive->addItem(DriveCaption(game, QStringLiteral("Mods")), game);
+    EXPECT_EQ(FForm.dcbOpenDrive->itemText(1), game + QStringLiteral("  (Mods)"));
 
     FForm.dlbOpenFolder->SetDirectory((FGame / "Maps").string());
     EXPECT_EQ(QtText(FForm.dcbOpenDrive->Drive()), game);
+    EXPECT_EQ(FForm.dcbOpenDrive->currentText(), game + QStringLiteral("  (Mods)"));
 
     FForm.dlbOpenFolder->SetDirectory(FTemp.Path().string());
     EXPECT_EQ(QtText(FForm.dcbOpenDrive->Drive()), root);
