@@ -345,7 +345,7 @@ TEST_F(InstallationSettingsTest, TheUsersOwnValuesComeBeforeTheMachines) {
 }
 
 // The machine's keys and, on Windows, this user's product key, empty to begin
-// with: what the program stores there shows in Contents.
+// with: what the program stores there shows in Contents, and goes with the test.
 std::vector<TTestKey> WithUserKey(std::vector<TTestKey> keys, const std::vector<TTestValue>& userValues = {}) {
     if (!RunsOnLinux) keys.push_back({HKEY_CURRENT_USER, ProductKey, userValues});
     return keys;
@@ -372,7 +372,6 @@ TEST_F(InstallationSettingsTest, AChosenGameAndExportRootAreStoredForThisUser) {
         stored = WithUserKey(MachineKeys(Quoted("/pkgs"), Quoted(Game)), own);
     }
     EXPECT_EQ(FRegistry.Contents(), FRegistry.Expected(stored));
-    FRegistry.Write(stored); // so that the test removes what the program made
 
     TInstallation next;
     TInstallationSettings nextStart;
@@ -399,7 +398,6 @@ TEST_F(InstallationSettingsTest, AStandardUsersPackageLocationGoesIntoTheirOwnKe
 
     const std::vector<TTestKey> stored = WithUserKey(machine, {{"PackageLocation", Quoted("/chosen")}});
     EXPECT_EQ(FRegistry.Contents(), FRegistry.Expected(stored));
-    FRegistry.Write(stored);
     TInstallation next;
     TInstallationSettings nextStart;
     nextStart.Load(next, view);

@@ -30,8 +30,14 @@ public:
     void WriteStore(const std::string& packageLocation);
     // The text that the registry holds for a value, or "<missing>".
     std::string StoredValue(const std::string& name) const;
+    // The same for a value stored for this user: on Windows beneath
+    // HKEY_CURRENT_USER, on Linux in the settings file's own keys.
+    std::string UsersValue(const std::string& name) const;
 
 private:
+    // The first value of that name in a registry's text.
+    static std::string ValueIn(const std::string& text, const std::string& name);
+
     TTempDir FDir;
     std::string FGameFolderName;
     TTestRegistry FRegistry;

@@ -131,8 +131,11 @@ TEST_F(FirstStartTest, TwoGamesFoundAreListedAndThePickedOneIsWritten) {
         EXPECT_NE(form->lblFirstStart->text().indexOf(QStringLiteral("several")), -1);
         EXPECT_EQ(form->memoRefused->toPlainText(),
                   QtText("Not used:\n" + GameFolderProblem(windowsOnly, ThisMachine(), std::nullopt)));
+        QTest::mouseClick(form->btnOK, Qt::LeftButton); // nothing picked yet
+        EXPECT_EQ(form->lblProblem->text(), QStringLiteral("Choose the game's folder."));
         form->lbFolders->setCurrentRow(1);
         EXPECT_EQ(form->edtFolder->text(), QtText(FPlaces.SharedGame));
+        EXPECT_EQ(form->lblProblem->text(), QString()) << "the message outlived the pick";
         QTest::mouseClick(form->btnOK, Qt::LeftButton);
     });
     RunFirstStart(FPlaces);
