@@ -25,7 +25,7 @@ void SetUpOnFirstStart(const TSearchPlaces& places, IGameFolderChooser& chooser)
     const TGameSearch search = SearchGames(places, ThisMachine(), FindWine());
     const std::optional<std::string> game =
         search.Found.size() == 1 ? search.Found.front() : chooser.ChooseGameFolder(search);
-    if (game) WriteSetup(*fileName, SetupInstalledPath(places), *game, true);
+    if (game) WriteSetup(*fileName, SetupInstalledPath(places), *game, TSetupMode::NewFileOnly);
 }
 
 std::string MissingSettingsFileNote() {
