@@ -361,14 +361,15 @@ TEST_F(InstallationSettingsTest, AChosenGameAndExportRootAreStoredForThisUser) {
     settings.Load(installation, view);
     ASSERT_TRUE(view.OpenPackageEnabled);
 
-    settings.ChangeGameFolder(installation, Other);
+    // In this order the values are made in the order of their names, as Wine lists them.
     settings.ChangeExportFolder(installation, Exports);
+    settings.ChangeGameFolder(installation, Other);
     EXPECT_EQ(installation.FGameFolder, Other);
     EXPECT_EQ(installation.FExportRoot, Exports);
     const std::vector<TTestValue> exportFolder = {{"ExportFolder", Quoted(Exports)}};
     std::vector<TTestKey> stored = MachineKeys(Quoted("/pkgs"), Quoted(Other), exportFolder);
     if (!RunsOnLinux) {
-        const std::vector<TTestValue> own = {{"Folder", Quoted(Other)}, exportFolder[0]};
+        const std::vector<TTestValue> own = {exportFolder[0], {"Folder", Quoted(Other)}};
         stored = WithUserKey(MachineKeys(Quoted("/pkgs"), Quoted(Game)), own);
     }
     EXPECT_EQ(FRegistry.Contents(), FRegistry.Expected(stored));

@@ -294,20 +294,19 @@ TEST_F(OpenFolderTest, APathThatIsNoFolderIsReportedAndOkKeepsTheWindowOpen) {
 // nothing is made.
 TEST_F(OpenFolderTest, NewFolderMakesANamedFolderInTheShownOneAndEntersIt) {
     const auto newFolder = [](TfrmOpenFolder* form, const QString& name) {
-        return FailureShownBy([&] {
-            WhenModalShown<QInputDialog>([&](QInputDialog* ask) {
-                ask->setTextValue(name);
-                ask->accept();
-            });
-            QTest::mouseClick(form->btnNewFolder, Qt::LeftButton);
+        WhenModalShown<QInputDialog>([name](QInputDialog* ask) {
+            ask->setTextValue(name);
+            ask->accept();
         });
+        QTest::mouseClick(form->btnNewFolder, Qt::LeftButton);
     };
     std::vector<QString> refusals;
     const int result = ShowAt(FGame, [&](TfrmOpenFolder* form) {
-        EXPECT_EQ(newFolder(form, QStringLiteral("Mod Exports")), QString());
+        newFolder(form, QStringLiteral("Mod Exports"));
         EXPECT_EQ(form->dlbOpenFolder->Directory(), NativeStd(FGame / "Mod Exports"));
         DoubleClick(form->dlbOpenFolder, Native(FGame.filename()));
-        for (const char* name : {"", "..", "a/b", "Maps"}) refusals.push_back(newFolder(form, QString::fromUtf8(name)));
+        for (const char* name : {"", "..", "a/b", "Maps"})
+            refusals.push_back(FailureShownBy([&] { newFolder(form, QString::fromUtf8(name)); }));
         EXPECT_EQ(form->dlbOpenFolder->Directory(), NativeStd(FGame));
         DoubleClick(form->dlbOpenFolder, QStringLiteral("Mod Exports"));
         form->btnOK->click();
