@@ -67,7 +67,7 @@ shoot "$main" main-packages
 keys Tab ctrl+a
 click "$main" 60 112 3
 keys Down Return
-chooser=$(window '^frmOpenFolder$')
+chooser=$(window '^Export To$')
 keys Down Down
 shoot "$chooser" folder-chooser
 keys Return

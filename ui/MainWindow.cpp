@@ -42,6 +42,13 @@ void GrowToText(QLabel* label, int minimumWidth) {
     label->resize(qMax(minimumWidth, textWidth + margins), label->height());
 }
 
+// A label that shows a path loses the path's middle where it is too long for
+// its width; the tooltip holds the whole text.
+void ShowElided(QLabel* label, const QString& text) {
+    label->setToolTip(text);
+    label->setText(label->fontMetrics().elidedText(text, Qt::ElideMiddle, label->width()));
+}
+
 // Disables a control (a widget or an action) and notes how to give it back its enabled state.
 template <typename Control>
 void Shut(Control* control, std::vector<std::function<void()>>& reopen) {
@@ -102,6 +109,12 @@ void TfrmTrovask::SetUpControls() {
     // These captions size themselves to their text: where this machine's font
     // draws wider than the layout's, they grow rather than lose characters.
     for (QLabel* label : {Label1, Label8}) GrowToText(label, label->width());
+    // The game and the export root show more of their paths as the window widens.
+    for (QLabel* label : {lblGameFolder, lblExportRoot})
+        new TEventHook(label, QEvent::Resize, [label](QEvent*) {
+            ShowElided(label, label->toolTip());
+            return false;
+        });
 }
 
 void TfrmTrovask::BuildPopupMenu() {
@@ -160,9 +173,7 @@ void TfrmTrovask::OnCreate() {
 
 void TfrmTrovask::ShowInstallation() {
     const auto show = [](QLabel* label, const QString& caption, const std::string& folder) {
-        const QString text = caption + (folder.empty() ? QStringLiteral("(none)") : QtText(folder));
-        label->setText(label->fontMetrics().elidedText(text, Qt::ElideMiddle, label->width()));
-        label->setToolTip(text);
+        ShowElided(label, caption + (folder.empty() ? QStringLiteral("(none)") : QtText(folder)));
     };
     show(lblGameFolder, QStringLiteral("Game: "), FInstallation.FGameFolder);
     show(lblExportRoot, QStringLiteral("Exports to: "), FInstallation.FExportRoot);
