@@ -62,8 +62,7 @@ void TInstallationSettings::ReadValues(TInstallation& installation) {
 void TInstallationSettings::ReadUserValues(TInstallation& installation) {
     if (std::string own = ReadUserValue(UserPackageLocationPlace()); !own.empty())
         installation.FPackageLocation = std::move(own);
-    if (std::string own = ReadUserValue(UserGameFolderPlace()); !own.empty())
-        installation.FGameFolder = std::move(own);
+    if (std::string own = ReadUserValue(UserGameFolderPlace()); !own.empty()) installation.FGameFolder = std::move(own);
     installation.FExportFolder = ReadUserValue(UserExportFolderPlace());
 }
 

@@ -20,8 +20,9 @@ std::string WithoutTrailingDelimiter(std::string folder) {
 QString FoundLine(const std::string& folder) {
     const TToolStart tool = GameToolStart(folder, ThisMachine(), FindWine());
     const std::string how =
-        tool.ThroughWine ? "its Windows tool runs through Wine"
-                         : "its tool runs natively (" + tool.Program.substr(std::min(folder.size() + 1, tool.Program.size())) + ")";
+        tool.ThroughWine
+            ? "its Windows tool runs through Wine"
+            : "its tool runs natively (" + tool.Program.substr(std::min(folder.size() + 1, tool.Program.size())) + ")";
     return QtText(folder + "  - " + how);
 }
 

@@ -55,11 +55,11 @@ void TfrmOpenFolder::edtPathEnter() {
 
 void TfrmOpenFolder::btnNewFolderClick() {
     bool confirmed = false;
-    const QString name = QInputDialog::getText(this, QStringLiteral("New Folder"),
-                                               QStringLiteral("Name of the new folder in %1:")
-                                                   .arg(QtText(dlbOpenFolder->Directory())),
-                                               QLineEdit::Normal, QStringLiteral("New Folder"), &confirmed)
-                             .trimmed();
+    const QString name =
+        QInputDialog::getText(this, QStringLiteral("New Folder"),
+                              QStringLiteral("Name of the new folder in %1:").arg(QtText(dlbOpenFolder->Directory())),
+                              QLineEdit::Normal, QStringLiteral("New Folder"), &confirmed)
+            .trimmed();
     if (!confirmed) return;
     if (const std::string problem = NewFolderNameProblem(StdText(name)); !problem.empty()) throw Exception(problem);
     const QDir current(QtText(dlbOpenFolder->Directory()));

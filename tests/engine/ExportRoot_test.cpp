@@ -35,8 +35,8 @@ struct ExportRoot : ::testing::Test {
     ~ExportRoot() override { fs::permissions(game, fs::perms::owner_all); }
     // Nobody may write there: no write bit, which the superuser honours here too.
     void CloseGameFolder() {
-        fs::permissions(game, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                  fs::perms::others_read);
+        fs::permissions(game,
+                        fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::others_read);
     }
     std::string SettledRoot(const std::string& gameFolder, const std::string& exportFolder) const {
         TInstallation installation{"", gameFolder, "", exportFolder};

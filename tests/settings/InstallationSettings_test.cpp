@@ -328,9 +328,10 @@ TEST_F(InstallationSettingsTest, TheUsersOwnValuesComeBeforeTheMachines) {
     if (RunsOnLinux)
         keys[0].Values.push_back({"ExportFolder", Quoted(Exports)});
     else
-        keys.push_back({HKEY_CURRENT_USER,
-                        ProductKey,
-                        {{"PackageLocation", Quoted("/own")}, {"Folder", Quoted(Other)}, {"ExportFolder", Quoted(Exports)}}});
+        keys.push_back(
+            {HKEY_CURRENT_USER,
+             ProductKey,
+             {{"PackageLocation", Quoted("/own")}, {"Folder", Quoted(Other)}, {"ExportFolder", Quoted(Exports)}}});
     FRegistry.Write(keys);
     TInstallation installation;
     TRecordingView view;

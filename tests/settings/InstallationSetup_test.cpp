@@ -45,7 +45,8 @@ TEST_F(InstallationSetupTest, ValuesThatExistAreKeptAndAnExistingFileCanBeLeftAl
     WriteSetup(Store(), Installed(), Game(), TSetupMode::NewFileOnly);
     const std::string before = ReadFileBytes(Store());
     EXPECT_TRUE(WriteSetup(Store(), FDir.File("other/"), FDir.File("other game"), TSetupMode::NewFileOnly).empty());
-    const std::vector<TSetupValue> kept = WriteSetup(Store(), FDir.File("other/"), FDir.File("other game"), TSetupMode::KeepValues);
+    const std::vector<TSetupValue> kept =
+        WriteSetup(Store(), FDir.File("other/"), FDir.File("other game"), TSetupMode::KeepValues);
     EXPECT_EQ(ReadFileBytes(Store()), before);
     EXPECT_FALSE(fs::exists(FDir.File("other")));
     ASSERT_EQ(kept.size(), 3u);

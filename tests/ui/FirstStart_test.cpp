@@ -124,8 +124,8 @@ TEST_F(FirstStartTest, TwoGamesFoundAreListedAndThePickedOneIsWritten) {
     WhenModalShown<TfrmFirstStart>([&](TfrmFirstStart* form) {
         ASSERT_EQ(form->lbFolders->count(), 2);
         // Each copy says how its tool runs: here the game's Linux patch, natively.
-        EXPECT_EQ(form->lbFolders->item(0)->text(), QtText(OldUnrealGame() + "  - its tool runs natively (" +
-                                                           NativeTool() + ")"));
+        EXPECT_EQ(form->lbFolders->item(0)->text(),
+                  QtText(OldUnrealGame() + "  - its tool runs natively (" + NativeTool() + ")"));
         EXPECT_EQ(form->lbFolders->item(1)->text(),
                   QtText(FPlaces.SharedGame + "  - its tool runs natively (" + NativeTool() + ")"));
         EXPECT_NE(form->lblFirstStart->text().indexOf(QStringLiteral("several")), -1);
@@ -140,6 +140,27 @@ TEST_F(FirstStartTest, TwoGamesFoundAreListedAndThePickedOneIsWritten) {
     });
     RunFirstStart(FPlaces);
     EXPECT_EQ(ReadFileBytes(FSandbox.StoreFile()), Written(FPlaces.SharedGame));
+}
+
+// A Windows-only copy runs through Wine where Wine is installed, and says so.
+TEST_F(FirstStartTest, ACopyWhoseToolRunsThroughWineSaysSo) {
+    MakeGame(OldUnrealGame());
+    const std::string steam = FPlaces.Home + "/.local/share/Steam/steamapps/common/Unreal Tournament";
+    fs::create_directories(steam + "/System");
+    WriteFileBytes(steam + "/System/UCC.exe", "MZ");
+    const std::string wine = FDir.File("wine-bin/wine");
+    fs::create_directories(fs::path(wine).parent_path());
+    WriteFileBytes(wine, "#!/bin/sh\n");
+    fs::permissions(wine, fs::perms::owner_all);
+    TEnvOverride path("PATH", fs::path(wine).parent_path().string());
+    QStringList lines;
+    WhenModalShown<TfrmFirstStart>([&](TfrmFirstStart* form) {
+        for (int row = 0; row < form->lbFolders->count(); ++row) lines << form->lbFolders->item(row)->text();
+        form->btnCancel->click();
+    });
+    RunFirstStart(FPlaces);
+    EXPECT_EQ(lines, QStringList({QtText(OldUnrealGame() + "  - its tool runs natively (" + NativeTool() + ")"),
+                                  QtText(steam + "  - its Windows tool runs through Wine")}));
 }
 
 TEST_F(FirstStartTest, CancelWritesNothingAndTheWindowSaysHowToCreateTheFile) {

@@ -320,7 +320,8 @@ TEST_F(OpenFolderTest, NewFolderMakesANamedFolderInTheShownOneAndEntersIt) {
     for (const auto& entry : fs::directory_iterator(FGame))
         if (entry.is_directory()) folders.push_back(entry.path().filename().string());
     std::sort(folders.begin(), folders.end());
-    EXPECT_EQ(folders, (std::vector<std::string>{"Maps", "Mod Exports", "System", "a_rather_long_folder_name_to_widen_the_path", "textures"}));
+    EXPECT_EQ(folders, (std::vector<std::string>{"Maps", "Mod Exports", "System",
+                                                 "a_rather_long_folder_name_to_widen_the_path", "textures"}));
 }
 
 TEST_F(OpenFolderTest, EmptyInitialFolderLeavesTheListsWhereTheyAre) {
