@@ -28,6 +28,13 @@ void SetUpOnFirstStart(const TSearchPlaces& places, IGameFolderChooser& chooser)
     if (game) WriteSetup(*fileName, SetupInstalledPath(places), *game, TSetupMode::NewFileOnly);
 }
 
+bool SetUpWithGameFolder(const TSearchPlaces& places, const std::string& gameFolder) {
+    const std::optional<std::string> fileName = MissingSettingsFile();
+    if (!fileName) return false;
+    WriteSetup(*fileName, SetupInstalledPath(places), gameFolder, TSetupMode::NewFileOnly);
+    return true;
+}
+
 std::string MissingSettingsFileNote() {
     const std::optional<std::string> fileName = MissingSettingsFile();
     if (!fileName) return "";

@@ -26,9 +26,8 @@ TInstallationSettings::TInstallationSettings(TStoreMaker makeStore) : FMakeStore
 
 void TInstallationSettings::Load(TInstallation& installation, ISettingsView& view) {
     try {
-        FRegistry = std::make_unique<TRegistryEx>(FMakeStore());
-        FRegistry->SetAccess(KEY_QUERY_VALUE);
-        FRegistry->SetRootKey(HKEY_LOCAL_MACHINE);
+        FRegistry.reset();
+        OpenRegistry();
         ReadValues(installation);
         SettleExportRoot(installation);
         view.EnableOpenPackage();
@@ -48,11 +47,17 @@ void TInstallationSettings::ReadValues(TInstallation& installation) {
     installation.FPackageLocation = FRegistry->ReadString(PackageLocationValue);
     FRegistry->CloseKey();
 
-    if (!OpenGameKey()) throw Exception(NoGameKey);
-    // A missing "Folder" reads as empty, which the next test rejects.
-    installation.FGameFolder = FRegistry->ReadString(GameFolderValue);
+    // This user's own game folder, where there is one, stands in for the machine's.
+    const std::string ownGame = ReadUserValue(UserGameFolderPlace());
+    if (OpenGameKey()) {
+        // A missing "Folder" reads as empty, which the test below rejects.
+        installation.FGameFolder = FRegistry->ReadString(GameFolderValue);
+        FRegistry->CloseKey();
+    } else if (ownGame.empty()) {
+        throw Exception(NoGameKey);
+    }
+    if (!ownGame.empty()) installation.FGameFolder = ownGame;
     if (installation.FGameFolder.empty()) throw Exception(InvalidValue(GameFolderValue));
-    FRegistry->CloseKey();
     ReadUserValues(installation);
     if (installation.FPackageLocation.empty())
         installation.FPackageLocation = installation.FGameFolder + PathDelim + "System";
@@ -62,12 +67,19 @@ void TInstallationSettings::ReadValues(TInstallation& installation) {
 void TInstallationSettings::ReadUserValues(TInstallation& installation) {
     if (std::string own = ReadUserValue(UserPackageLocationPlace()); !own.empty())
         installation.FPackageLocation = std::move(own);
-    if (std::string own = ReadUserValue(UserGameFolderPlace()); !own.empty()) installation.FGameFolder = std::move(own);
     installation.FExportFolder = ReadUserValue(UserExportFolderPlace());
 }
 
-// Empty when the user's key or the value is missing.
+// Reads with query rights, from the machine's keys unless told otherwise.
+void TInstallationSettings::OpenRegistry() {
+    if (FRegistry) return;
+    FRegistry = std::make_unique<TRegistryEx>(FMakeStore());
+    FRegistry->SetAccess(KEY_QUERY_VALUE);
+    FRegistry->SetRootKey(HKEY_LOCAL_MACHINE);
+}
+
 std::string TInstallationSettings::ReadUserValue(const TValuePlace& place) {
+    OpenRegistry();
     FRegistry->SetRootKey(place.Root);
     std::string text;
     if (FRegistry->OpenKeyWithAccess(place.Key, false)) text = FRegistry->ReadString(place.Name);
@@ -126,7 +138,7 @@ void TInstallationSettings::ChangeExportFolder(TInstallation& installation, cons
 
 // The user's key and value are made when missing.
 void TInstallationSettings::StoreUserValue(const TValuePlace& place, const std::string& text) {
-    if (!FRegistry) FRegistry = std::make_unique<TRegistryEx>(FMakeStore());
+    OpenRegistry();
     FRegistry->SetRootKey(place.Root);
     try {
         if (!FRegistry->OpenKey(place.Key, true))

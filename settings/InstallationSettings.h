@@ -34,13 +34,19 @@ public:
     void ChangeGameFolder(TInstallation& installation, const std::string& folder);
     void ChangeExportFolder(TInstallation& installation, const std::string& folder);
 
+    // The store of values the user changes, kept for this user (see
+    // UserSettings.h for where): a value's text, empty when it or its key is
+    // missing; and storing one, its key and value made when missing (raises
+    // Exception when it cannot be stored).
+    std::string ReadUserValue(const TValuePlace& place);
+    void StoreUserValue(const TValuePlace& place, const std::string& text);
+
 private:
+    void OpenRegistry();
     void ReadValues(TInstallation& installation);
     void ReadUserValues(TInstallation& installation);
-    std::string ReadUserValue(const TValuePlace& place);
     bool OpenGameKey();
     bool WritePackageLocation(const std::string& packageLocation);
-    void StoreUserValue(const TValuePlace& place, const std::string& text);
 
     TStoreMaker FMakeStore;
     std::unique_ptr<TRegistryEx> FRegistry;

@@ -15,6 +15,7 @@
 
 #include "engine/ExportRun.h"
 #include "engine/PackageColumns.h"
+#include "settings/FirstStart.h"
 #include "ui/About.h"
 #include "ui/Anchors.h"
 #include "ui/ApplicationTitle.h"
@@ -278,8 +279,10 @@ std::string TfrmTrovask::ExportToStartFolder() {
     return std::filesystem::is_directory(destination, error) ? destination : FInstallation.FGameFolder;
 }
 
-// The chooser of the first start, checked by the same rule; the folder is stored for this user.
+// The chooser of the first start, checked by the same rule; the folder is
+// stored for this user. Settings that did not load are loaded again with it.
 void TfrmTrovask::mniGameFolderClick() {
+    const bool loaded = btnOpenPackage->isEnabled();
     TfrmFirstStart chooser(this);
     chooser.setWindowTitle(QStringLiteral("Game Folder"));
     const std::optional<std::string> folder = chooser.ChooseGameFolder(
@@ -288,7 +291,8 @@ void TfrmTrovask::mniGameFolderClick() {
                        "copy's folder to use it from now on."),
         FInstallation.FGameFolder);
     if (!folder) return;
-    FSettings.ChangeGameFolder(FInstallation, *folder);
+    if (loaded || !SetUpWithGameFolder(FGameSearchPlaces, *folder)) FSettings.ChangeGameFolder(FInstallation, *folder);
+    if (!loaded) FSettings.Load(FInstallation, *this);
     ShowInstallation();
 }
 

@@ -40,14 +40,13 @@ std::string RegText(const std::string& text) {
 
 } // namespace
 
-void TGameSandbox::WriteStore(const std::string& packageLocation) {
+void TGameSandbox::WriteStore(const std::string& packageLocation, bool withGameFolder) {
     std::vector<TTestKey> keys = {
         {HKEY_LOCAL_MACHINE,
          "Software\\Ostrelund\\Trovask",
          {{"InstalledPath", RegText(InstalledPath())}, {"PackageLocation", RegText(packageLocation)}}},
-        {HKEY_LOCAL_MACHINE,
-         "Software\\Unreal Technology\\Installed Apps\\UnrealTournament",
-         {{"Folder", RegText(GameFolder())}}}};
+        {HKEY_LOCAL_MACHINE, "Software\\Unreal Technology\\Installed Apps\\UnrealTournament", {}}};
+    if (withGameFolder) keys.back().Values.push_back({"Folder", RegText(GameFolder())});
     // Windows: the key of this user's own values, emptied again with the sandbox.
     if (!RunsOnLinux) keys.push_back({HKEY_CURRENT_USER, "Software\\Ostrelund\\Trovask", {}});
     FRegistry.Write(keys);

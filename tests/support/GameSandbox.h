@@ -26,8 +26,8 @@ public:
     std::string AddPackage(const std::string& name) const;
 
     // Writes the product's key (InstalledPath, PackageLocation) and the game's
-    // key (Folder).
-    void WriteStore(const std::string& packageLocation);
+    // key (Folder, unless told to leave it out).
+    void WriteStore(const std::string& packageLocation, bool withGameFolder = true);
     // The text that the registry holds for a value, or "<missing>".
     std::string StoredValue(const std::string& name) const;
     // The same for a value stored for this user: on Windows beneath

@@ -38,10 +38,21 @@ protected:
         QDir::setCurrent(FStartFolder);
     }
     void OpenWindow() {
+        OpenEmptyWindow();
+        AddPackages(*FWindow, {FSandbox.AddPackage("Alpha.u")});
+    }
+    void OpenEmptyWindow() {
         FWindow = std::make_unique<TfrmTrovask>();
         FWindow->SetFolderChooser(FFolderChooser);
         ShowAndActivate(*FWindow);
-        AddPackages(*FWindow, {FSandbox.AddPackage("Alpha.u")});
+    }
+    // "Game Folder..." with this folder typed into the chooser.
+    void ChooseGame(const std::string& folder) {
+        WhenModalShown<TfrmFirstStart>([folder](TfrmFirstStart* chooser) {
+            chooser->edtFolder->setText(QtText(folder));
+            QTest::mouseClick(chooser->btnOK, Qt::LeftButton);
+        });
+        ChooseMainMenuItem(*FWindow, "&File", "&Game Folder...");
     }
     std::string ShownDestination() const {
         return StdText(FWindow->lvPackages->model()->index(0, ColumnIndex(TPackageColumn::ExportTo)).data().toString());
@@ -139,6 +150,30 @@ TEST_F(MainWindowFoldersTest, TheGameInUseIsShownAndGameFolderChangesIt) {
     FWindow.reset();
     OpenWindow();
     EXPECT_EQ(Shown(FWindow->lblGameFolder), "Game: " + other);
+}
+
+// Settings that did not load for want of the game's folder load once one is
+// chosen; without a settings file at all (a cancelled first start) the file
+// is written as the first start writes it.
+TEST_F(MainWindowFoldersTest, AGameChosenAfterAFailedLoadLoadsTheSettings) {
+    for (const bool withoutFile : {false, true}) {
+        SCOPED_TRACE(withoutFile ? "no settings file" : "no Folder");
+        if (withoutFile && !RunsOnLinux) continue; // Windows has no settings file
+        FSandbox.WriteStore("", false);
+        if (withoutFile) fs::remove(FSandbox.StoreFile());
+        OpenEmptyWindow();
+        ASSERT_FALSE(FWindow->btnOpenPackage->isEnabled());
+        EXPECT_EQ(Shown(FWindow->lblGameFolder), "Game: (none)");
+
+        ChooseGame(FSandbox.GameFolder());
+        EXPECT_TRUE(FWindow->btnOpenPackage->isEnabled());
+        EXPECT_EQ(Shown(FWindow->lblGameFolder), "Game: " + FSandbox.GameFolder());
+        EXPECT_EQ(FSandbox.UsersValue("Folder"), FSandbox.GameFolder());
+        if (withoutFile) {
+            EXPECT_EQ(FSandbox.StoredValue("InstalledPath"), FHome.File("data") + D + "trovask" + D);
+        }
+        FWindow.reset();
+    }
 }
 
 } // namespace
