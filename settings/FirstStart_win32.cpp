@@ -3,4 +3,6 @@
 // The game's and the product's installers write the registry keys.
 void SetUpOnFirstStart(const TSearchPlaces&, IGameFolderChooser&) {}
 
+bool SetUpWithGameFolder(const TSearchPlaces&, const std::string&) { return false; }
+
 std::string MissingSettingsFileNote() { return ""; }
