@@ -25,6 +25,8 @@ TExportRun::TExportRun(IRunWindow& window, IPackageList& list, TActivity& activi
 
 void TExportRun::Run() {
     FTally.Start(0);
+    FDone = 0;
+    FStopped = false;
     FWindow.ClearResults();
     FWindow.SetCurrentActivity("");
     FWindow.SetActivityCaption(ActivityCaption);
@@ -70,21 +72,33 @@ void TExportRun::RunGuarded(std::string& logFileName) {
 void TExportRun::ExportRowsInScope(const std::string& workingFolder) {
     const bool selectedOnly = FWindow.ExportSelectedChecked();
     const int total = RowsInScope(FList, selectedOnly);
-    int done = 0;
+    int visits = 0;
     FTally.Start(total);
     ClearRowResults();
-    FWindow.SetProgress(done, total);
+    FWindow.SetProgress(FDone, total);
     WalkRows(FList, selectedOnly, [&](IPackageRow& row) {
-        if (FWindow.StopRequested()) return; // no further row once stopped
-        ExportRow(row, workingFolder);
-        FWindow.SetProgress(++done, total);
+        ++visits;
+        if (FWindow.StopRequested()) FStopped = true;
+        if (FStopped) { // no further row once stopped
+            row.SetPhase(TRowPhase::NotRun);
+            return;
+        }
+        ExportRow(row, workingFolder, visits, total);
+        FWindow.SetProgress(FDone, total);
     });
-    if (FWindow.StopRequested()) FActivity.WriteActivity(StoppedLine);
+    if (FWindow.StopRequested()) FStopped = true; // also when the stop came as the last tool ended
+    if (!FStopped) return;
+    FWindow.ShowRowChanges(); // the rows not run
+    FActivity.WriteActivity(StoppedLine);
 }
 
-void TExportRun::ExportRow(IPackageRow& row, const std::string& workingFolder) {
+void TExportRun::ExportRow(IPackageRow& row, const std::string& workingFolder, int number, int total) {
     const std::string package = row.Text(TPackageColumn::Package);
+    FWindow.SetActivityCaption(ActivityCaption + " - Exporting " + package + " (" + std::to_string(number) + " of " +
+                               std::to_string(total) + ")");
     FWindow.SetCurrentActivity("Exporting " + package + "...");
+    row.SetPhase(TRowPhase::Running);
+    FWindow.ShowRowUnderWay(row.Index());
     std::string destination = row.Text(TPackageColumn::ExportTo);
     if (destination.empty()) {
         destination = DefaultDestinationOf(row);
@@ -95,15 +109,19 @@ void TExportRun::ExportRow(IPackageRow& row, const std::string& workingFolder) {
     // folder first, where a bare name would find another package or none.
     const TExportOutcome outcome =
         FExporter.ExportPackage(row.FilePath(), row.Text(TPackageColumn::ExportType), destination, workingFolder);
-    row.SetResult(outcome.Text(), outcome.FullText());
+    row.SetResult(outcome);
     FWindow.ShowRowChanges();
     FTally.Count(outcome.Kind);
+    if (outcome.Kind == TExportOutcome::TKind::Stopped)
+        FStopped = true;
+    else
+        ++FDone;
 }
 
 // Every row's Result is of this run only: a row outside its scope shows none.
 void TExportRun::ClearRowResults() {
     TListUpdate update(FList);
-    for (int index = 0; index < FList.Count(); ++index) FList.Item(index).SetResult("", "");
+    for (int index = 0; index < FList.Count(); ++index) FList.Item(index).SetPhase(TRowPhase::None);
 }
 
 std::string TExportRun::DefaultDestinationOf(const IPackageRow& row) {
@@ -112,11 +130,12 @@ std::string TExportRun::DefaultDestinationOf(const IPackageRow& row) {
     return DefaultDestination(FInstallation.FGameFolder, name, row.Text(TPackageColumn::ExportType));
 }
 
+// A stopped run says so, and its bar shows the packages it got through.
 void TExportRun::FinishRun() {
     FWindow.ShowRunSummary(FTally.Summary(), FTally.AnyFailed());
-    FWindow.SetActivityCaption(ActivityCaption + " - Finished");
+    FWindow.SetActivityCaption(ActivityCaption + (FStopped ? " - Stopped" : " - Finished"));
     const int total = FWindow.ProgressTotal();
-    FWindow.SetProgress(total, total);
+    FWindow.SetProgress(FStopped ? FDone : total, total);
     FWindow.ShowLogPage();
     FWindow.ShowBusyCursor(false);
 }

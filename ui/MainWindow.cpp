@@ -1,6 +1,8 @@
 #include "ui/MainWindow.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -8,6 +10,7 @@
 #include <QRegularExpression>
 #include <QResizeEvent>
 #include <QShortcut>
+#include <QUrl>
 
 #include <stdexcept>
 
@@ -84,21 +87,41 @@ void TfrmTrovask::SetUpControls() {
     header->setSectionsMovable(false);
     for (int column = 0; column < PackageColumnCount; ++column)
         header->resizeSection(column, PackageColumns[column].Width);
-    // The destinations, the longest texts, take what the list gains or loses
-    // in width. A list behind another page hears of its new size only once it
-    // shows, so the change is counted from the width last seen.
-    new TEventHook(lvPackages, QEvent::Resize, [header, seenWidth = lvPackages->width()](QEvent* event) mutable {
-        const int width = static_cast<QResizeEvent*>(event)->size().width();
-        const int column = ColumnIndex(TPackageColumn::ExportTo);
-        const int grown = header->sectionSize(column) + width - seenWidth;
-        header->resizeSection(column, qMax(header->minimumSectionSize(), grown));
-        seenWidth = width;
-        return false;
-    });
+    lvPackages->ElideInTheMiddle(ColumnIndex(TPackageColumn::ExportTo));
+    // The destinations and the results, the longest texts, share what the
+    // list gains or loses in width; widths the user dragged keep their change.
+    // A list behind another page hears of its new size only once it shows, so
+    // the gain is counted from the width the list was made with.
+    new TEventHook(lvPackages, QEvent::Resize,
+                   [header, madeWidth = lvPackages->width(), given = 0](QEvent* event) mutable {
+                       const int gain = static_cast<QResizeEvent*>(event)->size().width() - madeWidth;
+                       const auto share = [](int gained, TPackageColumn column) {
+                           return column == TPackageColumn::Result ? gained / 2 : gained - gained / 2;
+                       };
+                       for (TPackageColumn column : {TPackageColumn::ExportTo, TPackageColumn::Result}) {
+                           const int index = ColumnIndex(column);
+                           const int width = header->sectionSize(index) + share(gain, column) - share(given, column);
+                           header->resizeSection(index, qMax(header->minimumSectionSize(), width));
+                       }
+                       given = gain;
+                       return false;
+                   });
 
     // These captions size themselves to their text: where this machine's font
     // draws wider than the layout's, they grow rather than lose characters.
     for (QLabel* label : {Label1, Label8}) GrowToText(label, label->width());
+
+    // The activity's texts lose their middle to fit, so that both ends of a
+    // long path show; they are cut again as the window's width changes.
+    FActivityText = lblCurrentActivity->text();
+    FActivityCaption = gbActivity->title();
+    new TEventHook(lblCurrentActivity, QEvent::Resize, [this](QEvent*) {
+        ShowActivityTexts();
+        return false;
+    });
+    mniOpenPackage->setEnabled(btnOpenPackage->isEnabled());
+    mniRunExport->setEnabled(btnExport->isEnabled());
+    mniRunExport->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_E), QKeySequence(Qt::Key_F5)});
 }
 
 void TfrmTrovask::BuildPopupMenu() {
@@ -113,8 +136,15 @@ void TfrmTrovask::BuildPopupMenu() {
     mniExportTypes->addAction(mniClasses);
     mniExportTypes->addAction(mniSound);
     mniExportTypes->addAction(mniTexture);
-    // Del deletes while the list has the focus, whether the pop-up is on or off.
+    N2 = pmExportType->addSeparator();
+    N2->setObjectName(QStringLiteral("N2"));
+    pmExportType->addAction(mniSelectAll);
+    pmExportType->addAction(mniSelectFailed);
+    pmExportType->addAction(mniOpenExportFolder);
+    // Del deletes and Ctrl+A selects every row while the list has the focus,
+    // whether the pop-up is on or off.
     lvPackages->addAction(mniDelete);
+    lvPackages->addAction(mniSelectAll);
     FStopKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     FStopKey->setEnabled(false);
 }
@@ -122,6 +152,8 @@ void TfrmTrovask::BuildPopupMenu() {
 void TfrmTrovask::BindEvents() {
     connect(btnOpenPackage, &QPushButton::clicked, this, Handler(this, &TfrmTrovask::btnOpenPackageClick));
     connect(btnExport, &QPushButton::clicked, this, Handler(this, &TfrmTrovask::btnExportClick));
+    connect(mniOpenPackage, &QAction::triggered, this, Handler(this, &TfrmTrovask::btnOpenPackageClick));
+    connect(mniRunExport, &QAction::triggered, this, Handler(this, &TfrmTrovask::btnExportClick));
     connect(FStopKey, &QShortcut::activated, this, Handler(this, &TfrmTrovask::btnExportClick));
     // A box's handler runs whenever its Checked changes, by a click or by the other box.
     connect(cbExportAll, &QCheckBox::toggled, this, Handler(this, &TfrmTrovask::cbExportAllClick));
@@ -131,6 +163,9 @@ void TfrmTrovask::BindEvents() {
     connect(mniClasses, &QAction::triggered, this, Handler(this, &TfrmTrovask::mniClassClick));
     connect(mniSound, &QAction::triggered, this, Handler(this, &TfrmTrovask::mniSoundClick));
     connect(mniTexture, &QAction::triggered, this, Handler(this, &TfrmTrovask::mniTextureClick));
+    connect(mniSelectAll, &QAction::triggered, this, Handler(this, &TfrmTrovask::mniSelectAllClick));
+    connect(mniSelectFailed, &QAction::triggered, this, Handler(this, &TfrmTrovask::mniSelectFailedClick));
+    connect(mniOpenExportFolder, &QAction::triggered, this, Handler(this, &TfrmTrovask::mniOpenExportFolderClick));
     connect(mniExit, &QAction::triggered, this, Handler(this, &TfrmTrovask::mniExitClick));
     connect(mniAbout, &QAction::triggered, this, Handler(this, &TfrmTrovask::mniAboutClick));
     connect(lvPackages, &QWidget::customContextMenuRequested, this, &TfrmTrovask::lvPackagesContextPopup);
@@ -144,8 +179,16 @@ void TfrmTrovask::BindEvents() {
     connect(&FActivityTimer, &QTimer::timeout, this, &TfrmTrovask::ShowPendingActivity);
 }
 
+// "Open Export Folder" opens the folder of the row clicked on, else of the
+// current row, once that folder exists; "Select Failed" needs such rows.
 void TfrmTrovask::lvPackagesContextPopup(const QPoint& position) {
-    if (FPopupEnabled) pmExportType->popup(lvPackages->viewport()->mapToGlobal(position));
+    if (!FPopupEnabled) return;
+    const QModelIndex clicked = lvPackages->indexAt(position);
+    const QModelIndex row = clicked.isValid() ? clicked : lvPackages->currentIndex();
+    FPopupFolder = row.isValid() ? row.siblingAtColumn(ColumnIndex(TPackageColumn::ExportTo)).data().toString() : QString();
+    mniOpenExportFolder->setEnabled(!FPopupFolder.isEmpty() && QFileInfo(FPopupFolder).isDir());
+    mniSelectFailed->setEnabled(!FPackages.UnfinishedRows().isEmpty());
+    pmExportType->popup(lvPackages->viewport()->mapToGlobal(position));
 }
 
 void TfrmTrovask::OnCreate() { FSettings.Load(FInstallation, *this); }
@@ -209,7 +252,10 @@ void TfrmTrovask::ShutForRun() {
     btnExport->setText(QStringLiteral("Stop"));
     FReopenAfterRun.push_back([this] { FStopKey->setEnabled(false); });
     FStopKey->setEnabled(true);
-    for (QAction* command : {mniExport, mniDelete, mniClasses, mniSound, mniTexture, mniAbout})
+    FReopenAfterRun.push_back([this, caption = mniRunExport->text()] { mniRunExport->setText(caption); });
+    mniRunExport->setText(QStringLiteral("&Stop"));
+    for (QAction* command : {mniExport, mniDelete, mniClasses, mniSound, mniTexture, mniAbout, mniOpenPackage,
+                             mniSelectAll, mniSelectFailed, mniOpenExportFolder})
         Shut(command, FReopenAfterRun);
     FReopenAfterRun.push_back([this, on = FPopupEnabled] { FPopupEnabled = on; });
     FPopupEnabled = false;
@@ -241,6 +287,17 @@ void TfrmTrovask::mniClassClick() { FCommands.SetExportType("Class"); }
 void TfrmTrovask::mniSoundClick() { FCommands.SetExportType("Sound"); }
 
 void TfrmTrovask::mniTextureClick() { FCommands.SetExportType("Texture"); }
+
+void TfrmTrovask::mniSelectAllClick() { lvPackages->selectAll(); }
+
+// The rows a run left unfinished are selected, and the scope becomes
+// "Selected": "Export" runs them again.
+void TfrmTrovask::mniSelectFailedClick() {
+    lvPackages->selectionModel()->select(FPackages.UnfinishedRows(), QItemSelectionModel::ClearAndSelect);
+    cbExportSelected->setChecked(true);
+}
+
+void TfrmTrovask::mniOpenExportFolderClick() { QDesktopServices::openUrl(QUrl::fromLocalFile(FPopupFolder)); }
 
 void TfrmTrovask::mniExitClick() {
     if (!FRunUnderWay)
@@ -284,6 +341,7 @@ void TfrmTrovask::ShowRunSummary(const std::string& summary, bool failures) {
 }
 
 void TfrmTrovask::ShowActivity(const QString& text, bool standOut) {
+    FActivityText = text;
     if (standOut != FActivityStandsOut) {
         FActivityStandsOut = standOut;
         QPalette palette = lblCurrentActivity->palette();
@@ -294,8 +352,23 @@ void TfrmTrovask::ShowActivity(const QString& text, bool standOut) {
         font.setBold(standOut);
         lblCurrentActivity->setFont(font);
     }
-    lblCurrentActivity->setText(text);
+    ShowActivityTexts();
     lblCurrentActivity->repaint();
+}
+
+// Each text whole when it fits, else without its middle; the tooltip holds it whole.
+void TfrmTrovask::ShowActivityTexts() {
+    const auto fitted = [](const QWidget* control, const QString& text, int room) {
+        return control->fontMetrics().elidedText(text, Qt::ElideMiddle, qMax(0, room));
+    };
+    const QString line = fitted(lblCurrentActivity, FActivityText, lblCurrentActivity->contentsRect().width());
+    lblCurrentActivity->setText(line);
+    lblCurrentActivity->setToolTip(line == FActivityText ? QString() : FActivityText);
+    // The caption stands inside the frame, clear of its corners.
+    const int captionRoom = gbActivity->width() - 2 * gbActivity->fontMetrics().averageCharWidth() * 3;
+    const QString caption = fitted(gbActivity, FActivityCaption, captionRoom);
+    gbActivity->setTitle(caption);
+    gbActivity->setToolTip(caption == FActivityCaption ? QString() : FActivityCaption);
 }
 
 // While the tool runs, the activity line shows the latest line written before
@@ -312,7 +385,8 @@ void TfrmTrovask::AddResultLines(std::vector<std::string> lines) { memoResults->
 void TfrmTrovask::ClearResults() { memoResults->Clear(); }
 
 void TfrmTrovask::SetActivityCaption(const std::string& caption) {
-    gbActivity->setTitle(QtText(caption));
+    FActivityCaption = QtText(caption);
+    ShowActivityTexts();
     gbActivity->repaint();
 }
 
@@ -354,6 +428,11 @@ std::string TfrmTrovask::Caption() const { return StdText(windowTitle()); }
 
 void TfrmTrovask::ShowRowChanges() { lvPackages->viewport()->repaint(); }
 
+void TfrmTrovask::ShowRowUnderWay(int index) {
+    lvPackages->scrollTo(FPackages.index(index, 0));
+    ShowRowChanges();
+}
+
 // The screen cursor is Qt's override cursor; with none set, each widget shows its own.
 void TfrmTrovask::ShowBusyCursor(bool busy) {
     if (busy == FBusyCursorShown) return;
@@ -374,7 +453,10 @@ void TfrmTrovask::ShowBusyCursor(bool busy) {
 
 void TfrmTrovask::SetPopupEnabled(bool on) { FPopupEnabled = on; }
 
-void TfrmTrovask::SetExportEnabled(bool on) { btnExport->setEnabled(on); }
+void TfrmTrovask::SetExportEnabled(bool on) {
+    btnExport->setEnabled(on);
+    mniRunExport->setEnabled(on);
+}
 
 bool TfrmTrovask::ExportAllChecked() const { return cbExportAll->isChecked(); }
 
@@ -388,7 +470,10 @@ bool TfrmTrovask::ExecuteOpenDialog(const std::string& initialDir, std::vector<s
     return FOpenPackageDialog(initialDir, files);
 }
 
-void TfrmTrovask::EnableOpenPackage() { btnOpenPackage->setEnabled(true); }
+void TfrmTrovask::EnableOpenPackage() {
+    btnOpenPackage->setEnabled(true);
+    mniOpenPackage->setEnabled(true);
+}
 
 void TfrmTrovask::ShowLoadFailure(const std::string& report) {
     AddResultLine(report);

@@ -59,6 +59,7 @@ public:
     QMenu* pmExportType;
     QMenu* mniExportTypes;
     QAction* N1;
+    QAction* N2;
 
     // IRunWindow
     void SetCurrentActivity(const std::string& caption) override;
@@ -72,6 +73,7 @@ public:
     void ShowLogPage() override;
     std::string Caption() const override;
     void ShowRowChanges() override;
+    void ShowRowUnderWay(int index) override;
     void ShowBusyCursor(bool busy) override;
     void KeepAlive() override;
     bool StopRequested() const override;
@@ -98,6 +100,7 @@ private:
     void ReopenAfterRun();
     void ShowActivity(const QString& text, bool standOut);
     void ShowPendingActivity();
+    void ShowActivityTexts();
 
     void OnCreate();
     void OnDestroy();
@@ -117,6 +120,9 @@ private:
     void mniClassClick();
     void mniSoundClick();
     void mniTextureClick();
+    void mniSelectAllClick();
+    void mniSelectFailedClick();
+    void mniOpenExportFolderClick();
     void mniExitClick();
     void mniAboutClick();
 
@@ -140,6 +146,8 @@ private:
     bool FQuitAfterRun = false;                         // the program ends once the run under way has ended
     std::vector<std::function<void()>> FReopenAfterRun; // each puts back one thing ShutForRun changed
     bool FActivityStandsOut = false;                    // lblCurrentActivity shows failures in red and bold
+    QString FActivityText, FActivityCaption;            // lblCurrentActivity's and gbActivity's texts, whole
+    QString FPopupFolder;                               // the destination "Open Export Folder" opens
     // The activity line is painted at most every ActivityIntervalMs: a tool's
     // long output would otherwise cost a paint per line. The latest line
     // waits, and is shown when the interval is over or the run waits for the tool.
