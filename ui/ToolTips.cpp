@@ -44,22 +44,26 @@ void MakeReadable(QWidget& tip) {
         for (QPalette::ColorRole role : {QPalette::ToolTipBase, QPalette::Window, QPalette::Base})
             palette.setColor(group, role, base);
     }
-    tip.setPalette(palette);
+    // The change comes back as a palette change: then there is nothing left to set.
+    if (palette != tip.palette()) tip.setPalette(palette);
 }
 
+const QString ColoursName = QStringLiteral("trovaskToolTipColours");
+
 // Qt's tooltip is a label of its own class, shown after the style has
-// polished it: colours set as it shows are the ones drawn.
+// polished it: colours set as it shows, or as its palette changes while
+// shown, are the ones drawn.
 class TToolTipColours : public QObject {
 public:
     explicit TToolTipColours(QObject* application) : QObject(application) {
-        setObjectName(QStringLiteral("trovaskToolTipColours"));
+        setObjectName(ColoursName);
         application->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show && watched->inherits("QTipLabel"))
-            MakeReadable(*static_cast<QWidget*>(watched));
+        const bool shownOrRecoloured = event->type() == QEvent::Show || event->type() == QEvent::PaletteChange;
+        if (shownOrRecoloured && watched->inherits("QTipLabel")) MakeReadable(*static_cast<QWidget*>(watched));
         return false;
     }
 };
@@ -67,6 +71,6 @@ protected:
 } // namespace
 
 void UseReadableToolTips() {
-    if (!qApp || qApp->findChild<TToolTipColours*>(QString(), Qt::FindDirectChildrenOnly)) return;
+    if (!qApp || qApp->findChild<QObject*>(ColoursName, Qt::FindDirectChildrenOnly)) return;
     new TToolTipColours(qApp);
 }

@@ -8,6 +8,7 @@
 //   UCC_STANDIN_PROGRESS=1     print progress lines ending in a bare CR before the objects
 //   UCC_STANDIN_FAIL=FORM      fail as the real tool does, after its banner (see FailureForms):
 //                              1 (a missing file), load, gpf, assert, commandlet (exit code 0)
+//   UCC_STANDIN_FAIL_ONLY=TEXT only packages whose path holds TEXT fail; the others export
 //   UCC_STANDIN_WARNINGS=N     the closing line's warning count (default 0)
 //   UCC_STANDIN_SIGNAL=N       after its lines, end by signal N (flushed first)
 //   UCC_STANDIN_WRITE_FILES=1  write one file per object into the destination folder
@@ -144,8 +145,10 @@ int main(int argc, char** argv) {
             for (int percent = 0; percent <= 100; percent += 50)
                 std::printf("Loading %s... %d%%\r", package.c_str(), percent);
     }
+    const std::string failOnly = Env("UCC_STANDIN_FAIL_ONLY");
     for (const TFailureForm& form : FailureForms()) {
         if (Env("UCC_STANDIN_FAIL") != form.Name) continue;
+        if (!failOnly.empty() && package.find(failOnly) == std::string::npos) continue;
         if (!silent)
             for (const std::string& line : form.Lines) print.Line(WithPackage(line, package));
         return static_cast<int>(EnvNumber("UCC_STANDIN_EXIT", form.ExitCode));
