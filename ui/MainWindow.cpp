@@ -364,8 +364,8 @@ void TfrmTrovask::ShowActivityTexts() {
     const QString line = fitted(lblCurrentActivity, FActivityText, lblCurrentActivity->contentsRect().width());
     lblCurrentActivity->setText(line);
     lblCurrentActivity->setToolTip(line == FActivityText ? QString() : FActivityText);
-    // The caption stands inside the frame, clear of its corners.
-    const int captionRoom = gbActivity->width() - 2 * gbActivity->fontMetrics().averageCharWidth() * 3;
+    // The caption stands inside the frame, three letters clear of either corner.
+    const int captionRoom = gbActivity->width() - 6 * gbActivity->fontMetrics().averageCharWidth();
     const QString caption = fitted(gbActivity, FActivityCaption, captionRoom);
     gbActivity->setTitle(caption);
     gbActivity->setToolTip(caption == FActivityCaption ? QString() : FActivityCaption);
