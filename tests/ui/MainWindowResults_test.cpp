@@ -100,10 +100,12 @@ TEST_F(MainWindowResultsTest, EveryColumnIsInViewAtOpeningSizeAndAfterGrowing) {
     QTreeView* list = FWindow->lvPackages;
     QHeaderView* header = list->header();
     ASSERT_GT(list->verticalScrollBar()->maximum(), 0) << "the list shows every row";
+    // In view beside the vertical scroll bar, whether or not it shows yet.
     const auto expectAllInView = [&] {
-        const int last = header->count() - 1;
+        const int room = list->width() - 2 * list->frameWidth() -
+                         list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list->verticalScrollBar());
         EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
-        EXPECT_LE(header->sectionPosition(last) + header->sectionSize(last), list->viewport()->width());
+        EXPECT_LE(header->length(), room);
     };
     expectAllInView();
     // A cell's text has a margin on either side; the Result's a mark too.
