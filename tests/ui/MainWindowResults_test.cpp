@@ -27,21 +27,13 @@
 #include "tests/support/GameSandbox.h"
 #include "tests/support/GuiTestMain.h"
 #include "tests/support/MainWindowDriver.h"
+#include "tests/support/UrlRecorder.h"
 #include "ui/PackageTableModel.h"
 
 namespace {
 
 const int ResultColumn = ColumnIndex(TPackageColumn::Result);
 const int ExportToColumn = ColumnIndex(TPackageColumn::ExportTo);
-
-// Takes the addresses the desktop would open.
-class TUrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    std::vector<QUrl> FOpened;
-public slots:
-    void Open(const QUrl& url) { FOpened.push_back(url); }
-};
 
 class MainWindowResultsTest : public ::testing::Test {
 protected:
@@ -418,5 +410,3 @@ TEST_F(MainWindowResultsTest, ToolTipsAreDrawnInColoursThatRead) {
 }
 
 } // namespace
-
-#include "MainWindowResults_test.moc"
