@@ -76,16 +76,26 @@ void TExportRun::ExportRowsInScope(const std::string& workingFolder) {
     FTally.Start(total);
     ClearRowResults();
     FWindow.SetProgress(FDone, total);
+    // A failure that ends the run leaves its row and the rows after it marked
+    // as not run, not as running, before it goes on to the run's end.
+    std::exception_ptr failure;
     WalkRows(FList, selectedOnly, [&](IPackageRow& row) {
         ++visits;
         if (FWindow.StopRequested()) FStopped = true;
-        if (FStopped) { // no further row once stopped
+        if (FStopped || failure) { // no further row once stopped
             row.SetPhase(TRowPhase::NotRun);
             return;
         }
-        ExportRow(row, workingFolder, visits, total);
+        try {
+            ExportRow(row, workingFolder, visits, total);
+        } catch (...) {
+            failure = std::current_exception();
+            row.SetPhase(TRowPhase::NotRun);
+            return;
+        }
         FWindow.SetProgress(FDone, total);
     });
+    if (failure) std::rethrow_exception(failure);
     if (FWindow.StopRequested()) FStopped = true; // also when the stop came as the last tool ended
     if (!FStopped) return;
     FWindow.ShowRowChanges(); // the rows not run

@@ -98,6 +98,11 @@ struct TRunFixture : ::testing::Test {
         return names;
     }
     void Run() { ASSERT_NO_THROW(run.Run()); }
+    TLines RowResults() const {
+        TLines results;
+        for (int row = 0; row < list.ShownRows(); ++row) results.push_back(list.Text(row, TPackageColumn::Result));
+        return results;
+    }
     // The state every run leaves behind, whichever way it ended: the bar
     // full, unless the user stopped the run.
     void ExpectFinished() const {
@@ -365,6 +370,8 @@ TEST_F(TRunFixture, FailureWithTheLogOpenIsReportedAfterTheEndOfRunEffects) {
     Run();
 
     EXPECT_EQ(exporter.Packages(), (TLines{"P1.u", "P2.u"})); // rows after the failing one are left
+    // The failing row and those after it say so, none of them stays running.
+    EXPECT_EQ(RowResults(), (TLines{"Nothing exported", "Not run", "Not run"}));
     EXPECT_EQ(view.FResults, (TLines{"", "**** LOG ****", "exporting P1.u", "exporting P2.u", "**** ERROR ****",
                                      "Load Staging Area: tool vanished"}));
     EXPECT_EQ(view.FCurrentActivity, "Load Staging Area: tool vanished");
