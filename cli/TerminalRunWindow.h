@@ -29,6 +29,7 @@ public:
     void ShowLogPage() override {}
     std::string Caption() const override;
     void ShowRowChanges() override {}
+    void ShowRowUnderWay(int) override {}
     void ShowBusyCursor(bool) override {}
     void KeepAlive() override;
     bool StopRequested() const override { return FStopRequested(); }

@@ -26,6 +26,8 @@ TExportRun::TExportRun(IRunWindow& window, IPackageList& list, TActivity& activi
 void TExportRun::Run() {
     FTally.Start(0);
     FFailure.clear();
+    FDone = 0;
+    FStopped = false;
     FWindow.ClearResults();
     FWindow.SetCurrentActivity("");
     FWindow.SetActivityCaption(ActivityCaption);
@@ -71,22 +73,44 @@ void TExportRun::RunGuarded(std::string& logFileName) {
 void TExportRun::ExportRowsInScope(const std::string& workingFolder) {
     const bool selectedOnly = FWindow.ExportSelectedChecked();
     const int total = RowsInScope(FList, selectedOnly);
-    int done = 0;
+    int visits = 0;
     FTally.Start(total);
     ClearRowResults();
     FExporter.BeginRun();
-    FWindow.SetProgress(done, total);
+    FWindow.SetProgress(FDone, total);
+    // A failure that ends the run leaves its row and the rows after it marked
+    // as not run, not as running, before it goes on to the run's end.
+    std::exception_ptr failure;
     WalkRows(FList, selectedOnly, [&](IPackageRow& row) {
-        if (FWindow.StopRequested()) return; // no further row once stopped
-        ExportRow(row, workingFolder);
-        FWindow.SetProgress(++done, total);
+        ++visits;
+        if (FWindow.StopRequested()) FStopped = true;
+        if (FStopped || failure) { // no further row once stopped
+            row.SetPhase(TRowPhase::NotRun);
+            return;
+        }
+        try {
+            ExportRow(row, workingFolder, visits, total);
+        } catch (...) {
+            failure = std::current_exception();
+            row.SetPhase(TRowPhase::NotRun);
+            return;
+        }
+        FWindow.SetProgress(FDone, total);
     });
-    if (FWindow.StopRequested()) FActivity.WriteActivity(StoppedLine);
+    if (failure) std::rethrow_exception(failure);
+    if (FWindow.StopRequested()) FStopped = true; // also when the stop came as the last tool ended
+    if (!FStopped) return;
+    FWindow.ShowRowChanges(); // the rows not run
+    FActivity.WriteActivity(StoppedLine);
 }
 
-void TExportRun::ExportRow(IPackageRow& row, const std::string& workingFolder) {
+void TExportRun::ExportRow(IPackageRow& row, const std::string& workingFolder, int number, int total) {
     const std::string package = row.Text(TPackageColumn::Package);
+    FWindow.SetActivityCaption(ActivityCaption + " - Exporting " + package + " (" + std::to_string(number) + " of " +
+                               std::to_string(total) + ")");
     FWindow.SetCurrentActivity("Exporting " + package + "...");
+    row.SetPhase(TRowPhase::Running);
+    FWindow.ShowRowUnderWay(row.Index());
     std::string destination = row.Text(TPackageColumn::ExportTo);
     if (destination.empty()) {
         destination = DefaultDestinationOf(row);
@@ -97,15 +121,19 @@ void TExportRun::ExportRow(IPackageRow& row, const std::string& workingFolder) {
     // folder first, where a bare name would find another package or none.
     const TExportOutcome outcome =
         FExporter.ExportPackage(row.FilePath(), row.Text(TPackageColumn::ExportType), destination, workingFolder);
-    row.SetResult(outcome.Text(), outcome.FullText());
+    row.SetResult(outcome);
     FWindow.ShowRowChanges();
     FTally.Count(outcome.Kind);
+    if (outcome.Kind == TExportOutcome::TKind::Stopped)
+        FStopped = true;
+    else
+        ++FDone;
 }
 
 // Every row's Result is of this run only: a row outside its scope shows none.
 void TExportRun::ClearRowResults() {
     TListUpdate update(FList);
-    for (int index = 0; index < FList.Count(); ++index) FList.Item(index).SetResult("", "");
+    for (int index = 0; index < FList.Count(); ++index) FList.Item(index).SetPhase(TRowPhase::None);
 }
 
 std::string TExportRun::DefaultDestinationOf(const IPackageRow& row) {
@@ -114,11 +142,12 @@ std::string TExportRun::DefaultDestinationOf(const IPackageRow& row) {
     return DefaultDestination(FInstallation, name, row.Text(TPackageColumn::ExportType));
 }
 
+// A stopped run says so, and its bar shows the packages it got through.
 void TExportRun::FinishRun() {
     FWindow.ShowRunSummary(FTally.Summary(), FTally.AnyFailed());
-    FWindow.SetActivityCaption(ActivityCaption + " - Finished");
+    FWindow.SetActivityCaption(ActivityCaption + (FStopped ? " - Stopped" : " - Finished"));
     const int total = FWindow.ProgressTotal();
-    FWindow.SetProgress(total, total);
+    FWindow.SetProgress(FStopped ? FDone : total, total);
     FWindow.ShowLogPage();
     FWindow.ShowBusyCursor(false);
 }

@@ -27,7 +27,8 @@ private:
     void RunGuarded(std::string& logFileName);
     void ExportRowsInScope(const std::string& workingFolder);
     void ClearRowResults();
-    void ExportRow(IPackageRow& row, const std::string& workingFolder);
+    // The row is the number-th of the total in scope.
+    void ExportRow(IPackageRow& row, const std::string& workingFolder, int number, int total);
     std::string DefaultDestinationOf(const IPackageRow& row);
     void FinishRun();
     void ReportFailure(const std::string& message, const std::string& logFileName);
@@ -40,4 +41,6 @@ private:
     // The run's rows in scope and what became of those exported so far.
     TOutcomeTally FTally;
     std::string FFailure;
+    int FDone = 0;         // rows whose export ran to its end
+    bool FStopped = false; // the user stopped the run: the rows after go unexported
 };

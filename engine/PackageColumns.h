@@ -9,7 +9,9 @@ enum class TPackageColumn { Package, ExportType, ExportTo, Result };
 // A column's place, counting from 0 at the left, as a display numbers it.
 constexpr int ColumnIndex(TPackageColumn column) { return static_cast<int>(column); }
 
-// Each column's caption and width in pixels, in the order above.
+// Each column's caption and width in pixels, in the order above. Together
+// they fit the list at the window's opening size, a vertical scroll bar
+// included, so that every column is in view from the start.
 struct TPackageColumnLook {
     TPackageColumn Column;
     const char* Caption;
@@ -17,10 +19,10 @@ struct TPackageColumnLook {
 };
 
 constexpr TPackageColumnLook PackageColumns[] = {
-    {TPackageColumn::Package, "Package", 225},
-    {TPackageColumn::ExportType, "Export Type", 100},
-    {TPackageColumn::ExportTo, "Export To", 352},
-    {TPackageColumn::Result, "Result", 160},
+    {TPackageColumn::Package, "Package", 135},
+    {TPackageColumn::ExportType, "Export Type", 90},
+    {TPackageColumn::ExportTo, "Export To", 225},
+    {TPackageColumn::Result, "Result", 190},
 };
 constexpr int PackageColumnCount = static_cast<int>(std::size(PackageColumns));
 

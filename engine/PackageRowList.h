@@ -2,7 +2,13 @@
 
 #include <string>
 
+#include "engine/ExportOutcome.h"
 #include "engine/PackageColumns.h"
+
+// Where a row stands in the run under way or the last one: outside it, its
+// tool running now, done (its outcome tells how), or not run because the run
+// ended before it. Each row has its own, so that several may run at once.
+enum class TRowPhase { None, Running, Done, NotRun };
 
 // One row of the package list, a text in each column. A row stays valid
 // while other rows are deleted.
@@ -20,8 +26,10 @@ public:
     // The chosen package file's full path; the Package column shows its name.
     virtual std::string FilePath() const = 0;
     virtual void SetFilePath(const std::string& path) = 0;
-    // What the row's last export came to: the Result's text and its full account.
-    virtual void SetResult(const std::string& text, const std::string& fullText) = 0;
+    // What the row's last export came to; the Result shows it and marks its kind.
+    virtual void SetResult(const TExportOutcome& outcome) = 0;
+    // Any other phase than Done: the Result shows it, or nothing for None.
+    virtual void SetPhase(TRowPhase phase) = 0;
 
 protected:
     ~IPackageRow() = default;

@@ -23,8 +23,27 @@ void TPackageRows::TRow::SetFilePath(const std::string& path) {
     FList.CellChanged(FSlot, TPackageColumn::Package);
 }
 
-void TPackageRows::TRow::SetResult(const std::string& text, const std::string& fullText) {
-    FResultFullText = fullText;
+void TPackageRows::TRow::SetResult(const TExportOutcome& outcome) {
+    FOutcomeKind = outcome.Kind;
+    ShowResult(TRowPhase::Done, outcome.Text(), outcome.FullText());
+}
+
+void TPackageRows::TRow::SetPhase(TRowPhase phase) {
+    switch (phase) {
+        case TRowPhase::None:
+            return ShowResult(phase, "", "");
+        case TRowPhase::Running:
+            return ShowResult(phase, "Exporting...", "");
+        case TRowPhase::NotRun:
+            return ShowResult(phase, "Not run", "Not run: the run ended before this package");
+        case TRowPhase::Done:
+            throw std::logic_error("a row is done with its outcome");
+    }
+}
+
+void TPackageRows::TRow::ShowResult(TRowPhase phase, const std::string& text, const std::string& fullText) {
+    FPhase = phase;
+    FResultFullText = fullText.empty() ? text : fullText;
     SetText(TPackageColumn::Result, text);
 }
 
@@ -80,18 +99,26 @@ void TPackageRows::EndUpdate() {
     ShowChanges();
 }
 
-const std::string& TPackageRows::Text(int shownRow, TPackageColumn column) const {
+const TPackageRows::TRow& TPackageRows::ShownRow(int shownRow) const {
     if (shownRow < 0 || shownRow >= FShownRows) throw std::out_of_range("no shown row " + std::to_string(shownRow));
-    return FSlots[static_cast<std::size_t>(shownRow)]->FTexts.at(ColumnIndex(column));
+    return *FSlots[static_cast<std::size_t>(shownRow)];
+}
+
+const std::string& TPackageRows::Text(int shownRow, TPackageColumn column) const {
+    return ShownRow(shownRow).FTexts.at(ColumnIndex(column));
 }
 
 const std::string& TPackageRows::FullText(int shownRow, TPackageColumn column) const {
-    const std::string& text = Text(shownRow, column);
-    const TRow& row = *FSlots[static_cast<std::size_t>(shownRow)];
+    const TRow& row = ShownRow(shownRow);
+    const std::string& text = row.FTexts.at(ColumnIndex(column));
     if (column == TPackageColumn::Package && !row.FFilePath.empty()) return row.FFilePath;
     if (column == TPackageColumn::Result) return row.FResultFullText;
     return text;
 }
+
+TRowPhase TPackageRows::Phase(int shownRow) const { return ShownRow(shownRow).FPhase; }
+
+TExportOutcome::TKind TPackageRows::OutcomeKind(int shownRow) const { return ShownRow(shownRow).FOutcomeKind; }
 
 bool TPackageRows::IsShownRowSelected(int shownRow) const {
     return shownRow >= 0 && shownRow < FShownRows && FStates[static_cast<std::size_t>(shownRow)].Selected;

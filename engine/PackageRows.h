@@ -64,6 +64,9 @@ public:
     // The full text behind a shown cell: the file's path for the Package, the
     // whole account for the Result, else the cell's own text.
     const std::string& FullText(int shownRow, TPackageColumn column) const;
+    // The phase of a shown row and, when Done, what its export came to.
+    TRowPhase Phase(int shownRow) const;
+    TExportOutcome::TKind OutcomeKind(int shownRow) const;
     bool IsShownRowSelected(int shownRow) const;
     // The user selects or deselects a shown row; a deleted row stays as it is.
     void SetShownRowSelected(int shownRow, bool selected);
@@ -81,6 +84,7 @@ private:
     int IndexOf(int slot) const;
     int SlotOf(int index) const;
     TRow* FirstFrom(int slot, bool selectedOnly) const;
+    const TRow& ShownRow(int shownRow) const; // throws std::out_of_range for a row not shown
 
     // A slot's flags, apart from its row, so that walks skip rows without touching them.
     struct TSlotState {
@@ -112,9 +116,12 @@ public:
     bool ExportToFilled() const override { return FExportToFilled; }
     std::string FilePath() const override { return FFilePath; }
     void SetFilePath(const std::string& path) override;
-    void SetResult(const std::string& text, const std::string& fullText) override;
+    void SetResult(const TExportOutcome& outcome) override;
+    void SetPhase(TRowPhase phase) override;
 
 private:
+    void ShowResult(TRowPhase phase, const std::string& text, const std::string& fullText);
+
     friend class TPackageRows;
     TPackageRows& FList;
     int FSlot;
@@ -122,4 +129,6 @@ private:
     std::string FFilePath;
     std::string FResultFullText;
     bool FExportToFilled = false;
+    TRowPhase FPhase = TRowPhase::None;
+    TExportOutcome::TKind FOutcomeKind = TExportOutcome::TKind::NothingExported;
 };

@@ -38,6 +38,8 @@ public:
     virtual std::string Caption() const = 0;
     // The package list (lvPackages) shows at once the Export To the run has just stored.
     virtual void ShowRowChanges() = 0;
+    // The row (counting from 0) whose tool starts now is brought into view.
+    virtual void ShowRowUnderWay(int index) = 0;
     // The busy cursor while the run works; off again, the cursor in force before it returns.
     virtual void ShowBusyCursor(bool busy) = 0;
     // The export scope: "Selected" when cbExportSelected is checked, else "All".

@@ -2,7 +2,8 @@
 # Builds Trovask, starts it under Xvfb on the demo sandbox and takes a picture
 # of each window as a user reaches it: the main window's "General" page empty
 # and with packages, the folder chooser ("Export To"), the "General" page in
-# the middle of an export, the "Log" page after it, and the About box. Writes
+# the middle of an export, the "Log" page after it, the "General" page with
+# the results and the list's pop-up menu, and the About box. Writes
 # PNGs to build/screenshots/, then the main window and the About box as a
 # Debian desktop shows them (Qt's GTK theme, desktop font "DejaVu Sans 11") to
 # build/screenshots/gtk/, and everything on a screen scaled by 2 to
@@ -36,8 +37,9 @@ fi
 out=$TROVASK_SCREENSHOTS_OUT
 scale=${TROVASK_SCREENSHOTS_SCALE:-1}
 
-# The tool takes a while over each package, so that the run can be seen under way.
-export UCC_STANDIN_WRITE_FILES=1 UCC_STANDIN_SLEEP_MS=1500
+# The tool takes a while over each package, so that the run can be seen
+# under way; one package fails, as the game's tool fails to load it.
+export UCC_STANDIN_WRITE_FILES=1 UCC_STANDIN_SLEEP_MS=1500 UCC_STANDIN_FAIL=load UCC_STANDIN_FAIL_ONLY=UnrealShare
 "$TROVASK_PROGRAM" & program=$!
 trap 'kill "$program" 2>/dev/null || true' EXIT
 
@@ -45,6 +47,13 @@ trap 'kill "$program" 2>/dev/null || true' EXIT
 window() { timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n 1; }
 # Lets the program draw what the last input changed, then takes the picture.
 shoot() { sleep 0.7; import -window "$1" "$out/$2.png"; echo "$out/$2.png"; }
+# The same with the pop-up menu open over window $1: the screen around it.
+shoot_popup() {
+  sleep 0.7
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  import -window root -crop "$((WIDTH + 100 * scale))x$((HEIGHT + 100 * scale))+$X+$Y" "$out/$2.png"
+  echo "$out/$2.png"
+}
 keys() { xdotool key --delay 60 "$@"; sleep 0.3; }
 # A mouse click with button $4 at $2,$3 (the layout's pixels) inside window $1.
 click() { xdotool mousemove --window "$1" $(($2 * scale)) $(($3 * scale)) click "$4"; sleep 0.3; }
@@ -89,6 +98,14 @@ sleep 1.5
 shoot "$main" main-running
 sleep 4.5
 shoot "$main" main-log
+
+# Back on the "General" page: each row's Result with its mark, then the
+# list's pop-up menu with the next steps.
+click "$main" 40 38 1
+shoot "$main" main-results
+click "$main" 60 112 3
+shoot_popup "$main" main-popup
+keys Escape
 fi
 
 # "&About..." in the "&Help" menu.

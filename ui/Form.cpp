@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QVariant>
 
+#include "ui/ToolTips.h"
 #include "ui/WindowFont.h"
 
 void UseWindowFont(QWidget& form) {
@@ -45,6 +46,7 @@ void SetUpForm(QWidget& form, TFormKind kind) {
     form.setWindowFlags(kind == TFormKind::MainWindow ? mainWindow : Qt::Dialog | titleBar);
     form.resize(form.size().expandedTo(form.minimumSizeHint()));
     PlaceOnScreen(form);
+    UseReadableToolTips();
 }
 
 int TModalForm::ShowModal() { return exec() == QDialog::Accepted ? mrOk : mrCancel; }

@@ -19,7 +19,8 @@ void UseWindowFont(QWidget& form);
 // them has: the title-bar buttons of its kind, at least its minimum size, and
 // the place on the screen that its layout file gives it (the top-level
 // widget's "screenPosition"; the layout compiler keeps no position of its
-// own) where the whole window fits there, else the middle of the screen.
+// own) where the whole window fits there, else the middle of the screen;
+// and tooltips that read on every platform.
 void SetUpForm(QWidget& form, TFormKind kind);
 
 // A window that is shown modally and closes with a result.

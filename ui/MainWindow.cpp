@@ -1,16 +1,18 @@
 #include "ui/MainWindow.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QUrl>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QResizeEvent>
 #include <QShortcut>
+#include <QUrl>
 
 #include <filesystem>
 #include <stdexcept>
@@ -111,17 +113,25 @@ void TfrmTrovask::SetUpControls() {
     header->setSectionsMovable(false);
     for (int column = 0; column < PackageColumnCount; ++column)
         header->resizeSection(column, PackageColumns[column].Width);
-    // The destinations, the longest texts, take what the list gains or loses
-    // in width. A list behind another page hears of its new size only once it
-    // shows, so the change is counted from the width last seen.
-    new TEventHook(lvPackages, QEvent::Resize, [header, seenWidth = lvPackages->width()](QEvent* event) mutable {
-        const int width = static_cast<QResizeEvent*>(event)->size().width();
-        const int column = ColumnIndex(TPackageColumn::ExportTo);
-        const int grown = header->sectionSize(column) + width - seenWidth;
-        header->resizeSection(column, qMax(header->minimumSectionSize(), grown));
-        seenWidth = width;
-        return false;
-    });
+    lvPackages->ElideInTheMiddle(ColumnIndex(TPackageColumn::ExportTo));
+    // The destinations and the results, the longest texts, share what the
+    // list gains or loses in width; widths the user dragged keep their change.
+    // A list behind another page hears of its new size only once it shows, so
+    // the gain is counted from the width the list was made with.
+    new TEventHook(lvPackages, QEvent::Resize,
+                   [header, madeWidth = lvPackages->width(), given = 0](QEvent* event) mutable {
+                       const int gain = static_cast<QResizeEvent*>(event)->size().width() - madeWidth;
+                       const auto share = [](int gained, TPackageColumn column) {
+                           return column == TPackageColumn::Result ? gained / 2 : gained - gained / 2;
+                       };
+                       for (TPackageColumn column : {TPackageColumn::ExportTo, TPackageColumn::Result}) {
+                           const int index = ColumnIndex(column);
+                           const int width = header->sectionSize(index) + share(gain, column) - share(given, column);
+                           header->resizeSection(index, qMax(header->minimumSectionSize(), width));
+                       }
+                       given = gain;
+                       return false;
+                   });
 
     // These captions size themselves to their text: where this machine's font
     // draws wider than the layout's, they grow rather than lose characters.
@@ -132,6 +142,18 @@ void TfrmTrovask::SetUpControls() {
             ShowElided(label, label->toolTip());
             return false;
         });
+
+    // The activity's texts lose their middle to fit, so that both ends of a
+    // long path show; they are cut again as the window's width changes.
+    FActivityText = lblCurrentActivity->text();
+    FActivityCaption = gbActivity->title();
+    new TEventHook(lblCurrentActivity, QEvent::Resize, [this](QEvent*) {
+        ShowActivityTexts();
+        return false;
+    });
+    mniOpenPackage->setEnabled(btnOpenPackage->isEnabled());
+    mniRunExport->setEnabled(btnExport->isEnabled());
+    mniRunExport->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_E), QKeySequence(Qt::Key_F5)});
 }
 
 void TfrmTrovask::BuildPopupMenu() {
@@ -160,8 +182,15 @@ void TfrmTrovask::BuildPopupMenu() {
         }
         mniExportTypes->addAction(item);
     }
-    // Del deletes while the list has the focus, whether the pop-up is on or off.
+    N2 = pmExportType->addSeparator();
+    N2->setObjectName(QStringLiteral("N2"));
+    pmExportType->addAction(mniSelectAll);
+    pmExportType->addAction(mniSelectFailed);
+    pmExportType->addAction(mniOpenExportFolder);
+    // Del deletes and Ctrl+A selects every row while the list has the focus,
+    // whether the pop-up is on or off.
     lvPackages->addAction(mniDelete);
+    lvPackages->addAction(mniSelectAll);
     FStopKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     FStopKey->setEnabled(false);
 }
@@ -170,6 +199,8 @@ void TfrmTrovask::BindEvents() {
     connect(btnOpenPackage, &QPushButton::clicked, this, Handler(this, &TfrmTrovask::btnOpenPackageClick));
     connect(btnAddFolder, &QPushButton::clicked, this, Handler(this, &TfrmTrovask::btnAddFolderClick));
     connect(btnExport, &QPushButton::clicked, this, Handler(this, &TfrmTrovask::btnExportClick));
+    connect(mniOpenPackage, &QAction::triggered, this, Handler(this, &TfrmTrovask::btnOpenPackageClick));
+    connect(mniRunExport, &QAction::triggered, this, Handler(this, &TfrmTrovask::btnExportClick));
     connect(FStopKey, &QShortcut::activated, this, Handler(this, &TfrmTrovask::btnExportClick));
     // A box's handler runs whenever its Checked changes, by a click or by the other box.
     connect(cbExportAll, &QCheckBox::toggled, this, Handler(this, &TfrmTrovask::cbExportAllClick));
@@ -181,6 +212,9 @@ void TfrmTrovask::BindEvents() {
     connect(mniTexture, &QAction::triggered, this, Handler(this, &TfrmTrovask::mniTextureClick));
     connect(mniGameFolder, &QAction::triggered, this, Handler(this, &TfrmTrovask::mniGameFolderClick));
     connect(mniExportFolder, &QAction::triggered, this, Handler(this, &TfrmTrovask::mniExportFolderClick));
+    connect(mniSelectAll, &QAction::triggered, this, Handler(this, &TfrmTrovask::mniSelectAllClick));
+    connect(mniSelectFailed, &QAction::triggered, this, Handler(this, &TfrmTrovask::mniSelectFailedClick));
+    connect(mniOpenExportFolder, &QAction::triggered, this, Handler(this, &TfrmTrovask::mniOpenExportFolderClick));
     connect(mniExit, &QAction::triggered, this, Handler(this, &TfrmTrovask::mniExitClick));
     connect(mniAbout, &QAction::triggered, this, Handler(this, &TfrmTrovask::mniAboutClick));
     connect(lvPackages, &QWidget::customContextMenuRequested, this, &TfrmTrovask::lvPackagesContextPopup);
@@ -214,8 +248,16 @@ void TfrmTrovask::BindEvents() {
     connect(&FActivityTimer, &QTimer::timeout, this, &TfrmTrovask::ShowPendingActivity);
 }
 
+// "Open Export Folder" opens the folder of the row clicked on, else of the
+// current row, once that folder exists; "Select Failed" needs such rows.
 void TfrmTrovask::lvPackagesContextPopup(const QPoint& position) {
-    if (FPopupEnabled) pmExportType->popup(lvPackages->viewport()->mapToGlobal(position));
+    if (!FPopupEnabled) return;
+    const QModelIndex clicked = lvPackages->indexAt(position);
+    const QModelIndex row = clicked.isValid() ? clicked : lvPackages->currentIndex();
+    FPopupFolder = row.isValid() ? row.siblingAtColumn(ColumnIndex(TPackageColumn::ExportTo)).data().toString() : QString();
+    mniOpenExportFolder->setEnabled(!FPopupFolder.isEmpty() && QFileInfo(FPopupFolder).isDir());
+    mniSelectFailed->setEnabled(!FPackages.UnfinishedRows().isEmpty());
+    pmExportType->popup(lvPackages->viewport()->mapToGlobal(position));
 }
 
 void TfrmTrovask::OnCreate() {
@@ -306,7 +348,11 @@ void TfrmTrovask::ShutForRun() {
     btnExport->setText(QStringLiteral("Stop"));
     FReopenAfterRun.push_back([this] { FStopKey->setEnabled(false); });
     FStopKey->setEnabled(true);
-    for (QAction* command : {mniExport, mniDelete, mniAbout, mniGameFolder, mniExportFolder}) Shut(command, FReopenAfterRun);
+    FReopenAfterRun.push_back([this, caption = mniRunExport->text()] { mniRunExport->setText(caption); });
+    mniRunExport->setText(QStringLiteral("&Stop"));
+    for (QAction* command : {mniExport, mniDelete, mniAbout, mniGameFolder, mniExportFolder, mniOpenPackage, mniSelectAll,
+                             mniSelectFailed, mniOpenExportFolder})
+        Shut(command, FReopenAfterRun);
     for (QAction* type : mniExportTypes->actions()) Shut(type, FReopenAfterRun);
     FReopenAfterRun.push_back([this, on = FPopupEnabled] { FPopupEnabled = on; });
     FPopupEnabled = false;
@@ -383,6 +429,17 @@ void TfrmTrovask::mniSoundClick() { FCommands.SetExportType("Sound"); }
 
 void TfrmTrovask::mniTextureClick() { FCommands.SetExportType("Texture"); }
 
+void TfrmTrovask::mniSelectAllClick() { lvPackages->selectAll(); }
+
+// The rows a run left unfinished are selected, and the scope becomes
+// "Selected": "Export" runs them again.
+void TfrmTrovask::mniSelectFailedClick() {
+    lvPackages->selectionModel()->select(FPackages.UnfinishedRows(), QItemSelectionModel::ClearAndSelect);
+    cbExportSelected->setChecked(true);
+}
+
+void TfrmTrovask::mniOpenExportFolderClick() { QDesktopServices::openUrl(QUrl::fromLocalFile(FPopupFolder)); }
+
 void TfrmTrovask::mniExitClick() {
     if (!FRunUnderWay)
         QApplication::quit();
@@ -425,6 +482,7 @@ void TfrmTrovask::ShowRunSummary(const std::string& summary, bool failures) {
 }
 
 void TfrmTrovask::ShowActivity(const QString& text, bool standOut) {
+    FActivityText = text;
     if (standOut != FActivityStandsOut) {
         FActivityStandsOut = standOut;
         QPalette palette = lblCurrentActivity->palette();
@@ -435,8 +493,23 @@ void TfrmTrovask::ShowActivity(const QString& text, bool standOut) {
         font.setBold(standOut);
         lblCurrentActivity->setFont(font);
     }
-    lblCurrentActivity->setText(text);
+    ShowActivityTexts();
     lblCurrentActivity->repaint();
+}
+
+// Each text whole when it fits, else without its middle; the tooltip holds it whole.
+void TfrmTrovask::ShowActivityTexts() {
+    const auto fitted = [](const QWidget* control, const QString& text, int room) {
+        return control->fontMetrics().elidedText(text, Qt::ElideMiddle, qMax(0, room));
+    };
+    const QString line = fitted(lblCurrentActivity, FActivityText, lblCurrentActivity->contentsRect().width());
+    lblCurrentActivity->setText(line);
+    lblCurrentActivity->setToolTip(line == FActivityText ? QString() : FActivityText);
+    // The caption stands inside the frame, three letters clear of either corner.
+    const int captionRoom = gbActivity->width() - 6 * gbActivity->fontMetrics().averageCharWidth();
+    const QString caption = fitted(gbActivity, FActivityCaption, captionRoom);
+    gbActivity->setTitle(caption);
+    gbActivity->setToolTip(caption == FActivityCaption ? QString() : FActivityCaption);
 }
 
 // While the tool runs, the activity line shows the latest line written before
@@ -453,7 +526,8 @@ void TfrmTrovask::AddResultLines(std::vector<std::string> lines) { memoResults->
 void TfrmTrovask::ClearResults() { memoResults->Clear(); }
 
 void TfrmTrovask::SetActivityCaption(const std::string& caption) {
-    gbActivity->setTitle(QtText(caption));
+    FActivityCaption = QtText(caption);
+    ShowActivityTexts();
     gbActivity->repaint();
 }
 
@@ -495,6 +569,11 @@ std::string TfrmTrovask::Caption() const { return StdText(windowTitle()); }
 
 void TfrmTrovask::ShowRowChanges() { lvPackages->viewport()->repaint(); }
 
+void TfrmTrovask::ShowRowUnderWay(int index) {
+    lvPackages->scrollTo(FPackages.index(index, 0));
+    ShowRowChanges();
+}
+
 // The screen cursor is Qt's override cursor; with none set, each widget shows its own.
 void TfrmTrovask::ShowBusyCursor(bool busy) {
     if (busy == FBusyCursorShown) return;
@@ -515,7 +594,10 @@ void TfrmTrovask::ShowBusyCursor(bool busy) {
 
 void TfrmTrovask::SetPopupEnabled(bool on) { FPopupEnabled = on; }
 
-void TfrmTrovask::SetExportEnabled(bool on) { btnExport->setEnabled(on); }
+void TfrmTrovask::SetExportEnabled(bool on) {
+    btnExport->setEnabled(on);
+    mniRunExport->setEnabled(on);
+}
 
 bool TfrmTrovask::ExportAllChecked() const { return cbExportAll->isChecked(); }
 
@@ -544,6 +626,7 @@ void TfrmTrovask::ShowListMessage(const std::string& line) {
 void TfrmTrovask::EnableOpenPackage() {
     btnOpenPackage->setEnabled(true);
     btnAddFolder->setEnabled(true);
+    mniOpenPackage->setEnabled(true);
 }
 
 void TfrmTrovask::ShowLoadFailure(const std::string& report) {

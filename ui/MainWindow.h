@@ -72,6 +72,7 @@ public:
     QMenu* pmExportType;
     QMenu* mniExportTypes;
     QAction* N1;
+    QAction* N2;
 
     // IRunWindow
     void SetCurrentActivity(const std::string& caption) override;
@@ -85,6 +86,7 @@ public:
     void ShowLogPage() override;
     std::string Caption() const override;
     void ShowRowChanges() override;
+    void ShowRowUnderWay(int index) override;
     void ShowBusyCursor(bool busy) override;
     void KeepAlive() override;
     bool StopRequested() const override;
@@ -118,6 +120,7 @@ private:
     void ShowInstallation();
     // Where "Export To" opens: the first selected row's destination when that folder exists, else the game's.
     std::string ExportToStartFolder();
+    void ShowActivityTexts();
 
     void OnCreate();
     void OnDestroy();
@@ -140,6 +143,9 @@ private:
     void mniTextureClick();
     void mniGameFolderClick();
     void mniExportFolderClick();
+    void mniSelectAllClick();
+    void mniSelectFailedClick();
+    void mniOpenExportFolderClick();
     void mniExitClick();
     void mniAboutClick();
 
@@ -167,6 +173,8 @@ private:
     bool FQuitAfterRun = false;                         // the program ends once the run under way has ended
     std::vector<std::function<void()>> FReopenAfterRun; // each puts back one thing ShutForRun changed
     bool FActivityStandsOut = false;                    // lblCurrentActivity shows failures in red and bold
+    QString FActivityText, FActivityCaption;            // lblCurrentActivity's and gbActivity's texts, whole
+    QString FPopupFolder;                               // the destination "Open Export Folder" opens
     // The activity line is painted at most every ActivityIntervalMs: a tool's
     // long output would otherwise cost a paint per line. The latest line
     // waits, and is shown when the interval is over or the run waits for the tool.

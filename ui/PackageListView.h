@@ -13,6 +13,10 @@ class TPackageListView : public QTreeView {
 public:
     using QTreeView::QTreeView;
 
+    // The column's texts, cut to fit, lose their middle rather than their end,
+    // so that a path keeps its last folders.
+    void ElideInTheMiddle(int column);
+
 protected:
     QRegion visualRegionForSelection(const QItemSelection& selection) const override;
 };

@@ -1,6 +1,7 @@
 #include "ui/PackageTableModel.h"
 
 #include <QAbstractItemView>
+#include <QIcon>
 #include <QItemSelectionModel>
 
 #include <algorithm>
@@ -64,7 +65,8 @@ void TPackageTableModel::RowsRemoved(const std::vector<int>& newRow) {
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     QItemSelectionModel* selection = FView ? FView->selectionModel() : nullptr;
     if (!selection) return;
-    selection->select(SelectedRows(), QItemSelectionModel::Select);
+    selection->select(RowsWhere([this](int row) { return FRows.IsShownRowSelected(row); }),
+                      QItemSelectionModel::Select);
     FFollowingSelection = true;
 
     // As when the view deletes a row itself: the current row moves to the
@@ -82,17 +84,28 @@ void TPackageTableModel::RowsAdding(int first, int last) { beginInsertRows({}, f
 
 void TPackageTableModel::RowsAdded() { endInsertRows(); }
 
-QItemSelection TPackageTableModel::SelectedRows() const {
+template <typename Take>
+QItemSelection TPackageTableModel::RowsWhere(Take take) const {
     QItemSelection rows;
     const int shown = FRows.ShownRows();
     for (int first = 0; first < shown; ++first) {
-        if (!FRows.IsShownRowSelected(first)) continue;
+        if (!take(first)) continue;
         int last = first;
-        while (last + 1 < shown && FRows.IsShownRowSelected(last + 1)) ++last;
+        while (last + 1 < shown && take(last + 1)) ++last;
         rows.select(index(first, 0), index(last, PackageColumnCount - 1));
         first = last;
     }
     return rows;
+}
+
+QItemSelection TPackageTableModel::UnfinishedRows() const {
+    return RowsWhere([this](int row) {
+        const TRowPhase phase = FRows.Phase(row);
+        const TExportOutcome::TKind kind = FRows.OutcomeKind(row);
+        return phase == TRowPhase::NotRun ||
+               (phase == TRowPhase::Done &&
+                (kind == TExportOutcome::TKind::Failed || kind == TExportOutcome::TKind::Stopped));
+    });
 }
 
 int TPackageTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : FRows.ShownRows(); }
@@ -114,6 +127,11 @@ QVariant TPackageTableModel::data(const QModelIndex& index, int role) const {
         case Qt::ForegroundRole:
             if (shownDefault.empty() || !FView) return {};
             return FView->palette().brush(QPalette::Disabled, QPalette::Text);
+        case Qt::DecorationRole: {
+            if (column != TPackageColumn::Result) return {};
+            const QIcon mark = FMarks.Mark(FRows.Phase(index.row()), FRows.OutcomeKind(index.row()));
+            return mark.isNull() ? QVariant() : QVariant(mark);
+        }
         case Qt::ToolTipRole: {
             const std::string& text = shownDefault.empty() ? FRows.FullText(index.row(), column) : shownDefault;
             return text.empty() ? QVariant() : QVariant(QtText(text));

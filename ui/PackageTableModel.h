@@ -7,6 +7,7 @@
 
 #include "engine/Installation.h"
 #include "engine/PackageRows.h"
+#include "ui/ResultMarks.h"
 
 class QAbstractItemView;
 class QItemSelection;
@@ -27,6 +28,8 @@ public:
     // would store, from this installation's export root.
     void ShowDefaultDestinations(const TInstallation& installation) { FInstallation = &installation; }
     TPackageRows& Rows() { return FRows; }
+    // The rows a run left unfinished, to run again: failed, stopped, not run.
+    QItemSelection UnfinishedRows() const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -42,8 +45,9 @@ private:
 
     void FollowSelection(const QItemSelection& selected, const QItemSelection& deselected);
     void MarkSelected(const QItemSelection& ranges, bool selected);
-    // The shown rows whose flag is set, as runs of whole rows.
-    QItemSelection SelectedRows() const;
+    // The shown rows for which `take` holds, as runs of whole rows.
+    template <typename Take>
+    QItemSelection RowsWhere(Take take) const;
     // The default destination shown in an empty Export To; empty when there is none to show.
     std::string DefaultDestinationShown(int row, TPackageColumn column) const;
 
@@ -52,4 +56,5 @@ private:
     bool FFollowingSelection = true; // off while the view's selection is made again from the flags
     QModelIndex FCurrentBeforeRemoval;
     const TInstallation* FInstallation = nullptr;
+    mutable TResultMarks FMarks;
 };

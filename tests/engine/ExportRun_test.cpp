@@ -102,10 +102,25 @@ struct TRunFixture : ::testing::Test {
         return names;
     }
     void Run() { ASSERT_NO_THROW(run.Run()); }
-    // The state every run leaves behind, whichever way it ended.
+    TLines RowResults() const {
+        TLines results;
+        for (int row = 0; row < list.ShownRows(); ++row) results.push_back(list.Text(row, TPackageColumn::Result));
+        return results;
+    }
+    // The state every run leaves behind, whichever way it ended: the bar
+    // full, unless the user stopped the run.
     void ExpectFinished() const {
         EXPECT_EQ(view.FActivityCaption, "Current Activity - Finished");
         EXPECT_EQ(view.FProgressDone, view.FProgressTotal);
+        ExpectEnded();
+    }
+    void ExpectStopped(int done, int total) const {
+        EXPECT_EQ(view.FActivityCaption, "Current Activity - Stopped");
+        EXPECT_EQ(view.FProgressDone, done);
+        EXPECT_EQ(view.FProgressTotal, total);
+        ExpectEnded();
+    }
+    void ExpectEnded() const {
         EXPECT_TRUE(view.FLogPageShown);
         EXPECT_EQ(view.FCursor, "default");
         EXPECT_FALSE(activity.LogOpen());
@@ -397,6 +412,8 @@ TEST_F(TRunFixture, FailureWithTheLogOpenIsReportedAfterTheEndOfRunEffects) {
     Run();
 
     EXPECT_EQ(exporter.Packages(), (TLines{"P1.u", "P2.u"})); // rows after the failing one are left
+    // The failing row and those after it say so, none of them stays running.
+    EXPECT_EQ(RowResults(), (TLines{"Nothing exported", "Not run", "Not run"}));
     EXPECT_EQ(view.FResults, (TLines{"", "**** LOG ****", "exporting P1.u", "exporting P2.u", "**** ERROR ****",
                                      "Load Staging Area: tool vanished"}));
     EXPECT_EQ(view.FCurrentActivity, "Load Staging Area: tool vanished");
@@ -523,13 +540,17 @@ TEST_P(RunStop, ExportsNoFurtherRowAndSaysSoLast) {
     TLines exported;
     for (int row = 1; row <= stopDuring; ++row) exported.push_back("P" + std::to_string(row) + ".u");
     EXPECT_EQ(exporter.Packages(), exported);
-    for (int row = stopDuring + 1; row <= 3; ++row)
+    for (int row = stopDuring + 1; row <= 3; ++row) {
         EXPECT_EQ(list.Item(row - 1).Text(TPackageColumn::ExportTo), "") << "row " << row << " was visited";
+        EXPECT_EQ(list.Phase(row - 1), TRowPhase::NotRun) << "row " << row;
+        EXPECT_EQ(list.Text(row - 1, TPackageColumn::Result), "Not run") << "row " << row;
+    }
     ASSERT_GE(view.FResults.size(), 2u);
     EXPECT_EQ(view.FResults.back(), StoppedLine);
     EXPECT_EQ(view.FResults[view.FResults.size() - 2], "exported P" + std::to_string(stopDuring) + ".u");
     EXPECT_EQ(std::count(view.FResults.begin(), view.FResults.end(), StoppedLine), 1);
-    ExpectFinished();
+    // The fake's packages all ended well: each one before the stop counts as done.
+    ExpectStopped(stopDuring, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, RunStop,
@@ -545,6 +566,27 @@ TEST_F(TRunFixture, FailureIsTheLastRunsOnly) {
     exporter.OnExport = nullptr;
     Run();
     EXPECT_EQ(run.Failure(), "");
+}
+
+// Each row in scope is shown running while its tool runs, brought into view,
+// and named with its number in the group's caption; the rows outside the
+// scope stay as they are.
+TEST_F(TRunFixture, EachRowIsShownRunningAndNamedWithItsNumber) {
+    AddRows(5, {2, 4});
+    view.FExportSelected = true;
+    TLines seen;
+    exporter.OnExport = [&](const TExportCall& call) {
+        std::string phases;
+        for (int row = 0; row < list.Count(); ++row) phases += list.Phase(row) == TRowPhase::Running ? 'R' : '.';
+        seen.push_back(view.FActivityCaption + "|" + phases + "|" + view.FChanges.back() + "|" +
+                       std::to_string(call.progressPosition));
+    };
+    Run();
+    EXPECT_EQ(seen, (TLines{"Current Activity - Exporting P2.u (1 of 2)|.R...|under way=1|0",
+                            "Current Activity - Exporting P4.u (2 of 2)|...R.|under way=3|1"}));
+    const TRowPhase after[] = {TRowPhase::None, TRowPhase::Done, TRowPhase::None, TRowPhase::Done, TRowPhase::None};
+    for (int row = 0; row < 5; ++row) EXPECT_EQ(list.Phase(row), after[row]) << "row " << row;
+    ExpectFinished();
 }
 
 TEST_F(TRunFixture, RunNotStoppedWritesNoStopLine) {
@@ -675,14 +717,14 @@ TEST_P(TStandinRunStop, StopEndsTheToolAndWhatItStartedAndKeepsItsOutput) {
     EXPECT_EQ(list.Item(1).Text(TPackageColumn::ExportTo), "");
     // The stopped row says so, not that the signal which stopped its tool was a crash.
     EXPECT_EQ(list.Text(0, TPackageColumn::Result), "Stopped");
-    EXPECT_EQ(list.Text(1, TPackageColumn::Result), "");
+    EXPECT_EQ(list.Text(1, TPackageColumn::Result), "Not run");
     EXPECT_FALSE(ChildProcessLeft());
     const TStandinReport report = ReadStandinReport(reportName);
     ASSERT_EQ(report.Children.size(), 1u);
     EXPECT_TRUE(EndsSoon(report.Children[0])) << "the process the tool started still runs";
     for (const auto& entry : std::filesystem::directory_iterator(installation.FInstalledPath))
         EXPECT_NE(entry.path().filename().string().rfind("IB", 0), 0u) << "capture file left: " << entry.path();
-    ExpectFinished();
+    ExpectStopped(0, 2); // the stopped package is not done
 }
 
 INSTANTIATE_TEST_SUITE_P(BackgroundProcess, TStandinRunStop, ::testing::Values("0", "1"),

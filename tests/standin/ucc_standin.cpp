@@ -9,6 +9,7 @@
 //   UCC_STANDIN_FAIL=FORM      fail as the real tool does, after its banner (see FailureForms):
 //                              1 (a missing file), load, gpf, assert, commandlet (exit code 0),
 //                              mkdir (the folder cannot be made), class (an unknown class)
+//   UCC_STANDIN_FAIL_ONLY=TEXT only packages whose path holds TEXT fail; the others export
 //   UCC_STANDIN_OBJECT_FAULT=F the second object does not export as the others (see ObjectFaults):
 //                              cantexport, mips, format, png; stripped: a class whose source is
 //                              gone, exported empty with a note
@@ -223,8 +224,10 @@ int main(int argc, char** argv) {
             for (int percent = 0; percent <= 100; percent += 50)
                 std::printf("Loading %s... %d%%\r", package.c_str(), percent);
     }
+    const std::string failOnly = Env("UCC_STANDIN_FAIL_ONLY");
     for (const TFailureForm& form : FailureForms()) {
         if (Env("UCC_STANDIN_FAIL") != form.Name) continue;
+        if (!failOnly.empty() && package.find(failOnly) == std::string::npos) continue;
         if (!silent)
             for (const std::string& line : form.Lines)
                 print.Line(Filled(line, {{"%p", package}, {"%f", folder}, {"%t", type}}));

@@ -84,6 +84,8 @@ void TFakeRunWindow::ShowLogPage() {
     Record("log page");
 }
 
+void TFakeRunWindow::ShowRowUnderWay(int index) { Record("under way=" + std::to_string(index)); }
+
 void TFakeRunWindow::ShowBusyCursor(bool busy) {
     FCursor = busy ? "busy" : "default";
     Record("cursor=" + FCursor);

@@ -58,6 +58,7 @@ public:
     void ShowLogPage() override {}
     std::string Caption() const override { return "Trovask"; }
     void ShowRowChanges() override {}
+    void ShowRowUnderWay(int) override {}
     void ShowBusyCursor(bool) override {}
     void KeepAlive() override {}
     bool StopRequested() const override { return false; }
@@ -98,6 +99,7 @@ public:
     void ShowLogPage() override;
     std::string Caption() const override { return FCaption; }
     void ShowRowChanges() override { ++FRowChangesShown; }
+    void ShowRowUnderWay(int index) override;
     void ShowBusyCursor(bool busy) override;
     void KeepAlive() override;
     bool StopRequested() const override { return FStopRequested; }

@@ -2,6 +2,7 @@
 
 #include "tests/support/GuiTestMain.h"
 #include "tests/support/ModalDriver.h"
+#include "tests/support/UrlRecorder.h"
 
 #include <QDesktopServices>
 #include <QFontMetrics>
@@ -11,15 +12,6 @@
 #include <vector>
 
 namespace {
-
-// Takes the addresses the desktop would open in the browser.
-class TUrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    std::vector<QUrl> FOpened;
-public slots:
-    void Open(const QUrl& url) { FOpened.push_back(url); }
-};
 
 class AboutTest : public ::testing::Test {
 protected:
@@ -135,5 +127,3 @@ TEST_F(AboutTest, EnterClosesItWithOkAndEscClosesIt) {
 }
 
 } // namespace
-
-#include "About_test.moc"

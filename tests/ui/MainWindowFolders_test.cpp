@@ -101,7 +101,7 @@ TEST_F(MainWindowFoldersTest, TheChosenDefaultExportFolderIsTheRootOfEveryDefaul
         chooser->edtPath->setText(QtText(chosen));
         QTest::mouseClick(chooser->btnOK, Qt::LeftButton);
     });
-    ChooseMainMenuItem(*FWindow, "&File", "Default &Export Folder...");
+    ChooseMainMenuItem(*FWindow, "&File", "&Default Export Folder...");
     EXPECT_EQ(title, "Default Export Folder");
     EXPECT_EQ(Shown(FWindow->lblExportRoot), "Exports to: " + chosen);
     EXPECT_EQ(ShownDestination(), chosen + D + "Alpha" + D + "Class");

@@ -168,9 +168,10 @@ TEST_F(MainWindowLayoutTest, WindowOpensAtItsLayoutSizeAndCannotBeMadeSmaller) {
 // their size and their distance to the right and bottom edges.
 TEST_F(MainWindowLayoutTest, EnlargedTheListAndMemoGrowAndTheButtonsStayAnchored) {
     ShowAndActivate(FWindow);
-    const int exportTo = ColumnIndex(TPackageColumn::ExportTo);
+    const int exportTo = ColumnIndex(TPackageColumn::ExportTo), result = ColumnIndex(TPackageColumn::Result);
     const int exportToWidth = FWindow.lvPackages->header()->sectionSize(exportTo);
-    const QSize gain(300, 200);
+    const int resultWidth = FWindow.lvPackages->header()->sectionSize(result);
+    const QSize gain(301, 200);
     FWindow.resize(FWindow.size() + gain);
     ASSERT_EQ(FWindow.centralWidget()->size(), QSize(736, 316) + gain);
 
@@ -210,15 +211,18 @@ TEST_F(MainWindowLayoutTest, EnlargedTheListAndMemoGrowAndTheButtonsStayAnchored
             EXPECT_EQ(widget->size(), drawn.size() + QSize(f.Wider ? gain.width() : 0, f.Taller ? gain.height() : 0));
         }
     }
-    // The list grew while its page was behind the "Log" page; its column follows once it shows.
+    // The list grew while its page was behind the "Log" page; its destination
+    // and result columns share the gain once it shows.
     FWindow.tsTrovask->setCurrentWidget(FWindow.tshtTrovask);
-    EXPECT_EQ(FWindow.lvPackages->header()->sectionSize(exportTo), exportToWidth + gain.width());
+    EXPECT_EQ(FWindow.lvPackages->header()->sectionSize(exportTo), exportToWidth + 151);
+    EXPECT_EQ(FWindow.lvPackages->header()->sectionSize(result), resultWidth + 150);
 
     // Back at its first size, everything is where the layout put it.
     FWindow.resize(FWindow.size() - gain);
     EXPECT_EQ(FWindow.lvPackages->geometry(), QRect(8, 16, 681, 129));
     EXPECT_EQ(FWindow.btnOpenPackage->geometry(), QRect(584, 152, 105, 25));
     EXPECT_EQ(FWindow.lvPackages->header()->sectionSize(exportTo), exportToWidth);
+    EXPECT_EQ(FWindow.lvPackages->header()->sectionSize(result), resultWidth);
 }
 
 // A column is widened by dragging its header's edge.
@@ -311,11 +315,9 @@ TEST_F(MainWindowLayoutTest, PagesListAndMemoHaveTheirSettings) {
 
     const QTreeView* list = FWindow.lvPackages;
     const QStringList headers{"Package", "Export Type", "Export To", "Result"};
-    const int widths[] = {225, 100, 352, 160};
     ASSERT_EQ(list->model()->columnCount(), 4);
     for (int column = 0; column < 4; ++column) {
         EXPECT_EQ(list->model()->headerData(column, Qt::Horizontal).toString(), headers[column]);
-        EXPECT_EQ(list->header()->sectionSize(column), widths[column]);
         EXPECT_EQ(list->header()->sectionResizeMode(column), QHeaderView::Interactive);
     }
     EXPECT_FALSE(list->header()->stretchLastSection());
@@ -339,7 +341,9 @@ TEST_F(MainWindowLayoutTest, MenusHoldTheirItemsInOrder) {
     const QMenu* popup = FWindow.findChild<QMenu*>(QStringLiteral("pmExportType"));
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(Captions(popup),
-              QStringList({"Export To", "Delete\t" + QKeySequence(Qt::Key_Delete).toString(), "-", "Export Types"}));
+              QStringList({"Export To", "Delete\t" + QKeySequence(Qt::Key_Delete).toString(), "-", "Export Types", "-",
+                           "Select &All\t" + QKeySequence(Qt::CTRL | Qt::Key_A).toString(), "Select &Failed",
+                           "&Open Export Folder"}));
     EXPECT_EQ(popup->actions()[2]->objectName(), QStringLiteral("N1"));
     const QMenu* types = popup->actions()[3]->menu();
     ASSERT_NE(types, nullptr);
@@ -354,12 +358,19 @@ TEST_F(MainWindowLayoutTest, MenusHoldTheirItemsInOrder) {
     const QMenuBar* bar = FWindow.mmTrovask;
     ASSERT_EQ(bar->actions().size(), 2);
     EXPECT_EQ(bar->actions()[0]->text(), QStringLiteral("&File"));
+    // The keys of the commands stand beside them.
+    const auto key = [](QKeyCombination combination) { return QKeySequence(combination).toString(); };
     EXPECT_EQ(Captions(bar->actions()[0]->menu()),
-              QStringList({"&Game Folder...", "Default &Export Folder...", "-", "E&xit"}));
+              QStringList({"&Select Package(s)...\t" + key(Qt::CTRL | Qt::Key_O), "&Export\t" + key(Qt::CTRL | Qt::Key_E),
+                           "-", "&Game Folder...", "&Default Export Folder...", "-", "E&xit\t" + key(Qt::CTRL | Qt::Key_Q)}));
+    EXPECT_EQ(FWindow.mniRunExport->shortcuts(),
+              QList<QKeySequence>({QKeySequence(Qt::CTRL | Qt::Key_E), QKeySequence(Qt::Key_F5)}));
     EXPECT_EQ(bar->actions()[1]->text(), QStringLiteral("&Help"));
     EXPECT_EQ(Captions(bar->actions()[1]->menu()), QStringList({"&About..."}));
+    // The two commands of the buttons are disabled with them (the settings are missing).
     for (QAction* action : FWindow.findChildren<QAction*>()) {
-        EXPECT_TRUE(action->isEnabled() && action->isVisible() && !action->isCheckable())
+        const bool likeItsButton = action == FWindow.mniOpenPackage || action == FWindow.mniRunExport;
+        EXPECT_TRUE(action->isEnabled() != likeItsButton && action->isVisible() && !action->isCheckable())
             << action->objectName().toStdString();
     }
 }

@@ -104,9 +104,14 @@ protected:
             PaintPending(*FWindow);
             FBarStates.push_back(OnScreen(*FWindow, FWindow->pbarLoadImages));
         }
-        FWindow->SetActivityCaption("Current Activity - Running");
-        PaintPending(*FWindow);
-        FRunningCaption = OnScreen(*FWindow, FWindow->gbActivity, FWindow->lblCurrentActivity->geometry());
+        for (int number = 1; number <= total; ++number) {
+            const std::string& package = Packages[static_cast<std::size_t>(number - 1)];
+            FWindow->SetActivityCaption("Current Activity - Exporting " + package + " (" + std::to_string(number) +
+                                        " of " + std::to_string(total) + ")");
+            PaintPending(*FWindow);
+            FCaptionStates.push_back(
+                OnScreen(*FWindow, FWindow->gbActivity, FWindow->lblCurrentActivity->geometry()));
+        }
         FWindow->SetActivityCaption("Current Activity");
         FWindow->SetCurrentActivity("");
         FWindow->SetProgress(0, 100);
@@ -121,8 +126,7 @@ protected:
     TEnvOverride FSleep{"UCC_STANDIN_SLEEP_MS", std::string("300")};
     std::unique_ptr<TfrmTrovask> FWindow; // made once the store is written
     std::filesystem::path FOldFolder;
-    std::vector<QImage> FLabelStates, FBarStates;
-    QImage FRunningCaption;
+    std::vector<QImage> FLabelStates, FBarStates, FCaptionStates;
 };
 
 // Each caption that a run sets is on the screen as soon as it is set, with no
@@ -163,8 +167,8 @@ TEST_F(MainWindowRunTest, CaptionsArePaintedWhenSet) {
 // One look at the window, taken while the run keeps it alive.
 struct TSample {
     bool Current; // the whole window, the rows included, as it stands
-    int Label, Bar;
-    bool Running, Visible, GeneralInFront;
+    int Label, Bar, Caption;
+    bool Visible, GeneralInFront;
 };
 
 TEST_F(MainWindowRunTest, TheRunIsPaintedAsItGoes) {
@@ -179,7 +183,7 @@ TEST_F(MainWindowRunTest, TheRunIsPaintedAsItGoes) {
             {shown == OnScreen(*FWindow, FWindow.get()),
              IndexOf(FLabelStates, OnScreen(*FWindow, FWindow->lblCurrentActivity)),
              IndexOf(FBarStates, OnScreen(*FWindow, FWindow->pbarLoadImages)),
-             OnScreen(*FWindow, FWindow->gbActivity, FWindow->lblCurrentActivity->geometry()) == FRunningCaption,
+             IndexOf(FCaptionStates, OnScreen(*FWindow, FWindow->gbActivity, FWindow->lblCurrentActivity->geometry())),
              FWindow->isVisible(), FWindow->tsTrovask->currentWidget() == FWindow->tshtTrovask});
     });
     sampler.start();
@@ -187,14 +191,14 @@ TEST_F(MainWindowRunTest, TheRunIsPaintedAsItGoes) {
     sampler.stop();
 
     // While the tool ran, the screen showed each package in turn, the bar one
-    // step behind it, and the group's running caption.
+    // step behind it, and the group's caption naming the package and its number.
     ASSERT_FALSE(samples.empty()) << "the window was not kept alive during the run";
     std::vector<int> packagesShown;
     for (const TSample& sample : samples) {
         if (packagesShown.empty() || packagesShown.back() != sample.Label) packagesShown.push_back(sample.Label);
         EXPECT_TRUE(sample.Current);
         EXPECT_EQ(sample.Bar, sample.Label);
-        EXPECT_TRUE(sample.Running);
+        EXPECT_EQ(sample.Caption, sample.Label);
         EXPECT_TRUE(sample.Visible);
         EXPECT_TRUE(sample.GeneralInFront);
     }
@@ -250,7 +254,7 @@ TEST_F(MainWindowRunTest, InputDuringARunReachesNothingAndPagesSwitchAtOnce) {
     QTimer user;
     user.setInterval(0);
     QObject::connect(&user, &QTimer::timeout, [&] {
-        if (given || w.gbActivity->title() != QStringLiteral("Current Activity - Running")) return;
+        if (given || !w.gbActivity->title().startsWith(QStringLiteral("Current Activity - Exporting "))) return;
         given = true;
         QTabBar* tabs = w.tsTrovask->tabBar();
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
@@ -312,7 +316,10 @@ void ExpectStoppedAfterFirstPackage(const TfrmTrovask& window, const TGameSandbo
     EXPECT_FALSE(ChildProcessLeft()) << "the tool still runs";
     for (const auto& entry : std::filesystem::directory_iterator(sandbox.InstalledPath()))
         EXPECT_NE(entry.path().filename().string().rfind("IB", 0), 0u) << "capture file left: " << entry.path();
-    EXPECT_EQ(window.gbActivity->title(), QStringLiteral("Current Activity - Finished"));
+    // The stopped run says so; its bar shows no package done.
+    EXPECT_EQ(window.gbActivity->title(), QStringLiteral("Current Activity - Stopped"));
+    EXPECT_EQ(window.pbarLoadImages->value(), 0);
+    EXPECT_EQ(window.pbarLoadImages->maximum(), static_cast<int>(Packages.size()));
     EXPECT_EQ(window.tsTrovask->currentWidget(), window.tshtLog);
 }
 

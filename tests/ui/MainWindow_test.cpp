@@ -449,16 +449,18 @@ TEST_F(MainWindowTest, AFailureEscapingACommandIsShownAndTheProgramGoesOn) {
     EXPECT_EQ(ShownRows(*FWindow).size(), 4u) << "the program goes on";
 }
 
-// Either way out ends the event loop; destroying the window then stores the
+// Each way out (the menu, its key Ctrl+Q, the close box) ends the event loop; destroying the window then stores the
 // package location, here the default one made at start-up.
 class MainWindowExitTest : public MainWindowTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(MainWindowExitTest, EndsTheEventLoopAndStoresThePackageLocation) {
-    const bool viaMenu = std::string(GetParam()) == "Exit";
+    const std::string way = GetParam();
     bool timedOut = false;
-    QTimer::singleShot(0, FWindow.get(), [this, viaMenu] {
-        if (viaMenu) {
+    QTimer::singleShot(0, FWindow.get(), [this, way] {
+        if (way == "Exit") {
             ChooseMainMenuItem(*FWindow, "&File", "E&xit");
+        } else if (way == "CtrlQ") {
+            QTest::keyClick(FWindow.get(), Qt::Key_Q, Qt::ControlModifier);
         } else {
             FWindow->close();
         }
@@ -475,6 +477,6 @@ TEST_P(MainWindowExitTest, EndsTheEventLoopAndStoresThePackageLocation) {
     EXPECT_EQ(FSandbox.StoredValue("PackageLocation"), FSandbox.GameFolder() + PathDelim + "System");
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, MainWindowExitTest, ::testing::Values("Exit", "CloseBox"));
+INSTANTIATE_TEST_SUITE_P(Ways, MainWindowExitTest, ::testing::Values("Exit", "CtrlQ", "CloseBox"));
 
 } // namespace
