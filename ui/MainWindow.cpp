@@ -23,6 +23,7 @@
 #include "ui/DefaultHandling.h"
 #include "ui/EventHook.h"
 #include "ui/Form.h"
+#include "ui/FrameStyle.h"
 #include "ui/OpenFolder.h"
 #include "ui/QuitSignals.h"
 #include "ui/QtText.h"
@@ -102,6 +103,7 @@ void TfrmTrovask::SetUpControls() {
     centralWidget()->setMinimumSize(736, 316);
     SetUpForm(*this, TFormKind::MainWindow);
     AnchorControls(*centralWidget());
+    UseFrameStyle(*centralWidget());
     memoResults->setFont(PixelFont(QStringLiteral("Courier New"), 11));
 
     FPackages.ShowIn(*lvPackages);
