@@ -6,8 +6,6 @@
 #include <QGroupBox>
 #include <QImage>
 
-#include <memory>
-
 #include "tests/support/GameSandbox.h"
 #include "tests/support/GroupBoxOption.h"
 #include "tests/support/GuiTestMain.h"
@@ -16,26 +14,20 @@
 
 namespace {
 
-class FrameStyleTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        FSandbox.WriteStore("");
-        FWindow = std::make_unique<TfrmTrovask>();
-        ShowAndActivate(*FWindow);
-    }
-
-    TGameSandbox FSandbox;
-    std::unique_ptr<TfrmTrovask> FWindow; // made once the store is written
-};
-
 // Colours as drawn, eight bits a channel.
 QRgb PixelAt(QWidget* widget, const QPoint& place) { return widget->grab().toImage().pixel(place); }
 
 // The groove's outer line is the mid shade at the top and left, its lighter
 // tone at the bottom and right, the inner line the other way round; the
 // caption's box covers the top line on the window's colour.
-TEST_F(FrameStyleTest, GroupsAreGroovesWithTheirCaptionsInTheLine) {
-    for (QGroupBox* box : FWindow->findChildren<QGroupBox*>()) {
+TEST(FrameStyleTest, GroupsAreGroovesWithTheirCaptionsInTheLine) {
+    TGameSandbox sandbox;
+    sandbox.WriteStore("");
+    TfrmTrovask window;
+    ShowAndActivate(window);
+    const auto boxes = window.findChildren<QGroupBox*>();
+    ASSERT_FALSE(boxes.isEmpty());
+    for (QGroupBox* box : boxes) {
         SCOPED_TRACE(box->objectName().toStdString());
         const QStyleOptionGroupBox option = GroupBoxOption(box);
         const QRect frame = box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, box);
@@ -56,19 +48,23 @@ TEST_F(FrameStyleTest, GroupsAreGroovesWithTheirCaptionsInTheLine) {
     }
 }
 
-TEST_F(FrameStyleTest, TheLogsLineIsLitWhileItHasTheFocus) {
-    TLogView* memo = FWindow->memoResults;
-    FWindow->tsTrovask->setCurrentWidget(FWindow->tshtLog);
+TEST(FrameStyleTest, TheLogsLineIsLitWhileItHasTheFocus) {
+    TGameSandbox sandbox;
+    sandbox.WriteStore("");
+    TfrmTrovask window;
+    ShowAndActivate(window);
+    TLogView* memo = window.memoResults;
+    window.tsTrovask->setCurrentWidget(window.tshtLog);
     const QPoint edge(0, memo->height() / 2);
-    FWindow->tsTrovask->setFocus();
+    window.tsTrovask->setFocus();
     EXPECT_EQ(PixelAt(memo, edge), memo->palette().color(QPalette::Mid).rgb());
     memo->setFocus();
     ASSERT_TRUE(memo->hasFocus());
     EXPECT_EQ(PixelAt(memo, edge), memo->palette().color(QPalette::Highlight).rgb());
 
     // The package list's line stays the mid shade whether it has the focus or not.
-    FWindow->tsTrovask->setCurrentWidget(FWindow->tshtTrovask);
-    QWidget* list = FWindow->lvPackages;
+    window.tsTrovask->setCurrentWidget(window.tshtTrovask);
+    QWidget* list = window.lvPackages;
     list->setFocus();
     ASSERT_TRUE(list->hasFocus());
     EXPECT_EQ(PixelAt(list, QPoint(0, list->height() / 2)), list->palette().color(QPalette::Mid).rgb());
