@@ -208,13 +208,20 @@ void TLogView::MeasureLongestLine() {
 }
 
 void TLogView::UpdateScrollBars() {
+    QScrollBar* vertical = verticalScrollBar();
+    QScrollBar* horizontal = horizontalScrollBar();
+    // An empty log has nothing to scroll: its font is not measured, and so not
+    // loaded, before it has lines to show.
+    if (FLines.empty()) {
+        vertical->setRange(0, 0);
+        horizontal->setRange(0, 0);
+        return;
+    }
     const QRect area = TextArea();
     const int rows = qMax(1, area.height() / LineHeight());
-    QScrollBar* vertical = verticalScrollBar();
     vertical->setRange(0, qMax(0, LineCount() - rows));
     vertical->setPageStep(rows);
     vertical->setSingleStep(1);
-    QScrollBar* horizontal = horizontalScrollBar();
     horizontal->setRange(0, qMax(0, FWidest - area.width()));
     horizontal->setPageStep(qMax(1, area.width()));
     horizontal->setSingleStep(qMax(1, 2 * fontMetrics().averageCharWidth()));

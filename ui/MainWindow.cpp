@@ -29,6 +29,7 @@
 #include "ui/EventHook.h"
 #include "ui/FirstStart.h"
 #include "ui/Form.h"
+#include "ui/FrameStyle.h"
 #include "ui/OpenFolder.h"
 #include "ui/QuitSignals.h"
 #include "ui/QtText.h"
@@ -72,6 +73,17 @@ void Shut(Control* control, std::vector<std::function<void()>>& reopen) {
     control->setEnabled(false);
 }
 
+// An export type's own item is named "mni" and the type's letters and digits.
+// Filtered by hand: a regular expression would load its engine at start.
+QString ItemName(const char* typeName) {
+    QString name = QStringLiteral("mni");
+    for (const char* letter = typeName; *letter; ++letter) {
+        const char c = *letter;
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) name += QLatin1Char(c);
+    }
+    return name;
+}
+
 } // namespace
 
 TfrmTrovask::TfrmTrovask(QWidget* parent) : QMainWindow(parent) {
@@ -104,6 +116,7 @@ void TfrmTrovask::SetUpControls() {
     centralWidget()->setMinimumSize(736, 316);
     SetUpForm(*this, TFormKind::MainWindow);
     AnchorControls(*centralWidget());
+    UseFrameStyle(*centralWidget());
     memoResults->setFont(PixelFont(QStringLiteral("Courier New"), 11));
 
     FPackages.ShowIn(*lvPackages);
@@ -174,8 +187,7 @@ void TfrmTrovask::BuildPopupMenu() {
             if (own->text() == name) item = own;
         if (!item) {
             item = new QAction(name, this);
-            item->setObjectName(QStringLiteral("mni") +
-                                QString(name).remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9]"))));
+            item->setObjectName(ItemName(type.Name));
             connect(item, &QAction::triggered, this, [this, typeName = std::string(type.Name)] {
                 RunHandler(this, [this, &typeName] { FCommands.SetExportType(typeName); });
             });
