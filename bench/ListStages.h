@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <ctime>
 #include <time.h>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,18 @@ public:
                                  const std::string&) override {
         FArguments.push_back(package + '|' + type + '|' + destination);
         return {};
+    }
+    // Recorded the same way, as a job that has ended when it is handed over.
+    std::unique_ptr<IExportJob> StartExport(const std::string& package, const std::string& type,
+                                            const std::string& destination, const std::string& folder) override {
+        struct TEnded : IExportJob {
+            bool WaitFor(std::uint32_t) override { return true; }
+            void Stop() override {}
+            TExportOutcome Finish() override { return {}; }
+            void WriteLog() override {}
+        };
+        ExportPackage(package, type, destination, folder);
+        return std::make_unique<TEnded>();
     }
 };
 

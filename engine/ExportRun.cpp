@@ -6,6 +6,7 @@
 #include "engine/Activity.h"
 #include "engine/CurrentFolder.h"
 #include "engine/Installation.h"
+#include "engine/JobScheduler.h"
 #include "engine/MessageThread.h"
 #include "engine/PackageExport.h"
 #include "engine/PackageList.h"
@@ -20,8 +21,9 @@ const std::string StoppedLine = "Export run stopped.";
 } // namespace
 
 TExportRun::TExportRun(IRunWindow& window, IPackageList& list, TActivity& activity, const TInstallation& installation,
-                       IPackageExporter& exporter)
-    : FWindow(window), FList(list), FActivity(activity), FInstallation(installation), FExporter(exporter) {}
+                       IPackageExporter& exporter, int exportsAtOnce)
+    : FWindow(window), FList(list), FActivity(activity), FInstallation(installation), FExporter(exporter),
+      FExportsAtOnce(exportsAtOnce) {}
 
 void TExportRun::Run() {
     FInScope = FExported = FNothingExported = FFailed = FStopped = 0;
@@ -74,27 +76,62 @@ void TExportRun::ExportRowsInScope(const std::string& workingFolder) {
     FInScope = total;
     ClearRowResults();
     FWindow.SetProgress(done, total);
-    WalkRows(FList, selectedOnly, [&](IPackageRow& row) {
-        if (FWindow.StopRequested()) return; // no further row once stopped
-        ExportRow(row, workingFolder);
-        FWindow.SetProgress(++done, total);
-    });
+    if (FExportsAtOnce > 1) {
+        std::vector<IPackageRow*> rows;
+        WalkRows(FList, selectedOnly, [&](IPackageRow& row) { rows.push_back(&row); });
+        ExportRowsAtOnce(rows, workingFolder);
+    } else {
+        WalkRows(FList, selectedOnly, [&](IPackageRow& row) {
+            if (FWindow.StopRequested()) return; // no further row once stopped
+            ExportRow(row, workingFolder);
+            FWindow.SetProgress(++done, total);
+        });
+    }
     if (FWindow.StopRequested()) FActivity.WriteActivity(StoppedLine);
 }
 
+// The rows' tools run side by side; each row's Result and the progress follow
+// the tools as they end, and each row's lines go into the log in the rows' order.
+void TExportRun::ExportRowsAtOnce(const std::vector<IPackageRow*>& rows, const std::string& workingFolder) {
+    const int total = static_cast<int>(rows.size());
+    int done = 0;
+    TJobSchedule schedule;
+    schedule.Count = total;
+    schedule.Slots = FExportsAtOnce;
+    schedule.Start = [&](int index) {
+        IPackageRow& row = *rows[static_cast<std::size_t>(index)];
+        const std::string destination = BeginRow(row);
+        return FExporter.StartExport(row.FilePath(), row.SubItem(ExportTypeColumn), destination, workingFolder);
+    };
+    schedule.Ended = [&](int index, IExportJob& job) {
+        EndRow(*rows[static_cast<std::size_t>(index)], job.Finish());
+        FWindow.SetProgress(++done, total);
+    };
+    schedule.InTurn = [](int, IExportJob& job) { job.WriteLog(); };
+    schedule.KeepAlive = [this] { FWindow.KeepAlive(); };
+    schedule.StopRequested = [this] { return FWindow.StopRequested(); };
+    RunJobs(schedule);
+}
+
 void TExportRun::ExportRow(IPackageRow& row, const std::string& workingFolder) {
-    const std::string package = row.Caption();
-    FWindow.SetCurrentActivity("Exporting " + package + "...");
+    const std::string destination = BeginRow(row);
+    // The tool gets the file's full path: the game's tool changes to its own
+    // folder first, where a bare name would find another package or none.
+    EndRow(row, FExporter.ExportPackage(row.FilePath(), row.SubItem(ExportTypeColumn), destination, workingFolder));
+}
+
+std::string TExportRun::BeginRow(IPackageRow& row) {
+    FWindow.SetCurrentActivity("Exporting " + row.Caption() + "...");
     std::string destination = row.SubItem(ExportToColumn);
     if (destination.empty()) {
         destination = DefaultDestinationOf(row);
         row.SetSubItem(ExportToColumn, destination);
         FWindow.ShowRowChanges();
     }
-    // The tool gets the file's full path: the game's tool changes to its own
-    // folder first, where a bare name would find another package or none.
-    const TExportOutcome outcome =
-        FExporter.ExportPackage(row.FilePath(), row.SubItem(ExportTypeColumn), destination, workingFolder);
+    return destination;
+}
+
+void TExportRun::EndRow(IPackageRow& row, const TExportOutcome& outcome) {
     row.SetResult(outcome.Text(), outcome.FullText());
     FWindow.ShowRowChanges();
     switch (outcome.Kind) {

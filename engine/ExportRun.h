@@ -1,21 +1,26 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class IRunWindow;
 class IPackageList;
 class IPackageRow;
 class IPackageExporter;
 class TActivity;
+struct TExportOutcome;
 struct TInstallation;
 
 // One export run, the "Export" button: opens a new activity log, exports the
-// rows in scope one after another, and shows the log in the results memo.
-// Every failure is settled inside; nothing passes out of Run.
+// rows in scope, and shows the log in the results memo. Every failure is
+// settled inside; nothing passes out of Run.
 class TExportRun {
 public:
+    // exportsAtOnce: 1 exports the rows one after another; more keeps up to
+    // that many tools running, each with files of its own, the log still in
+    // the rows' order.
     TExportRun(IRunWindow& window, IPackageList& list, TActivity& activity, const TInstallation& installation,
-               IPackageExporter& exporter);
+               IPackageExporter& exporter, int exportsAtOnce = 1);
 
     void Run();
 
@@ -23,7 +28,11 @@ private:
     void RunGuarded(std::string& logFileName);
     void ExportRowsInScope(const std::string& workingFolder);
     void ClearRowResults();
+    void ExportRowsAtOnce(const std::vector<IPackageRow*>& rows, const std::string& workingFolder);
     void ExportRow(IPackageRow& row, const std::string& workingFolder);
+    // Shows that the row's export begins and returns its destination, the default one stored first.
+    std::string BeginRow(IPackageRow& row);
+    void EndRow(IPackageRow& row, const TExportOutcome& outcome);
     std::string DefaultDestinationOf(const IPackageRow& row);
     void FinishRun();
     std::string Summary() const;
@@ -34,6 +43,7 @@ private:
     TActivity& FActivity;
     const TInstallation& FInstallation;
     IPackageExporter& FExporter;
+    const int FExportsAtOnce;
     // The run's rows in scope and what became of those exported so far.
     int FInScope = 0;
     int FExported = 0;

@@ -1,6 +1,7 @@
 #include "engine/PackageExport.h"
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <new>
 #include <optional>
@@ -9,12 +10,14 @@
 #include <vector>
 
 #include "engine/Activity.h"
+#include "engine/ActivityLog.h"
 #include "engine/CaptureFile.h"
 #include "engine/CommandLine.h"
 #include "engine/Exception.h"
 #include "engine/Installation.h"
 #include "engine/Process.h"
 #include "engine/TextFile.h"
+#include "engine/ToolIsolation.h"
 
 namespace {
 
@@ -31,38 +34,63 @@ std::string ExtensionFor(const std::string& exportType) {
     return "";
 }
 
-// Copies the tool's output (a NUL ends it) into the log between rules, read
-// back through the capture's own handle, a piece at a time; the classifier
-// follows every line.
-void LogCapturedOutput(TCaptureFile& capture, TActivity& activity, TExportClassifier& classifier) {
-    activity.WriteActivities({"ucc output:", Rule});
-    std::optional<TTextReader> reader;
-    try {
-        reader.emplace(capture.TakeReader(), '\0');
-    } catch (const EInOutError&) {
-        throw EInOutError("Cannot open file " + capture.FileName());
-    }
+// Where one export's lines go: straight into the run's log, or kept until
+// the package's turn in it.
+class IExportLines {
+public:
+    virtual ~IExportLines() = default;
+    virtual void Write(const std::vector<std::string>& lines) = 0;
+};
+
+class TRunLogLines : public IExportLines {
+public:
+    explicit TRunLogLines(TActivity& activity) : FActivity(activity) {}
+    void Write(const std::vector<std::string>& lines) override { FActivity.WriteActivities(lines); }
+
+private:
+    TActivity& FActivity;
+};
+
+// Copies every line the reader gives into lines, in pieces of about
+// OutputPieceBytes, closing after the last line in the last piece; onLine
+// sees each line first.
+template <typename TOnLine>
+void CopyInPieces(TTextReader& reader, IExportLines& lines, TOnLine onLine, const std::vector<std::string>& closing) {
     // The piece's strings are kept from piece to piece and swapped with the
     // line read, so that reading a line reuses their room instead of allocating.
     std::vector<std::string> piece;
     std::size_t used = 0;
     std::size_t pieceBytes = 0;
     std::string line;
-    while (reader->ReadLine(line)) {
-        classifier.Line(line);
+    while (reader.ReadLine(line)) {
+        onLine(line);
         pieceBytes += line.size() + 2;
         if (used == piece.size()) piece.emplace_back();
         piece[used++].swap(line);
         if (pieceBytes >= OutputPieceBytes) {
             piece.resize(used);
-            activity.WriteActivities(piece);
+            lines.Write(piece);
             used = 0;
             pieceBytes = 0;
         }
     }
     piece.resize(used);
-    piece.push_back(Rule);
-    activity.WriteActivities(piece);
+    piece.insert(piece.end(), closing.begin(), closing.end());
+    if (!piece.empty()) lines.Write(piece);
+}
+
+// Copies the tool's output (a NUL ends it) into the log between rules, read
+// back through the capture's own handle, a piece at a time; the classifier
+// follows every line.
+void LogCapturedOutput(TCaptureFile& capture, IExportLines& lines, TExportClassifier& classifier) {
+    lines.Write({"ucc output:", Rule});
+    std::optional<TTextReader> reader;
+    try {
+        reader.emplace(capture.TakeReader(), '\0');
+    } catch (const EInOutError&) {
+        throw EInOutError("Cannot open file " + capture.FileName());
+    }
+    CopyInPieces(*reader, lines, [&](const std::string& line) { classifier.Line(line); }, {Rule});
 }
 
 // The tool's destination, made with its parents before the tool runs: the
@@ -86,6 +114,207 @@ std::string ComposeExportArguments(const std::string& package, const std::string
            destination + "\"";
 }
 
+// One run of the game's tool for one package: the capture file, the command
+// line in the log, the tool started, waited for and stopped, and its output
+// in the log with what it came to. Every failure ends in the log and the outcome.
+class TToolExport {
+public:
+    TToolExport(const TInstallation& installation, TMachine machine, const std::optional<std::string>& wine,
+                IExportLines& lines)
+        : FInstallation(installation), FMachine(machine), FWine(wine), FLines(lines) {}
+
+    // False when the tool did not start; Finish then tells why. isolation:
+    // the tool's own files, named by switches after the command's words.
+    bool Start(const std::string& package, const std::string& exportType, const std::string& destination,
+               const std::string& workingFolder, const TToolIsolation* isolation);
+    bool WaitFor(std::uint32_t timeoutMs);
+    void Stop();
+    // Once ended: its output logged, what the export came to.
+    TExportOutcome Finish();
+
+private:
+    template <typename TStep>
+    bool Guarded(TStep step);
+
+    const TInstallation& FInstallation;
+    const TMachine FMachine;
+    const std::optional<std::string>& FWine;
+    IExportLines& FLines;
+    // Declared in this order so that leaving destroys the process (ending a tool
+    // that still runs) before the capture file's handle is closed and the file deleted.
+    TCaptureFile FCapture;
+    TProcess FProcess;
+    std::optional<TExportOutcome> FFailure;
+    bool FStopped = false;
+};
+
+// Runs a step; a failure of the platform's ends in the log and becomes the outcome.
+template <typename TStep>
+bool TToolExport::Guarded(TStep step) {
+    try {
+        step();
+        return true;
+    } catch (const Exception& error) {
+        FLines.Write({"- Error occured: " + error.Message()});
+        FFailure = FailedOutcome(error.Message());
+    } catch (const std::bad_alloc&) {
+        // Lack of memory is one of the platform's failures; it is reported like the others.
+        FLines.Write({"- Error occured: Out of memory"});
+        FFailure = FailedOutcome("Out of memory");
+    }
+    return false;
+}
+
+bool TToolExport::Start(const std::string& package, const std::string& exportType, const std::string& destination,
+                        const std::string& workingFolder, const TToolIsolation* isolation) {
+    try {
+        if (!FCapture.Make(FInstallation.FInstalledPath) || !FCapture.Open()) {
+            FFailure = FailedOutcome("no capture file could be made in " + FInstallation.FInstalledPath);
+            return false;
+        }
+    } catch (const EInOutError& error) {
+        FLines.Write({"- Error occured: " + error.Message()});
+        FFailure = FailedOutcome(error.Message());
+        return false;
+    }
+
+    // Which file runs for the tool's name is the rule's; a failure of the rule
+    // is reported after the command line, as a failure to start.
+    std::optional<TToolStart> tool;
+    std::exception_ptr toolFailure;
+    try {
+        tool = GameToolStart(FInstallation.FGameFolder, FMachine, FWine);
+    } catch (...) {
+        toolFailure = std::current_exception();
+    }
+    const std::string exportArguments = ComposeExportArguments(package, exportType, destination);
+    std::string switches;
+    if (isolation)
+        for (const std::string& item : isolation->Switches(tool && tool->ThroughWine))
+            switches += " " + QuotedArgument(item);
+    FLines.Write({"", "Command Line:", "  " + GameToolName(FInstallation.FGameFolder) + " " + exportArguments + switches});
+
+    return Guarded([&] {
+        if (toolFailure) std::rethrow_exception(toolFailure);
+        // The tool gets the arguments of the logged line as Windows reads
+        // them, on every platform.
+        const std::vector<std::string> words = SplitArguments(exportArguments);
+        MakeDestination(words.back(), workingFolder);
+        if (tool->ThroughWine) StartWineSession(tool->Program);
+        std::vector<std::string> arguments = tool->Arguments;
+        arguments.insert(arguments.end(), words.begin(), words.end());
+        if (!switches.empty()) {
+            const std::vector<std::string> switchWords = SplitArguments(switches);
+            arguments.insert(arguments.end(), switchWords.begin(), switchWords.end());
+        }
+        FProcess.SetProgram(tool->Program);
+        FProcess.SetArguments(arguments);
+        FProcess.SetWorkingFolder(workingFolder);
+        FProcess.SetTerminateOnFree(true);
+        FProcess.SetStdOutput(FCapture.Handle());
+        FProcess.SetStdError(FCapture.Handle());
+        FProcess.SetInheritHandles(true);
+        FProcess.Execute();
+    });
+}
+
+bool TToolExport::WaitFor(std::uint32_t timeoutMs) {
+    if (FFailure) return true;
+    bool ended = true;
+    Guarded([&] { ended = FProcess.WaitFor(timeoutMs); });
+    return ended;
+}
+
+void TToolExport::Stop() {
+    if (FFailure || FStopped) return;
+    FProcess.Stop();
+    FStopped = true;
+}
+
+TExportOutcome TToolExport::Finish() {
+    if (FFailure) return *FFailure;
+    TExportOutcome outcome;
+    if (!Guarded([&] {
+            const TProcessEnd end = FProcess.HowItEnded();
+            FCapture.CloseHandle();
+            TExportClassifier classifier;
+            LogCapturedOutput(FCapture, FLines, classifier);
+            // The run says once that it was stopped; the signal that stopped the tool is no crash.
+            if (FStopped) {
+                outcome = StoppedOutcome();
+                return;
+            }
+            // A crash leaves what the tool printed before it, which may look like success.
+            if (end.Kind == TProcessEnd::TKind::Signalled)
+                FLines.Write({"- Error occured: The tool was " + DescribeEnd(end) + "."});
+            outcome = classifier.Ended(end);
+        }))
+        return *FFailure;
+    return outcome;
+}
+
+// The lines of a package exported beside others, kept in a file of its own
+// until its turn in the run's log comes: a tool's output may be of any size.
+class TKeptLines : public IExportLines {
+public:
+    void Open(const std::string& fileName) {
+        FFileName = fileName;
+        FFile.emplace(fileName, true);
+    }
+    void Write(const std::vector<std::string>& lines) override { FFile->Add(lines); }
+    // Writes the lines kept into lines, as they were written.
+    void CopyTo(IExportLines& lines) const {
+        std::error_code error;
+        if (!std::filesystem::exists(FFileName, error)) return;
+        TTextReader reader(FFileName, '\0');
+        CopyInPieces(reader, lines, [](const std::string&) {}, {});
+    }
+
+private:
+    std::string FFileName;
+    std::optional<TActivityLog> FFile;
+};
+
+// A package exported beside others: its tool runs with files of its own in a
+// private folder, where its lines wait for their turn in the run's log.
+class TIsolatedExport : public IExportJob {
+public:
+    TIsolatedExport(const TInstallation& installation, TMachine machine, const std::optional<std::string>& wine,
+                    TActivity& activity)
+        : FActivity(activity), FTool(installation, machine, wine, FKept) {}
+
+    void Begin(const std::string& package, const std::string& exportType, const std::string& destination,
+               const std::string& workingFolder, const std::string& gameFolder) {
+        try {
+            FIsolation.emplace(gameFolder);
+        } catch (const EInOutError& error) {
+            FFailure = error.Message();
+            return;
+        }
+        FKept.Open(FIsolation->Folder() + PathDelim + "lines.log");
+        FTool.Start(package, exportType, destination, workingFolder, &*FIsolation);
+    }
+    bool WaitFor(std::uint32_t timeoutMs) override { return !FIsolation || FTool.WaitFor(timeoutMs); }
+    void Stop() override {
+        if (FIsolation) FTool.Stop();
+    }
+    TExportOutcome Finish() override { return FIsolation ? FTool.Finish() : FailedOutcome(FFailure); }
+    void WriteLog() override {
+        TRunLogLines runLog(FActivity);
+        if (!FIsolation)
+            runLog.Write({"- Error occured: " + FFailure});
+        else
+            FKept.CopyTo(runLog);
+    }
+
+private:
+    TActivity& FActivity;
+    std::optional<TToolIsolation> FIsolation; // goes last, with all that is in it
+    TKeptLines FKept;
+    TToolExport FTool;
+    std::string FFailure; // why the private folder could not be made
+};
+
 } // namespace
 
 std::string ComposeExportCommandLine(const std::string& gameFolder, const std::string& package,
@@ -95,66 +324,22 @@ std::string ComposeExportCommandLine(const std::string& gameFolder, const std::s
 
 TExportOutcome TPackageExporter::ExportPackage(const std::string& package, const std::string& exportType,
                                                const std::string& destination, const std::string& workingFolder) {
-    // Declared in this order so that leaving destroys the process (ending a tool
-    // that still runs) before the capture file's handle is closed and the file deleted.
-    TCaptureFile capture;
-    try {
-        if (!capture.Make(FInstallation.FInstalledPath) || !capture.Open())
-            return FailedOutcome("no capture file could be made in " + FInstallation.FInstalledPath);
-    } catch (const EInOutError& error) {
-        FActivity.WriteActivity("- Error occured: " + error.Message());
-        return FailedOutcome(error.Message());
+    TRunLogLines lines(FActivity);
+    TToolExport tool(FInstallation, FMachine, FWine, lines);
+    if (!tool.Start(package, exportType, destination, workingFolder, nullptr)) return tool.Finish();
+    // No time limit, but the window is kept alive between short waits,
+    // and a stop asked for meanwhile ends the tool with all it started.
+    while (!tool.WaitFor(KeepAliveSliceMs)) {
+        FActivity.KeepAlive();
+        if (FActivity.StopRequested()) tool.Stop();
     }
+    return tool.Finish();
+}
 
-    const std::string commandLine =
-        ComposeExportCommandLine(FInstallation.FGameFolder, package, exportType, destination);
-    FActivity.WriteActivities({"", "Command Line:", "  " + commandLine});
-
-    TProcess process;
-    try {
-        // The tool gets the arguments of the logged line as Windows reads
-        // them, on every platform; which file runs for its name is the rule's.
-        const TToolStart tool = GameToolStart(FInstallation.FGameFolder, FMachine, FWine);
-        const std::vector<std::string> exportArguments =
-            SplitArguments(ComposeExportArguments(package, exportType, destination));
-        MakeDestination(exportArguments.back(), workingFolder);
-        if (tool.ThroughWine) StartWineSession(tool.Program);
-        std::vector<std::string> arguments = tool.Arguments;
-        arguments.insert(arguments.end(), exportArguments.begin(), exportArguments.end());
-        process.SetProgram(tool.Program);
-        process.SetArguments(arguments);
-        process.SetWorkingFolder(workingFolder);
-        process.SetTerminateOnFree(true);
-        process.SetStdOutput(capture.Handle());
-        process.SetStdError(capture.Handle());
-        process.SetInheritHandles(true);
-        process.Execute();
-        // No time limit, but the window is kept alive between short waits,
-        // and a stop asked for meanwhile ends the tool with all it started.
-        bool stopped = false;
-        while (!process.WaitFor(KeepAliveSliceMs)) {
-            FActivity.KeepAlive();
-            if (!stopped && FActivity.StopRequested()) {
-                process.Stop();
-                stopped = true;
-            }
-        }
-        const TProcessEnd end = process.HowItEnded();
-        capture.CloseHandle();
-        TExportClassifier classifier;
-        LogCapturedOutput(capture, FActivity, classifier);
-        // The run says once that it was stopped; the signal that stopped the tool is no crash.
-        if (stopped) return StoppedOutcome();
-        // A crash leaves what the tool printed before it, which may look like success.
-        if (end.Kind == TProcessEnd::TKind::Signalled)
-            FActivity.WriteActivity("- Error occured: The tool was " + DescribeEnd(end) + ".");
-        return classifier.Ended(end);
-    } catch (const Exception& error) {
-        FActivity.WriteActivity("- Error occured: " + error.Message());
-        return FailedOutcome(error.Message());
-    } catch (const std::bad_alloc&) {
-        // Lack of memory is one of the platform's failures; it is reported like the others.
-        FActivity.WriteActivity("- Error occured: Out of memory");
-        return FailedOutcome("Out of memory");
-    }
+std::unique_ptr<IExportJob> TPackageExporter::StartExport(const std::string& package, const std::string& exportType,
+                                                          const std::string& destination,
+                                                          const std::string& workingFolder) {
+    auto job = std::make_unique<TIsolatedExport>(FInstallation, FMachine, FWine, FActivity);
+    job->Begin(package, exportType, destination, workingFolder, FInstallation.FGameFolder);
+    return job;
 }

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
+#include <utility>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -62,6 +65,19 @@ public:
         if (OnExport) OnExport(FCalls.back());
         const auto outcome = FOutcomes.find(package);
         return outcome == FOutcomes.end() ? TExportOutcome() : outcome->second;
+    }
+    // Recorded the same way when started, ending with the same outcome at once.
+    std::unique_ptr<IExportJob> StartExport(const std::string& package, const std::string& type,
+                                            const std::string& destination, const std::string& folder) override {
+        struct TEnded : IExportJob {
+            explicit TEnded(TExportOutcome outcome) : FOutcome(std::move(outcome)) {}
+            bool WaitFor(std::uint32_t) override { return true; }
+            void Stop() override {}
+            TExportOutcome Finish() override { return FOutcome; }
+            void WriteLog() override {}
+            TExportOutcome FOutcome;
+        };
+        return std::make_unique<TEnded>(ExportPackage(package, type, destination, folder));
     }
     std::vector<std::string> Packages() const {
         std::vector<std::string> packages;

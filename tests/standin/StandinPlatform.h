@@ -22,3 +22,10 @@ void RemoveOwnOutput();
 // program's fork on Linux, which runs the same. Returns its process
 // identifier, -1 when it could not be started.
 long long StartLingering(const std::string& self, long ms);
+
+// Writes text at the end of the file (emptied first with truncate) while
+// holding an exclusive lock on it, which other instances wait for.
+void AppendLocked(const std::string& file, const std::string& text, bool truncate);
+
+// The processor time this process has used, in milliseconds.
+long ProcessorTimeMs();

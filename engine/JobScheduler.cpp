@@ -1,0 +1,47 @@
+#include "engine/JobScheduler.h"
+
+#include <vector>
+
+namespace {
+// How long a wait for the oldest running job lasts before the others are
+// looked at again: short beside a tool's run, so that a slot that frees
+// itself is soon taken.
+constexpr std::uint32_t WaitSliceMs = 5;
+} // namespace
+
+int RunJobs(const TJobSchedule& schedule) {
+    std::vector<std::unique_ptr<IExportJob>> jobs(static_cast<std::size_t>(schedule.Count));
+    std::vector<bool> ended(jobs.size(), false);
+    int started = 0;
+    int inTurn = 0;
+    int running = 0;
+    bool stopping = false;
+    for (;;) {
+        if (!stopping && schedule.StopRequested()) {
+            stopping = true;
+            for (int index = inTurn; index < started; ++index)
+                if (!ended[index]) jobs[index]->Stop();
+        }
+        for (; !stopping && running < schedule.Slots && started < schedule.Count; ++started, ++running)
+            jobs[started] = schedule.Start(started);
+
+        int oldestRunning = -1;
+        for (int index = inTurn; index < started; ++index) {
+            if (ended[index]) continue;
+            if (!jobs[index]->WaitFor(0)) {
+                if (oldestRunning < 0) oldestRunning = index;
+                continue;
+            }
+            ended[index] = true;
+            --running;
+            schedule.Ended(index, *jobs[index]);
+        }
+        for (; inTurn < started && ended[inTurn]; ++inTurn) {
+            schedule.InTurn(inTurn, *jobs[inTurn]);
+            jobs[inTurn].reset();
+        }
+        if (running == 0 && (stopping || started == schedule.Count)) return started;
+        schedule.KeepAlive();
+        if (oldestRunning >= 0) jobs[oldestRunning]->WaitFor(WaitSliceMs);
+    }
+}
