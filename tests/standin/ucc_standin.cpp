@@ -19,8 +19,8 @@
 //   UCC_STANDIN_LINGER_MS=N    leave a background process that holds the output N ms longer;
 //                              it runs as "ucc linger N", and the report names it as "child=PID"
 //   UCC_STANDIN_IGNORE_TERM=1  ignore SIGTERM, the background process too
-//   UCC_STANDIN_INI_WRITE_MS=N the ini write-back at exit takes this long, the file half
-//                              written meanwhile (default 0)
+//   UCC_STANDIN_INI_WRITE_MS=N the ini write-back at exit takes this long, the files empty
+//                              meanwhile, and shutting down after it as long (default 0)
 // Any setting may be given for one package alone, its file's name without the
 // extension appended: UCC_STANDIN_FAIL_P2=gpf fails P2.u only.
 //
@@ -30,8 +30,8 @@
 // file that exists is read whole at the start and written back whole at exit;
 // the log is emptied at the start and written a line at a time under an
 // exclusive lock. Two instances without files of their own thus share them,
-// and one that starts while another writes its ini back reads half of it and
-// later writes that half back, as the game's tool does.
+// and one that starts while another writes its ini back reads what is there
+// by then and later writes that back, as the game's tool does.
 
 #include <cctype>
 #include <chrono>
@@ -186,13 +186,13 @@ public:
             if (in) FFiles.emplace_back(name, std::string(std::istreambuf_iterator<char>(in), {}));
         }
     }
+    // The files are emptied first and written whole writeMs later; shutting
+    // down then takes as long again.
     void Save(long writeMs) const {
-        for (const auto& [name, text] : FFiles) {
-            std::ofstream out(name, std::ios::binary | std::ios::trunc);
-            out << text.substr(0, text.size() / 2) << std::flush;
-            std::this_thread::sleep_for(std::chrono::milliseconds(writeMs));
-            out << text.substr(text.size() / 2);
-        }
+        for (const auto& file : FFiles) std::ofstream(file.first, std::ios::binary | std::ios::trunc);
+        std::this_thread::sleep_for(std::chrono::milliseconds(writeMs));
+        for (const auto& [name, text] : FFiles) std::ofstream(name, std::ios::binary | std::ios::trunc) << text;
+        std::this_thread::sleep_for(std::chrono::milliseconds(writeMs));
     }
 
 private:
