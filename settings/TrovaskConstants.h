@@ -3,9 +3,11 @@
 // The product's own settings: its registry key and values, and what the About
 // box shows about it.
 
-// Beneath HKEY_LOCAL_MACHINE.
+// Beneath HKEY_LOCAL_MACHINE; the user's own values beneath HKEY_CURRENT_USER.
 inline constexpr char TrovaskRegistryKey[] = "Software\\Ostrelund\\Trovask\\";
 inline constexpr char InstalledPathValue[] = "InstalledPath";
 inline constexpr char PackageLocationValue[] = "PackageLocation";
+// Beneath HKEY_CURRENT_USER, in the same key: the user's own choices.
+inline constexpr char ExportsAtOnceValue[] = "ExportsAtOnce";
 
 inline constexpr char TrovaskWebPage[] = "https://trovask.example.org/";
