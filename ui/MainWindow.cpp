@@ -1,5 +1,6 @@
 #include "ui/MainWindow.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -53,6 +54,7 @@ TfrmTrovask::TfrmTrovask(QWidget* parent) : QMainWindow(parent) {
     setupUi(this);
     SetUpControls();
     BuildPopupMenu();
+    BuildExportsAtOnceMenu();
     BindEvents();
     FOpenPackageDialog = [this](const std::string& initialDir, std::vector<std::string>& files) {
         return dlgOpenPackage.Execute(initialDir, files);
@@ -119,6 +121,19 @@ void TfrmTrovask::BuildPopupMenu() {
     FStopKey->setEnabled(false);
 }
 
+void TfrmTrovask::BuildExportsAtOnceMenu() {
+    FExportsAtOnce = FUserSettings.ExportsAtOnce();
+    FExportsAtOnceItems = new QActionGroup(this);
+    FExportsAtOnceItems->setExclusive(true);
+    for (int count = 1; count <= ProcessorCount(); ++count) {
+        QAction* item = mniExportsAtOnce->addAction(QString::number(count));
+        item->setData(count);
+        item->setCheckable(true);
+        item->setChecked(count == FExportsAtOnce);
+        FExportsAtOnceItems->addAction(item);
+    }
+}
+
 void TfrmTrovask::BindEvents() {
     connect(btnOpenPackage, &QPushButton::clicked, this, Handler(this, &TfrmTrovask::btnOpenPackageClick));
     connect(btnExport, &QPushButton::clicked, this, Handler(this, &TfrmTrovask::btnExportClick));
@@ -133,6 +148,7 @@ void TfrmTrovask::BindEvents() {
     connect(mniTexture, &QAction::triggered, this, Handler(this, &TfrmTrovask::mniTextureClick));
     connect(mniExit, &QAction::triggered, this, Handler(this, &TfrmTrovask::mniExitClick));
     connect(mniAbout, &QAction::triggered, this, Handler(this, &TfrmTrovask::mniAboutClick));
+    connect(FExportsAtOnceItems, &QActionGroup::triggered, this, Handler(this, &TfrmTrovask::mniExportsAtOnceClick));
     connect(lvPackages, &QWidget::customContextMenuRequested, this, &TfrmTrovask::lvPackagesContextPopup);
     // The close box, Alt+F4 and the session's end all come as a request to close.
     new TEventHook(this, QEvent::Close, [this](QEvent* event) {
@@ -188,7 +204,7 @@ void TfrmTrovask::btnExportClick() {
     }
     ShutForRun();
     // The run settles its own failures; nothing passes out between the two.
-    TExportRun(*this, FPackages.Rows(), FActivity, FInstallation, FExporter).Run();
+    TExportRun(*this, FPackages.Rows(), FActivity, FInstallation, FExporter, FExportsAtOnce).Run();
     ReopenAfterRun();
     if (FQuitAfterRun) QApplication::quit();
 }
@@ -211,6 +227,8 @@ void TfrmTrovask::ShutForRun() {
     FStopKey->setEnabled(true);
     for (QAction* command : {mniExport, mniDelete, mniClasses, mniSound, mniTexture, mniAbout})
         Shut(command, FReopenAfterRun);
+    // The number the run under way started with stays its own.
+    Shut(mniExportsAtOnce->menuAction(), FReopenAfterRun);
     FReopenAfterRun.push_back([this, on = FPopupEnabled] { FPopupEnabled = on; });
     FPopupEnabled = false;
     FReopenAfterRun.push_back([this, mode = lvPackages->selectionMode()] { lvPackages->setSelectionMode(mode); });
@@ -247,6 +265,12 @@ void TfrmTrovask::mniExitClick() {
         QApplication::quit();
     else if (StopAndQuitConfirmed())
         StopAndQuitAfterRun();
+}
+
+// The choice holds from the next run on, and in later sessions where the user's settings can keep it.
+void TfrmTrovask::mniExportsAtOnceClick() {
+    FExportsAtOnce = FExportsAtOnceItems->checkedAction()->data().toInt();
+    FUserSettings.StoreExportsAtOnce(FExportsAtOnce);
 }
 
 void TfrmTrovask::mniAboutClick() {

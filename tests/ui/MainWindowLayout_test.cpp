@@ -346,13 +346,18 @@ TEST_F(MainWindowLayoutTest, MenusHoldTheirItemsInOrder) {
               QStringList({"mniClasses", "mniSound", "mniTexture"}));
 
     const QMenuBar* bar = FWindow.mmTrovask;
-    ASSERT_EQ(bar->actions().size(), 2);
+    ASSERT_EQ(bar->actions().size(), 3);
     EXPECT_EQ(bar->actions()[0]->text(), QStringLiteral("&File"));
     EXPECT_EQ(Captions(bar->actions()[0]->menu()), QStringList({"E&xit"}));
-    EXPECT_EQ(bar->actions()[1]->text(), QStringLiteral("&Help"));
-    EXPECT_EQ(Captions(bar->actions()[1]->menu()), QStringList({"&About..."}));
+    EXPECT_EQ(bar->actions()[1]->text(), QStringLiteral("&Options"));
+    EXPECT_EQ(Captions(bar->actions()[1]->menu()), QStringList({"&Exports at Once"}));
+    EXPECT_EQ(bar->actions()[1]->menu()->actions()[0]->menu(), FWindow.mniExportsAtOnce);
+    EXPECT_EQ(bar->actions()[2]->text(), QStringLiteral("&Help"));
+    EXPECT_EQ(Captions(bar->actions()[2]->menu()), QStringList({"&About..."}));
+    // Only the numbers of exports at once are checkable; every item starts enabled.
+    const QList<QAction*> numbers = FWindow.mniExportsAtOnce->actions();
     for (QAction* action : FWindow.findChildren<QAction*>()) {
-        EXPECT_TRUE(action->isEnabled() && action->isVisible() && !action->isCheckable())
+        EXPECT_TRUE(action->isEnabled() && action->isVisible() && action->isCheckable() == numbers.contains(action))
             << action->objectName().toStdString();
     }
 }
