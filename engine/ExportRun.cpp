@@ -95,6 +95,12 @@ void TExportRun::ExportRowsInScope(const std::string& workingFolder) {
 void TExportRun::ExportRowsAtOnce(const std::vector<IPackageRow*>& rows, const std::string& workingFolder) {
     const int total = static_cast<int>(rows.size());
     int done = 0;
+    int doneShown = 0;
+    // What changed since the window was last kept alive is shown then, all at once.
+    const auto showChanges = [&] {
+        ShowPendingRowChanges();
+        if (done != doneShown) FWindow.SetProgress(doneShown = done, total);
+    };
     TJobSchedule schedule;
     schedule.Count = total;
     schedule.Slots = FExportsAtOnce;
@@ -105,12 +111,16 @@ void TExportRun::ExportRowsAtOnce(const std::vector<IPackageRow*>& rows, const s
     };
     schedule.Ended = [&](int index, IExportJob& job) {
         EndRow(*rows[static_cast<std::size_t>(index)], job.Finish());
-        FWindow.SetProgress(++done, total);
+        ++done;
     };
     schedule.InTurn = [](int, IExportJob& job) { job.WriteLog(); };
-    schedule.KeepAlive = [this] { FWindow.KeepAlive(); };
+    schedule.KeepAlive = [&] {
+        showChanges();
+        FWindow.KeepAlive();
+    };
     schedule.StopRequested = [this] { return FWindow.StopRequested(); };
     RunJobs(schedule);
+    showChanges();
 }
 
 void TExportRun::ExportRow(IPackageRow& row, const std::string& workingFolder) {
@@ -126,14 +136,31 @@ std::string TExportRun::BeginRow(IPackageRow& row) {
     if (destination.empty()) {
         destination = DefaultDestinationOf(row);
         row.SetSubItem(ExportToColumn, destination);
-        FWindow.ShowRowChanges();
+        RowsChanged();
     }
     return destination;
 }
 
+// One at a time, the list shows a row's change at once. With several at once
+// the changes of many rows come close together, and are shown together each
+// time the window is kept alive: a repaint per change would cost the window
+// more than the run.
+void TExportRun::RowsChanged() {
+    if (FExportsAtOnce > 1)
+        FRowChangesPending = true;
+    else
+        FWindow.ShowRowChanges();
+}
+
+void TExportRun::ShowPendingRowChanges() {
+    if (!FRowChangesPending) return;
+    FRowChangesPending = false;
+    FWindow.ShowRowChanges();
+}
+
 void TExportRun::EndRow(IPackageRow& row, const TExportOutcome& outcome) {
     row.SetResult(outcome.Text(), outcome.FullText());
-    FWindow.ShowRowChanges();
+    RowsChanged();
     switch (outcome.Kind) {
         case TExportOutcome::TKind::Exported:
             ++FExported;

@@ -33,6 +33,8 @@ private:
     // Shows that the row's export begins and returns its destination, the default one stored first.
     std::string BeginRow(IPackageRow& row);
     void EndRow(IPackageRow& row, const TExportOutcome& outcome);
+    void RowsChanged();
+    void ShowPendingRowChanges();
     std::string DefaultDestinationOf(const IPackageRow& row);
     void FinishRun();
     std::string Summary() const;
@@ -44,6 +46,7 @@ private:
     const TInstallation& FInstallation;
     IPackageExporter& FExporter;
     const int FExportsAtOnce;
+    bool FRowChangesPending = false; // rows changed that the list has not shown yet
     // The run's rows in scope and what became of those exported so far.
     int FInScope = 0;
     int FExported = 0;

@@ -1,5 +1,6 @@
 #include "engine/JobScheduler.h"
 
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -7,6 +8,10 @@ namespace {
 // looked at again: short beside a tool's run, so that a slot that frees
 // itself is soon taken.
 constexpr std::uint32_t WaitSliceMs = 5;
+// How often the owner is kept alive: as often as a run of one at a time does,
+// often enough for a window to answer at once, seldom enough that its
+// repaints cost little beside the waits.
+constexpr auto KeepAliveInterval = std::chrono::milliseconds(50);
 } // namespace
 
 int RunJobs(const TJobSchedule& schedule) {
@@ -16,6 +21,7 @@ int RunJobs(const TJobSchedule& schedule) {
     int inTurn = 0;
     int running = 0;
     bool stopping = false;
+    auto keptAlive = std::chrono::steady_clock::now();
     for (;;) {
         if (!stopping && schedule.StopRequested()) {
             stopping = true;
@@ -41,7 +47,10 @@ int RunJobs(const TJobSchedule& schedule) {
             jobs[inTurn].reset();
         }
         if (running == 0 && (stopping || started == schedule.Count)) return started;
-        schedule.KeepAlive();
+        if (const auto now = std::chrono::steady_clock::now(); now - keptAlive >= KeepAliveInterval) {
+            schedule.KeepAlive();
+            keptAlive = now;
+        }
         if (oldestRunning >= 0) jobs[oldestRunning]->WaitFor(WaitSliceMs);
     }
 }

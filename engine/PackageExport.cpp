@@ -26,6 +26,9 @@ constexpr std::uint32_t KeepAliveSliceMs = 50;
 // The tool's output goes into the log in pieces of about this many bytes, so
 // that memory stays bounded whatever its size and the log is opened once a piece.
 constexpr std::size_t OutputPieceBytes = 1 << 20;
+// What a package exported beside others keeps of its lines in memory until
+// its turn in the log; more goes into a file.
+constexpr std::size_t KeptInMemoryBytes = 64 << 10;
 
 std::string ExtensionFor(const std::string& exportType) {
     if (exportType == "Class") return "uc";
@@ -253,25 +256,39 @@ TExportOutcome TToolExport::Finish() {
     return outcome;
 }
 
-// The lines of a package exported beside others, kept in a file of its own
-// until its turn in the run's log comes: a tool's output may be of any size.
+// The lines of a package exported beside others, kept until its turn in the
+// run's log comes: in memory while they are few, else in a file of their own,
+// since a tool's output may be of any size.
 class TKeptLines : public IExportLines {
 public:
-    void Open(const std::string& fileName) {
-        FFileName = fileName;
-        FFile.emplace(fileName, true);
+    // Where the lines go once they are too many for memory.
+    void SetFile(const std::string& fileName) { FFileName = fileName; }
+    void Write(const std::vector<std::string>& lines) override {
+        if (FFile) {
+            FFile->Add(lines);
+            return;
+        }
+        for (const std::string& line : lines) FBytes += line.size() + 2;
+        FLines.insert(FLines.end(), lines.begin(), lines.end());
+        if (FBytes <= KeptInMemoryBytes) return;
+        FFile.emplace(FFileName, true);
+        FFile->Add(FLines);
+        FLines = {};
     }
-    void Write(const std::vector<std::string>& lines) override { FFile->Add(lines); }
     // Writes the lines kept into lines, as they were written.
     void CopyTo(IExportLines& lines) const {
-        std::error_code error;
-        if (!std::filesystem::exists(FFileName, error)) return;
+        if (!FFile) {
+            if (!FLines.empty()) lines.Write(FLines);
+            return;
+        }
         TTextReader reader(FFileName, '\0');
         CopyInPieces(reader, lines, [](const std::string&) {}, {});
     }
 
 private:
     std::string FFileName;
+    std::vector<std::string> FLines;
+    std::size_t FBytes = 0;
     std::optional<TActivityLog> FFile;
 };
 
@@ -291,7 +308,7 @@ public:
             FFailure = error.Message();
             return;
         }
-        FKept.Open(FIsolation->Folder() + PathDelim + "lines.log");
+        FKept.SetFile(FIsolation->Folder() + PathDelim + "lines.log");
         FTool.Start(package, exportType, destination, workingFolder, &*FIsolation);
     }
     bool WaitFor(std::uint32_t timeoutMs) override { return !FIsolation || FTool.WaitFor(timeoutMs); }

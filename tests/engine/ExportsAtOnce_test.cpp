@@ -161,6 +161,19 @@ TEST_F(ExportsAtOnce, LogAndOutcomesMatchARunOfOneAtATime) {
     }
 }
 
+// A long output that waits for its turn, more than is kept in memory, comes
+// into the log whole and in its place.
+TEST_F(ExportsAtOnce, LongOutputWaitingForItsTurnIsLoggedWhole) {
+    TEnvOverrides tool({{"UCC_STANDIN_SLEEP_MS_P1", "300"}, {"UCC_STANDIN_LINES_P2", "5000"}});
+    AddRows(3);
+    const TRunRecord serial = Run(1);
+    ASSERT_GT(serial.Log.size(), 5000u);
+    TRunRecord parallel = Run(3);
+    for (std::string& line : parallel.Log) TakeSwitches(line);
+    EXPECT_EQ(parallel.Log, serial.Log);
+    EXPECT_EQ(Left(), TLines{});
+}
+
 // The Result column and the progress follow the tools as they end, before
 // the log reaches them: the last row, done first, shows while the first runs.
 TEST_F(ExportsAtOnce, ResultsAndProgressCountPackagesAsTheyEnd) {
