@@ -539,16 +539,6 @@ TEST_F(TRunFixture, CompanionThreadWaitsWithoutTakingTheProcessor) {
 
 // --- With the real export step and the stand-in tool ----------------------
 
-TLines SplitCrLf(const std::string& text) {
-    TLines lines;
-    for (std::size_t start = 0; start < text.size();) {
-        const auto end = text.find("\r\n", start);
-        lines.push_back(text.substr(start, end - start));
-        start = end == std::string::npos ? text.size() : end + 2;
-    }
-    return lines;
-}
-
 struct TStandinRun : TRunFixture {
     TPackageExporter realExporter{installation, activity};
     TExportRun realRun{view, list, activity, installation, realExporter};
@@ -560,7 +550,7 @@ struct TStandinRun : TRunFixture {
         toolFile = InstallStandin(game + D + "System" + D + "ucc");
     }
     void RunReal() { ASSERT_NO_THROW(realRun.Run()); }
-    TLines Log() const { return SplitCrLf(ReadFileBytes(view.FLogFileName)); }
+    TLines Log() const { return ReadCrLfLines(view.FLogFileName); }
     std::string CommandLine(const std::string& package, const std::string& type, const std::string& ext,
                             const std::string& destination) const {
         return "  " + game + D + "System" + D + "ucc batchexport " + package + " " + type + " " + ext + " \"" +

@@ -33,16 +33,6 @@ namespace {
 using TLines = std::vector<std::string>;
 const std::string D(1, PathDelim);
 
-TLines SplitCrLf(const std::string& text) {
-    TLines lines;
-    for (std::size_t start = 0; start < text.size();) {
-        const auto end = text.find("\r\n", start);
-        lines.push_back(text.substr(start, end - start));
-        start = end == std::string::npos ? text.size() : end + 2;
-    }
-    return lines;
-}
-
 // What a run left: its log, each row's Result and the summary.
 struct TRunRecord {
     TLines Log;
@@ -73,7 +63,7 @@ protected:
         // Each run starts as the user left the list: no destination stored yet.
         for (int index = 0; index < FList.Count(); ++index) FList.Item(index).SetSubItem(ExportToColumn, "");
         TExportRun(FView, FList, activity, FInstallation, exporter, exportsAtOnce).Run();
-        TRunRecord record{SplitCrLf(ReadFileBytes(FView.FLogFileName)), {}, FView.FCurrentActivity};
+        TRunRecord record{ReadCrLfLines(FView.FLogFileName), {}, FView.FCurrentActivity};
         for (int index = 0; index < FList.Count(); ++index)
             record.Results.push_back(FList.Item(index).SubItem(ResultColumn));
         fs::remove(FView.FLogFileName);
