@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
     sandbox.WriteStore("");
     TEnvOverride toolSleep("UCC_STANDIN_SLEEP_MS", std::to_string(RunShareToolSleepMs));
 
+    const int chosenBefore = TUserSettings().ExportsAtOnce();
     for (const int atOnce : {1, ProcessorCount()}) {
         TUserSettings().StoreExportsAtOnce(atOnce);
         TfrmTrovask window;
@@ -48,5 +49,6 @@ int main(int argc, char** argv) {
         const std::string what = "main window, " + std::to_string(atOnce) + " at once";
         ReportRunShare(what.c_str(), wall, OwnProcessorSeconds() - processorStart, packages);
     }
+    TUserSettings().StoreExportsAtOnce(chosenBefore);
     return 0;
 }

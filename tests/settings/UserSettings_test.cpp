@@ -71,6 +71,8 @@ TEST(UserSettings, StoringCreatesTheUsersValueAndLeavesTheMachinesKey) {
     ASSERT_TRUE(machine.OpenKeyWithAccess(ProductKey, false));
     EXPECT_FALSE(machine.ValueExists(ExportsAtOnceValue));
     EXPECT_EQ(machine.ReadString(InstalledPathValue), "/opt/trovask/");
+    // Named among the test's keys, the value made goes with them (Windows: the real registry).
+    registry.Write(Keys("\"1\""));
 }
 
 // Before the program is set up nothing is stored: on Linux a settings file

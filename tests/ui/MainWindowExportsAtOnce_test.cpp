@@ -19,6 +19,7 @@
 #include "tests/support/MainWindowDriver.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPlatform.h"
+#include "tests/support/TestRegistry.h"
 
 namespace {
 
@@ -56,6 +57,13 @@ protected:
         FSandbox.WriteStore("");
         FWindow = std::make_unique<TfrmTrovask>();
         ShowAndActivate(*FWindow);
+    }
+    // On Windows the choice went into the real registry: it goes with the test.
+    ~MainWindowExportsAtOnceTest() override {
+        FWindow.reset();
+        if (RunsOnLinux) return;
+        TTestRegistry chosen;
+        chosen.Write({{HKEY_CURRENT_USER, "Software\\Ostrelund\\Trovask", {{"ExportsAtOnce", "\"1\""}}}});
     }
     std::vector<std::string> CommandLines() const {
         std::vector<std::string> lines;
