@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "engine/InheritedState.h"
+#include "system/InheritedState.h"
 #include "settings/GameSearch.h"
 #include "ui/About.h"
 #include "ui/ApplicationTitle.h"

@@ -18,7 +18,7 @@
 #include "engine/Installation.h"
 #include "engine/PackageExport.h"
 #include "engine/PackageRows.h"
-#include "engine/Platform.h"
+#include "system/Platform.h"
 #include "settings/UserSettings.h"
 #include "tests/support/FakeWindowViews.h"
 #include "tests/support/PackageRowText.h"
@@ -47,7 +47,7 @@ TRunTimes TimeRun(const TInstallation& installation, int packages, int atOnce) {
     for (int i = 0; i < packages; ++i) AddPackage(rows, "Pkg" + std::to_string(i) + ".u");
     TQuietRunWindow window;
     TActivity activity(window);
-    TPackageExporter exporter(installation, activity);
+    TPackageExporter exporter(installation, activity, window);
     TExportRun run(window, rows, activity, installation, exporter, atOnce);
     const double ownStart = OwnProcessorSeconds();
     const auto start = std::chrono::steady_clock::now();

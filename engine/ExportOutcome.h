@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstddef>
+#include <iterator>
 #include <string>
 
-#include "engine/Process.h"
+#include "system/Process.h"
 
 // What the export of one package came to, as its row's Result shows it.
 struct TExportOutcome {
+    // Each kind has its row in OutcomeKinds below, at its own place.
     enum class TKind { Exported, NothingExported, Failed, Stopped };
     TKind Kind = TKind::NothingExported;
     int ExportedCount = 0; // the tool's "Exported ..." lines
@@ -19,6 +22,25 @@ struct TExportOutcome {
     // The full account, for the Result's tooltip.
     std::string FullText() const;
 };
+
+// Each kind of outcome with the word the run's summary counts it by, in the
+// summary's order, which is the kinds' own.
+struct TOutcomeKindWord {
+    TExportOutcome::TKind Kind;
+    const char* Counted;
+};
+constexpr TOutcomeKindWord OutcomeKinds[] = {
+    {TExportOutcome::TKind::Exported, "exported"},
+    {TExportOutcome::TKind::NothingExported, "nothing exported"},
+    {TExportOutcome::TKind::Failed, "failed"},
+    {TExportOutcome::TKind::Stopped, "stopped"},
+};
+constexpr bool OutcomeKindsInOrder() {
+    for (std::size_t place = 0; place < std::size(OutcomeKinds); ++place)
+        if (static_cast<std::size_t>(OutcomeKinds[place].Kind) != place) return false;
+    return true;
+}
+static_assert(OutcomeKindsInOrder(), "each kind's word sits at the kind's place");
 
 // A failure before or instead of the tool's run (the tool did not start, or
 // its destination could not be made).

@@ -4,15 +4,15 @@
 #include <optional>
 
 #include "engine/Activity.h"
-#include "engine/CurrentFolder.h"
+#include "system/CurrentFolder.h"
 #include "engine/Installation.h"
 #include "engine/JobScheduler.h"
-#include "engine/MessageThread.h"
+#include "system/MessageThread.h"
 #include "engine/PackageExport.h"
 #include "engine/PackageList.h"
 #include "engine/PackageRowList.h"
 #include "engine/RunWindow.h"
-#include "engine/Guid.h"
+#include "system/Guid.h"
 
 namespace {
 const std::string ActivityCaption = "Current Activity";
@@ -26,7 +26,7 @@ TExportRun::TExportRun(IRunWindow& window, IPackageList& list, TActivity& activi
       FExportsAtOnce(exportsAtOnce) {}
 
 void TExportRun::Run() {
-    FInScope = FExported = FNothingExported = FFailed = FStopped = 0;
+    FTally.Start(0);
     FWindow.ClearResults();
     FWindow.SetCurrentActivity("");
     FWindow.SetActivityCaption(ActivityCaption);
@@ -73,7 +73,7 @@ void TExportRun::ExportRowsInScope(const std::string& workingFolder) {
     const bool selectedOnly = FWindow.ExportSelectedChecked();
     const int total = RowsInScope(FList, selectedOnly);
     int done = 0;
-    FInScope = total;
+    FTally.Start(total);
     ClearRowResults();
     FWindow.SetProgress(done, total);
     if (FExportsAtOnce > 1) {
@@ -107,7 +107,8 @@ void TExportRun::ExportRowsAtOnce(const std::vector<IPackageRow*>& rows, const s
     schedule.Start = [&](int index) {
         IPackageRow& row = *rows[static_cast<std::size_t>(index)];
         const std::string destination = BeginRow(row);
-        return FExporter.StartExport(row.FilePath(), row.SubItem(ExportTypeColumn), destination, workingFolder);
+        return FExporter.StartExport(row.FilePath(), row.Text(TPackageColumn::ExportType), destination,
+                                     workingFolder);
     };
     schedule.Ended = [&](int index, IExportJob& job) {
         EndRow(*rows[static_cast<std::size_t>(index)], job.Finish());
@@ -127,15 +128,16 @@ void TExportRun::ExportRow(IPackageRow& row, const std::string& workingFolder) {
     const std::string destination = BeginRow(row);
     // The tool gets the file's full path: the game's tool changes to its own
     // folder first, where a bare name would find another package or none.
-    EndRow(row, FExporter.ExportPackage(row.FilePath(), row.SubItem(ExportTypeColumn), destination, workingFolder));
+    EndRow(row, FExporter.ExportPackage(row.FilePath(), row.Text(TPackageColumn::ExportType), destination,
+                                        workingFolder));
 }
 
 std::string TExportRun::BeginRow(IPackageRow& row) {
-    FWindow.SetCurrentActivity("Exporting " + row.Caption() + "...");
-    std::string destination = row.SubItem(ExportToColumn);
+    FWindow.SetCurrentActivity("Exporting " + row.Text(TPackageColumn::Package) + "...");
+    std::string destination = row.Text(TPackageColumn::ExportTo);
     if (destination.empty()) {
         destination = DefaultDestinationOf(row);
-        row.SetSubItem(ExportToColumn, destination);
+        row.SetText(TPackageColumn::ExportTo, destination);
         RowsChanged();
     }
     return destination;
@@ -161,20 +163,7 @@ void TExportRun::ShowPendingRowChanges() {
 void TExportRun::EndRow(IPackageRow& row, const TExportOutcome& outcome) {
     row.SetResult(outcome.Text(), outcome.FullText());
     RowsChanged();
-    switch (outcome.Kind) {
-        case TExportOutcome::TKind::Exported:
-            ++FExported;
-            break;
-        case TExportOutcome::TKind::NothingExported:
-            ++FNothingExported;
-            break;
-        case TExportOutcome::TKind::Failed:
-            ++FFailed;
-            break;
-        case TExportOutcome::TKind::Stopped:
-            ++FStopped;
-            break;
-    }
+    FTally.Count(outcome.Kind);
 }
 
 // Every row's Result is of this run only: a row outside its scope shows none.
@@ -185,35 +174,17 @@ void TExportRun::ClearRowResults() {
 
 std::string TExportRun::DefaultDestinationOf(const IPackageRow& row) {
     std::string name;
-    ParsePackageName(FActivity, row.Caption(), name);
-    return DefaultDestination(FInstallation.FGameFolder, name, row.SubItem(ExportTypeColumn));
+    ParsePackageName(FActivity, row.Text(TPackageColumn::Package), name);
+    return DefaultDestination(FInstallation.FGameFolder, name, row.Text(TPackageColumn::ExportType));
 }
 
 void TExportRun::FinishRun() {
-    FWindow.ShowRunSummary(Summary(), FFailed > 0);
+    FWindow.ShowRunSummary(FTally.Summary(), FTally.AnyFailed());
     FWindow.SetActivityCaption(ActivityCaption + " - Finished");
     const int total = FWindow.ProgressTotal();
     FWindow.SetProgress(total, total);
     FWindow.ShowLogPage();
     FWindow.ShowBusyCursor(false);
-}
-
-// "12 packages: 11 exported, 1 failed"; empty when no row was in scope.
-std::string TExportRun::Summary() const {
-    if (FInScope == 0) return "";
-    std::string summary = std::to_string(FInScope) + (FInScope == 1 ? " package:" : " packages:");
-    const char* separator = " ";
-    const auto part = [&](int count, const char* what) {
-        if (count == 0) return;
-        summary += separator + std::to_string(count) + " " + what;
-        separator = ", ";
-    };
-    part(FExported, "exported");
-    part(FNothingExported, "nothing exported");
-    part(FFailed, "failed");
-    part(FStopped, "stopped");
-    part(FInScope - FExported - FNothingExported - FFailed - FStopped, "not run");
-    return summary;
 }
 
 // With a log that takes the report, the report goes into it and the log is

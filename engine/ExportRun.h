@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/OutcomeTally.h"
+
 class IRunWindow;
 class IPackageList;
 class IPackageRow;
@@ -12,8 +14,8 @@ struct TExportOutcome;
 struct TInstallation;
 
 // One export run, the "Export" button: opens a new activity log, exports the
-// rows in scope, and shows the log in the results memo. Every failure is
-// settled inside; nothing passes out of Run.
+// rows in scope, and shows the log in the results memo. Run catches every
+// failure and reports it; it does not throw.
 class TExportRun {
 public:
     // exportsAtOnce: 1 exports the rows one after another; more keeps up to
@@ -37,7 +39,6 @@ private:
     void ShowPendingRowChanges();
     std::string DefaultDestinationOf(const IPackageRow& row);
     void FinishRun();
-    std::string Summary() const;
     void ReportFailure(const std::string& message, const std::string& logFileName);
 
     IRunWindow& FWindow;
@@ -48,9 +49,5 @@ private:
     const int FExportsAtOnce;
     bool FRowChangesPending = false; // rows changed that the list has not shown yet
     // The run's rows in scope and what became of those exported so far.
-    int FInScope = 0;
-    int FExported = 0;
-    int FNothingExported = 0;
-    int FFailed = 0;
-    int FStopped = 0;
+    TOutcomeTally FTally;
 };

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/RetryInterrupted.h"
+#include "system/RetryInterrupted.h"
 
 TMachine ThisMachine() {
     utsname name;
@@ -28,6 +28,7 @@ const std::vector<TToolLayout>& GameToolLayouts() {
         {"System64", "ucc-bin-amd64", {TMachine::X86_64}},
         {"SystemARM64", "ucc-bin-arm64", {TMachine::Arm64}},
         {"System", "ucc-bin-x86", {TMachine::X86, TMachine::X86_64}},
+        {"System64", "ucc-bin", {TMachine::X86_64}},
         {"System", "ucc-bin", {}},
     };
     return layouts;
@@ -56,9 +57,7 @@ std::optional<std::string> FindWine() {
     return std::nullopt;
 }
 
-extern char** environ;
-
-void StartWineSession(const std::string& wine) {
+void StartWineSession(const std::string& wine, const TEnvironmentVariables& environment) {
     posix_spawn_file_actions_t actions;
     if (posix_spawn_file_actions_init(&actions) != 0) return;
     bool ready = true;
@@ -68,8 +67,12 @@ void StartWineSession(const std::string& wine) {
     ready = ready && posix_spawn_file_actions_addclosefrom_np(&actions, 3) == 0;
     std::string program = wine, command = "cmd", option = "/c", exitCommand = "exit";
     char* const arguments[] = {program.data(), command.data(), option.data(), exitCommand.data(), nullptr};
+    std::vector<std::string> entries = EnvironmentWith(environment);
+    std::vector<char*> envp;
+    for (std::string& entry : entries) envp.push_back(entry.data());
+    envp.push_back(nullptr);
     pid_t pid = 0;
-    if (ready && posix_spawn(&pid, wine.c_str(), &actions, nullptr, arguments, environ) == 0) {
+    if (ready && posix_spawn(&pid, wine.c_str(), &actions, nullptr, arguments, envp.data()) == 0) {
         int status = 0;
         RetryInterrupted([&] { return waitpid(pid, &status, 0); });
     }

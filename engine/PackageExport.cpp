@@ -11,13 +11,14 @@
 
 #include "engine/Activity.h"
 #include "engine/ActivityLog.h"
-#include "engine/CaptureFile.h"
-#include "engine/CommandLine.h"
-#include "engine/Exception.h"
 #include "engine/Installation.h"
-#include "engine/Process.h"
-#include "engine/TextFile.h"
+#include "engine/RunControl.h"
 #include "engine/ToolIsolation.h"
+#include "system/CaptureFile.h"
+#include "system/CommandLine.h"
+#include "system/Exception.h"
+#include "system/Process.h"
+#include "system/TextFile.h"
 
 namespace {
 
@@ -203,7 +204,7 @@ bool TToolExport::Start(const std::string& package, const std::string& exportTyp
         // them, on every platform.
         const std::vector<std::string> words = SplitArguments(exportArguments);
         MakeDestination(words.back(), workingFolder);
-        if (tool->ThroughWine) StartWineSession(tool->Program);
+        if (tool->ThroughWine) StartWineSession(tool->Program, tool->Environment);
         std::vector<std::string> arguments = tool->Arguments;
         arguments.insert(arguments.end(), words.begin(), words.end());
         if (!switches.empty()) {
@@ -213,6 +214,7 @@ bool TToolExport::Start(const std::string& package, const std::string& exportTyp
         FProcess.SetProgram(tool->Program);
         FProcess.SetArguments(arguments);
         FProcess.SetWorkingFolder(workingFolder);
+        FProcess.SetEnvironment(tool->Environment);
         FProcess.SetTerminateOnFree(true);
         FProcess.SetStdOutput(FCapture.Handle());
         FProcess.SetStdError(FCapture.Handle());
@@ -347,8 +349,8 @@ TExportOutcome TPackageExporter::ExportPackage(const std::string& package, const
     // No time limit, but the window is kept alive between short waits,
     // and a stop asked for meanwhile ends the tool with all it started.
     while (!tool.WaitFor(KeepAliveSliceMs)) {
-        FActivity.KeepAlive();
-        if (FActivity.StopRequested()) tool.Stop();
+        FControl.KeepAlive();
+        if (FControl.StopRequested()) tool.Stop();
     }
     return tool.Finish();
 }

@@ -10,6 +10,7 @@
 #include "engine/ExportOutcome.h"
 #include "engine/GameTool.h"
 
+class IRunControl;
 class TActivity;
 struct TInstallation;
 
@@ -51,14 +52,20 @@ public:
 std::string ComposeExportCommandLine(const std::string& gameFolder, const std::string& package,
                                      const std::string& exportType, const std::string& destination);
 
-// Runs the game's `ucc batchexport` for one package and copies what it prints into the log.
+// Runs the game's `ucc batchexport` for one package and copies what it prints
+// into the log; while the tool runs, keeps the window alive and stops the tool
+// when the run is to end.
 class TPackageExporter : public IPackageExporter {
 public:
     // machine: whose native tool the game's tool may be (see GameToolLayouts);
     // wine: Wine's program, for a game that has only its Windows tool.
-    TPackageExporter(const TInstallation& installation, TActivity& activity, TMachine machine = ThisMachine(),
-                     std::optional<std::string> wine = FindWine())
-        : FInstallation(installation), FActivity(activity), FMachine(machine), FWine(std::move(wine)) {}
+    TPackageExporter(const TInstallation& installation, TActivity& activity, IRunControl& control,
+                     TMachine machine = ThisMachine(), std::optional<std::string> wine = FindWine())
+        : FInstallation(installation),
+          FActivity(activity),
+          FControl(control),
+          FMachine(machine),
+          FWine(std::move(wine)) {}
     TExportOutcome ExportPackage(const std::string& package, const std::string& exportType,
                                  const std::string& destination, const std::string& workingFolder) override;
     std::unique_ptr<IExportJob> StartExport(const std::string& package, const std::string& exportType,
@@ -68,6 +75,7 @@ public:
 private:
     const TInstallation& FInstallation;
     TActivity& FActivity;
+    IRunControl& FControl;
     const TMachine FMachine;
     const std::optional<std::string> FWine;
 };

@@ -4,7 +4,7 @@
 
 #include "engine/Activity.h"
 #include "engine/Installation.h"
-#include "engine/Platform.h"
+#include "system/Platform.h"
 
 void WalkRows(IPackageList& list, bool selectedOnly, const TRowAction& action) {
     const int visitsToMake = RowsInScope(list, selectedOnly);
@@ -25,12 +25,12 @@ int RowsInScope(const IPackageList& list, bool selectedOnly) { return selectedOn
 void ApplyExportTo(IPackageList& list, const std::string& folder) {
     if (list.Count() == 0) return;
     TListUpdate update(list);
-    WalkSelectedRows(list, [&](IPackageRow& row) { row.SetSubItem(ExportToColumn, folder); });
+    WalkSelectedRows(list, [&](IPackageRow& row) { row.SetText(TPackageColumn::ExportTo, folder); });
 }
 
 namespace {
 
-// Runs a text operation for `caller`; a failure inside it is reported, never passed on.
+// Runs a text operation for `caller`; catches every std::exception from it and reports it.
 template <typename Operation>
 bool Guarded(TActivity& activity, const char* caller, Operation operation) {
     try {
@@ -91,10 +91,9 @@ void TPackageListCommands::AddPackages() {
         IPackageRow& row = FList.Add();
         std::string package;
         ParseLastFolder(FActivity, file, package);
-        row.SetCaption(package);
+        row.SetText(TPackageColumn::Package, package);
         row.SetFilePath(file);
-        row.AddSubItem("Class");
-        row.AddSubItem("");
+        row.SetText(TPackageColumn::ExportType, "Class");
     }
     FView.SetPopupEnabled(true);
     FView.SetExportEnabled(true);
@@ -121,7 +120,7 @@ void TPackageListCommands::SetExportType(const std::string& type) {
     if (FList.Count() == 0) return;
     {
         TListUpdate update(FList);
-        WalkSelectedRows(FList, [&](IPackageRow& row) { row.SetSubItem(ExportTypeColumn, type); });
+        WalkSelectedRows(FList, [&](IPackageRow& row) { row.SetText(TPackageColumn::ExportType, type); });
     }
     FView.SetPopupEnabled(true);
 }

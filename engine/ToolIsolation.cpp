@@ -3,8 +3,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/Exception.h"
-#include "engine/Platform.h"
+#include "system/Exception.h"
+#include "system/Platform.h"
+#include "system/PrivateFolder.h"
 
 namespace fs = std::filesystem;
 

@@ -36,7 +36,3 @@ extern const char* const GameIniFiles[2];
 // user's copy the game's current patch keeps in ~/.utpg/System when there is
 // one, else (and on Windows) the game's System folder.
 std::string GameIniSource(const std::string& gameFolder, const std::string& iniName);
-
-// Makes a new folder, accessible to its owner only, in this machine's
-// temporary folder; throws EInOutError when it cannot.
-std::string MakePrivateTempFolder();

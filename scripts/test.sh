@@ -78,10 +78,8 @@ debian_package_stage() (
   }
   trap cleanup EXIT
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
-  for file in /usr/bin/trovask /usr/lib/trovask/trovask-regset /usr/bin/trovask-install-registry \
-      /usr/share/applications/trovask.desktop \
-      /usr/share/icons/hicolor/{16x16,24x24,32x32,48x48,64x64,128x128,256x256}/apps/trovask.png; do
-    dpkg -S "$file" >/dev/null
+  grep -v '^#' packaging/installed-files.txt | while read -r file; do
+    dpkg -S "/usr/$file" >/dev/null
   done
 
   # Everything the installed programs read or write stays in the sandbox.

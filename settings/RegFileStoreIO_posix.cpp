@@ -13,7 +13,7 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/RetryInterrupted.h"
+#include "system/RetryInterrupted.h"
 #include "settings/RegistryConstants.h"
 #include "settings/RegistryException.h"
 

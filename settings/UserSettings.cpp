@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "engine/Exception.h"
+#include "system/Exception.h"
 #include "settings/RegistryEx.h"
 #include "settings/TrovaskConstants.h"
 

@@ -48,8 +48,9 @@ std::optional<std::string> TfrmFirstStart::ChooseGameFolder(const TGameSearch& s
     lbFolders->setVisible(!search.Found.empty());
     memoRefused->setPlainText(
         search.Refused.empty()
-            ? QStringLiteral("Looked in the OldUnreal installer's folder, /usr/local/games/ut, Steam's "
-                             "libraries and Heroic's games folder.")
+            ? QStringLiteral("Looked in the OldUnreal installer's folder, the game's Flatpak, the game Nix "
+                             "installed, /usr/local/games/ut, Steam's libraries, and Heroic's and Lutris's "
+                             "games folders.")
             : QStringLiteral("Not used:\n") + Lines(search.Refused));
     edtFolder->clear();
     lblProblem->clear();

@@ -64,7 +64,7 @@ TfrmTrovask::TfrmTrovask(QWidget* parent) : QMainWindow(parent) {
 }
 
 TfrmTrovask::~TfrmTrovask() {
-    // A destructor lets nothing out; failures of the write-back are silent anyway.
+    // A destructor must not throw: it catches everything; failures of the write-back are silent anyway.
     try {
         OnDestroy();
     } catch (...) {
@@ -91,7 +91,7 @@ void TfrmTrovask::SetUpControls() {
     // shows, so the change is counted from the width last seen.
     new TEventHook(lvPackages, QEvent::Resize, [header, seenWidth = lvPackages->width()](QEvent* event) mutable {
         const int width = static_cast<QResizeEvent*>(event)->size().width();
-        const int column = ExportToColumn + 1;
+        const int column = ColumnIndex(TPackageColumn::ExportTo);
         const int grown = header->sectionSize(column) + width - seenWidth;
         header->resizeSection(column, qMax(header->minimumSectionSize(), grown));
         seenWidth = width;
@@ -203,7 +203,7 @@ void TfrmTrovask::btnExportClick() {
         return;
     }
     ShutForRun();
-    // The run settles its own failures; nothing passes out between the two.
+    // The run catches and reports its own failures, so the window is always reopened after it.
     TExportRun(*this, FPackages.Rows(), FActivity, FInstallation, FExporter, FExportsAtOnce).Run();
     ReopenAfterRun();
     if (FQuitAfterRun) QApplication::quit();

@@ -133,7 +133,7 @@ private:
     TActivity FActivity{*this};
     TPackageTableModel FPackages;
     TPackageListCommands FCommands{FPackages.Rows(), *this, FActivity, FInstallation};
-    TPackageExporter FExporter{FInstallation, FActivity};
+    TPackageExporter FExporter{FInstallation, FActivity, *this};
     TPackageFileDialog dlgOpenPackage{this};
     TOpenPackageDialog FOpenPackageDialog;
     TfrmOpenFolder* FFolderChooser = nullptr;

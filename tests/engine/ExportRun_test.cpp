@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "engine/Activity.h"
-#include "engine/Exception.h"
+#include "system/Exception.h"
 #include "engine/ExportOutcome.h"
 #include "engine/Installation.h"
 #include "engine/PackageExport.h"
 #include "engine/PackageList.h"
 #include "engine/PackageRows.h"
-#include "engine/Platform.h"
+#include "system/Platform.h"
 #include "tests/support/FakeWindowViews.h"
 #include "tests/support/PackageRowText.h"
 #include "tests/support/ProcessFixture.h"
@@ -209,7 +209,7 @@ TEST_F(TRunFixture, DefaultDestinationIsStoredAndKeptByLaterRuns) {
     EXPECT_EQ(exporter.FCalls[2].rowChangesShown, 4);
     EXPECT_EQ(view.FRowChangesShown, 5);
 
-    list.Item(0).SetSubItem(ExportTypeColumn, "Texture");
+    list.Item(0).SetText(TPackageColumn::ExportType, "Texture");
     exporter.FCalls.clear();
     Run();
     ASSERT_EQ(exporter.FCalls.size(), 3u);
@@ -240,9 +240,9 @@ TEST_F(TRunFixture, EachRowInScopeShowsItsOutcome) {
     const TLines results = {"Exported 3", "Failed: General protection fault!", "", ""};
     for (int row = 0; row < 4; ++row) {
         SCOPED_TRACE(row);
-        EXPECT_EQ(list.Text(row, 1 + ResultColumn), results[row]);
+        EXPECT_EQ(list.Text(row, TPackageColumn::Result), results[row]);
     }
-    EXPECT_EQ(list.FullText(1, 1 + ResultColumn), "Failed:\nGeneral protection fault!");
+    EXPECT_EQ(list.FullText(1, TPackageColumn::Result), "Failed:\nGeneral protection fault!");
 }
 
 // The run ends with a summary on the activity line instead of an empty one;
@@ -303,10 +303,9 @@ TEST_F(TRunFixture, RowsLeftByAFailureCountAsNotRun) {
 // The tool is given the package file's full path, not its name alone.
 TEST_F(TRunFixture, TheToolGetsThePackagesFullPath) {
     IPackageRow& row = list.Add();
-    row.SetCaption("Mod.u");
+    row.SetText(TPackageColumn::Package, "Mod.u");
     row.SetFilePath("C:" + D + "Mods" + D + "My Mod" + D + "Mod.u");
-    row.AddSubItem("Class");
-    row.AddSubItem("");
+    row.SetText(TPackageColumn::ExportType, "Class");
     Run();
     ASSERT_EQ(exporter.FCalls.size(), 1u);
     EXPECT_EQ(exporter.FCalls[0].package, "C:" + D + "Mods" + D + "My Mod" + D + "Mod.u");
@@ -382,7 +381,7 @@ TEST_F(TRunFixture, FailureWithTheLogOpenIsReportedAfterTheEndOfRunEffects) {
     EXPECT_LT(finished, reported);
 }
 
-TEST_F(TRunFixture, FailureOutsideTheExceptionFamilyIsSettledToo) {
+TEST_F(TRunFixture, FailureOutsideTheExceptionFamilyIsCaughtToo) {
     AddRows(1);
     exporter.OnExport = [](const TExportCall&) { throw std::runtime_error("out of luck"); };
     Run();
@@ -498,7 +497,7 @@ TEST_P(RunStop, ExportsNoFurtherRowAndSaysSoLast) {
     for (int row = 1; row <= stopDuring; ++row) exported.push_back("P" + std::to_string(row) + ".u");
     EXPECT_EQ(exporter.Packages(), exported);
     for (int row = stopDuring + 1; row <= 3; ++row)
-        EXPECT_EQ(list.Item(row - 1).SubItem(ExportToColumn), "") << "row " << row << " was visited";
+        EXPECT_EQ(list.Item(row - 1).Text(TPackageColumn::ExportTo), "") << "row " << row << " was visited";
     ASSERT_GE(view.FResults.size(), 2u);
     EXPECT_EQ(view.FResults.back(), StoppedLine);
     EXPECT_EQ(view.FResults[view.FResults.size() - 2], "exported P" + std::to_string(stopDuring) + ".u");
@@ -540,7 +539,7 @@ TEST_F(TRunFixture, CompanionThreadWaitsWithoutTakingTheProcessor) {
 // --- With the real export step and the stand-in tool ----------------------
 
 struct TStandinRun : TRunFixture {
-    TPackageExporter realExporter{installation, activity};
+    TPackageExporter realExporter{installation, activity, view};
     TExportRun realRun{view, list, activity, installation, realExporter};
     const std::string game = installation.FGameFolder;
     std::filesystem::path toolFile;
@@ -588,7 +587,7 @@ TEST_F(TStandinRun, SecondRunKeepsTheStoredDestinationAndShowsOnlyItsOwnLog) {
     const std::string destination = game + D + "Botpack" + D + "Sound";
     EXPECT_EQ(CommandLines(), TLines{CommandLine("Botpack.u", "Sound", "wav", destination)});
 
-    list.Item(0).SetSubItem(ExportTypeColumn, "Texture");
+    list.Item(0).SetText(TPackageColumn::ExportType, "Texture");
     RunReal();
     EXPECT_NE(view.FLogFileName, firstLog);
     EXPECT_EQ(LogFiles().size(), 2u);
@@ -620,10 +619,10 @@ TEST_F(TStandinRun, StopEndsTheToolAndWhatItStartedAndKeepsItsOutput) {
     EXPECT_EQ(log[log.size() - 2], "=================");
     EXPECT_NE(std::find(log.begin(), log.end(), "Success - 0 error(s), 0 warning(s)"), log.end())
         << "the output before the stop is lost";
-    EXPECT_EQ(list.Item(1).SubItem(ExportToColumn), "");
+    EXPECT_EQ(list.Item(1).Text(TPackageColumn::ExportTo), "");
     // The stopped row says so, not that the signal which stopped its tool was a crash.
-    EXPECT_EQ(list.Text(0, 1 + ResultColumn), "Stopped");
-    EXPECT_EQ(list.Text(1, 1 + ResultColumn), "");
+    EXPECT_EQ(list.Text(0, TPackageColumn::Result), "Stopped");
+    EXPECT_EQ(list.Text(1, TPackageColumn::Result), "");
     EXPECT_FALSE(ChildProcessLeft());
     const TStandinReport report = ReadStandinReport(reportName);
     ASSERT_EQ(report.Children.size(), 1u);

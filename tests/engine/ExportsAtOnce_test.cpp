@@ -16,8 +16,8 @@
 #include "engine/PackageColumns.h"
 #include "engine/PackageExport.h"
 #include "engine/PackageRows.h"
-#include "engine/Platform.h"
-#include "engine/Process.h"
+#include "system/Platform.h"
+#include "system/Process.h"
 #include "tests/support/EnvOverride.h"
 #include "tests/support/FakeWindowViews.h"
 #include "tests/support/PackageRowText.h"
@@ -49,7 +49,7 @@ protected:
         fs::create_directories(FDir.Path() / "Game" / "System");
         fs::create_directories(FDir.Path() / "Installed");
         fs::create_directories(FDir.Path() / "Temp");
-        InstallStandin(FDir.Path() / "Game" / "System" / "ucc");
+        FToolFile = InstallStandin(FDir.Path() / "Game" / "System" / "ucc").string();
         FInstallation = {FDir.File("Installed") + D, FDir.File("Game"), ""};
     }
 
@@ -59,13 +59,13 @@ protected:
     }
     TRunRecord Run(int exportsAtOnce) {
         TActivity activity(FView);
-        TPackageExporter exporter(FInstallation, activity);
+        TPackageExporter exporter(FInstallation, activity, FView);
         // Each run starts as the user left the list: no destination stored yet.
-        for (int index = 0; index < FList.Count(); ++index) FList.Item(index).SetSubItem(ExportToColumn, "");
+        for (int index = 0; index < FList.Count(); ++index) FList.Item(index).SetText(TPackageColumn::ExportTo, "");
         TExportRun(FView, FList, activity, FInstallation, exporter, exportsAtOnce).Run();
         TRunRecord record{ReadCrLfLines(FView.FLogFileName), {}, FView.FCurrentActivity};
         for (int index = 0; index < FList.Count(); ++index)
-            record.Results.push_back(FList.Item(index).SubItem(ResultColumn));
+            record.Results.push_back(FList.Item(index).Text(TPackageColumn::Result));
         fs::remove(FView.FLogFileName);
         return record;
     }
@@ -79,6 +79,7 @@ protected:
     }
 
     TTempDir FDir;
+    std::string FToolFile; // what runs for the game's tool
     // Linux and Wine name the temporary folder by these.
     TEnvOverrides FTemp{{{"TMPDIR", FDir.File("Temp")}, {"TMP", FDir.File("Temp")}, {"TEMP", FDir.File("Temp")}}};
     TInstallation FInstallation;
@@ -171,8 +172,8 @@ TEST_F(ExportsAtOnce, ResultsAndProgressCountPackagesAsTheyEnd) {
     AddRows(3);
     TLines seen;
     FView.OnKeepAlive = [&] {
-        if (seen.empty() && FList.Item(2).SubItem(ResultColumn) == "Exported 3")
-            seen = {FList.Item(0).SubItem(ResultColumn), std::to_string(FView.FProgressDone)};
+        if (seen.empty() && FList.Item(2).Text(TPackageColumn::Result) == "Exported 3")
+            seen = {FList.Item(0).Text(TPackageColumn::Result), std::to_string(FView.FProgressDone)};
     };
     Run(3);
     EXPECT_EQ(seen, (TLines{"", "2"}));
@@ -232,7 +233,7 @@ struct SharedIniFiles : ExportsAtOnce {
 // own, then a third when the first ends: the user's settings are gone.
 TEST_F(SharedIniFiles, InstancesSharingTheFilesLoseTheUsersSettings) {
     const auto start = [&](TProcess& process, const std::string& package) {
-        process.SetProgram(System() + D + "ucc");
+        process.SetProgram(FToolFile);
         process.SetArguments({"batchexport", package, "Class", "uc", FDir.File("Out")});
         process.Execute();
     };

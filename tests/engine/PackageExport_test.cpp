@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "engine/Activity.h"
-#include "engine/Exception.h"
+#include "system/Exception.h"
 #include "engine/Installation.h"
-#include "engine/Platform.h"
+#include "system/Platform.h"
 #include "tests/support/EnvOverride.h"
 #include "tests/support/FakeWindowViews.h"
 #include "tests/support/OpenFiles.h"
@@ -119,7 +119,7 @@ protected:
     TInstallation FInstallation;
     TQuietView FView;
     TActivity FActivity{FView};
-    TPackageExporter FExporter{FInstallation, FActivity};
+    TPackageExporter FExporter{FInstallation, FActivity, FView};
     fs::path FOldWorkingFolder;
 };
 
@@ -358,7 +358,7 @@ TEST_F(PackageExportTest, ToolRunsFromEachLayoutUnderItsLoggedName) {
         FActivity.OpenLog(LogName());
         fs::remove(ran);
 
-        TPackageExporter exporter(FInstallation, FActivity, c.Machine);
+        TPackageExporter exporter(FInstallation, FActivity, FView, c.Machine);
         EXPECT_FALSE(exporter.ExportPackage("Pkg.u", "Class", "out", Work()).Failed());
         EXPECT_EQ(ReadFileBytes(ran), c.Runs + "\n");
         EXPECT_EQ(LogLines(), ExpectedLog(ComposeExportCommandLine(game.string(), "Pkg.u", "Class", "out"),
@@ -384,7 +384,9 @@ TEST_F(PackageExportTest, FileBeforeABlankInTheGameFolderIsNotRun) {
 
 // A game folder with only the game's Windows tool: it runs through Wine, from
 // the same working folder with the same arguments, under the logged name; also
-// when no Wine process runs yet, whose server and services then live on.
+// when no Wine process runs yet, whose server and services then live on. It
+// runs in the prefix WINEPREFIX names, or for a Steam copy in its Proton
+// prefix, never in the default one of the user's home.
 TEST_F(PackageExportTest, WindowsOnlyGameRunsThroughWine) {
     TROVASK_LINUX_ONLY("Wine runs the game's Windows tool on Linux");
     const fs::path standin = TROVASK_WINDOWS_STANDIN, prefix = TROVASK_WINDOWS_WINEPREFIX;
@@ -392,24 +394,82 @@ TEST_F(PackageExportTest, WindowsOnlyGameRunsThroughWine) {
         GTEST_SKIP() << "needs Wine and the Windows build (scripts/test.sh's Windows stage) with its Wine prefix";
     fs::remove(ToolPath());
     fs::copy_file(standin, FDir.Path() / "Game" / "System" / "UCC.exe");
+    const std::string steamapps = FDir.File("SteamLibrary/steamapps"),
+                      steamGame = steamapps + "/common/Unreal Tournament";
+    fs::create_directories(steamGame + "/System");
+    fs::copy_file(standin, steamGame + "/System/UCC.exe");
+    fs::create_directories(steamapps + "/compatdata/13240");
+    fs::create_directory_symlink(prefix, steamapps + "/compatdata/13240/pfx");
     fs::create_directories(FDir.Path() / "bin");
     // As the distributions' wine command does, a script starts Wine's loader.
     WriteFileBytes(FDir.File("bin/wine"), "#!/bin/sh\nexec '" + std::string(TROVASK_LINUX_WINE) + "' \"$@\"\n");
     fs::permissions(FDir.Path() / "bin" / "wine", fs::perms::owner_all);
     TEnvOverrides environment({{"PATH", FDir.File("bin") + ":/usr/bin:/bin"},
-                               {"WINEPREFIX", prefix.string()},
+                               {"HOME", FDir.File("home")},
                                {"WINEDEBUG", "-all"},
                                {"UCC_STANDIN_WRITE_FILES", "1"}});
+    fs::create_directories(FDir.Path() / "home");
+    struct TCase {
+        const char* What;
+        std::string Game;
+        std::optional<std::string> WinePrefix;
+    };
+    const TCase cases[] = {
+        {"in the prefix WINEPREFIX names", FDir.File("Game"), prefix.string()},
+        {"a Steam copy in its Proton prefix", steamGame, std::nullopt},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        fs::remove(LogName());
+        fs::remove_all(FDir.Path() / "Work" / "out");
+        fs::create_directories(FDir.Path() / "Work" / "out");
+        TEnvOverride winePrefix("WINEPREFIX", c.WinePrefix);
+        FInstallation.FGameFolder = c.Game;
 
+        TPackageExporter exporter(FInstallation, FActivity, FView);
+        EXPECT_EQ(exporter.ExportPackage("Pkg.u", "Sound", "out", Work()).Text(), "Exported 3");
+        EXPECT_EQ(LogLines(), ExpectedLog(ComposeExportCommandLine(c.Game, "Pkg.u", "Sound", "out"),
+                                          StandinExportLines("Sound", "wav", "out", 3)));
+        for (const char* object : {"Object0.wav", "Object1.wav", "Object2.wav"})
+            EXPECT_TRUE(fs::exists(FDir.Path() / "Work" / "out" / object)) << object;
+        EXPECT_FALSE(fs::exists(FDir.Path() / "home" / ".wine"));
+        ExpectNothingLeft();
+    }
+}
+
+// A Steam copy's tool and Wine's session before it run in the copy's Proton
+// prefix, unless WINEPREFIX names one; the log's command line is the same.
+TEST_F(PackageExportTest, SteamCopyRunsThroughWineInItsProtonPrefix) {
+    TROVASK_LINUX_ONLY("Wine runs the game's Windows tool on Linux");
+    const std::string steamapps = FDir.File("SteamLibrary/steamapps"), game = steamapps + "/common/Unreal Tournament",
+                      proton = steamapps + "/compatdata/13240/pfx", calls = FDir.File("wine-calls.txt");
+    fs::create_directories(game + "/System");
+    fs::create_directories(proton);
+    WriteFileBytes(game + "/System/UCC.exe", "MZ");
+    // A wine that notes the prefix it runs in and what it runs, and runs the stand-in for the tool.
+    fs::create_directories(FDir.Path() / "bin");
+    WriteFileBytes(FDir.File("bin/wine"), "#!/bin/sh\necho \"${WINEPREFIX-unset} $(basename \"$1\")\" >>'" + calls +
+                                              "'\n[ \"$1\" = cmd ] && exit 0\nshift\nexec '" + TROVASK_STANDIN +
+                                              "' \"$@\"\n");
+    fs::permissions(FDir.Path() / "bin" / "wine", fs::perms::owner_all);
+    FInstallation.FGameFolder = game;
     fs::create_directories(FDir.Path() / "Work" / "out");
+    const std::string mine = FDir.File("my-prefix");
+    for (const std::optional<std::string>& winePrefix : {std::optional<std::string>(), std::optional(mine)}) {
+        SCOPED_TRACE(winePrefix.value_or("WINEPREFIX unset"));
+        fs::remove(LogName());
+        fs::remove(calls);
+        TEnvOverride prefixOverride("WINEPREFIX", winePrefix);
+        TEnvOverride path("PATH", FDir.File("bin") + ":/usr/bin:/bin");
 
-    TPackageExporter exporter(FInstallation, FActivity);
-    EXPECT_EQ(exporter.ExportPackage("Pkg.u", "Sound", "out", Work()).Text(), "Exported 3");
-    EXPECT_EQ(LogLines(), ExpectedLog(ComposeExportCommandLine(FInstallation.FGameFolder, "Pkg.u", "Sound", "out"),
-                                      StandinExportLines("Sound", "wav", "out", 3)));
-    for (const char* object : {"Object0.wav", "Object1.wav", "Object2.wav"})
-        EXPECT_TRUE(fs::exists(FDir.Path() / "Work" / "out" / object)) << object;
-    ExpectNothingLeft();
+        TPackageExporter exporter(FInstallation, FActivity, FView);
+        EXPECT_EQ(exporter.ExportPackage("Pkg.u", "Sound", "out", Work()).Text(), "Exported 3");
+        EXPECT_EQ(LogLines(), ExpectedLog(ComposeExportCommandLine(game, "Pkg.u", "Sound", "out"),
+                                          StandinExportLines("Sound", "wav", "out", 3)));
+        const std::string runsIn = winePrefix.value_or(proton);
+        EXPECT_EQ(ReadFileBytes(calls), runsIn + " cmd\n" + runsIn + " UCC.exe\n");
+        ExpectNothingLeft();
+    }
 }
 
 TEST_F(PackageExportTest, WindowsOnlyGameWithoutWineSaysWhatToInstall) {
@@ -417,7 +477,7 @@ TEST_F(PackageExportTest, WindowsOnlyGameWithoutWineSaysWhatToInstall) {
     fs::remove(FToolFile);
     const fs::path exe = FDir.Path() / "Game" / "System" / "UCC.exe";
     WriteFileBytes(exe.string(), "MZ");
-    TPackageExporter exporter(FInstallation, FActivity, ThisMachine(), std::nullopt);
+    TPackageExporter exporter(FInstallation, FActivity, FView, ThisMachine(), std::nullopt);
     for (const char* package : {"One.u", "Two.u"})
         EXPECT_TRUE(exporter.ExportPackage(package, "Class", "out", Work()).Failed());
     const std::string failure = "- Error occured: " + exe.string() +

@@ -116,11 +116,28 @@ TEST_F(InstallRegistryTest, FindsItsHelperInThePackagesPrivateFolder) {
 }
 
 TEST_F(InstallRegistryTest, FindsTheGameInItsUsualPlaces) {
-    for (const std::string place :
-         {"/.local/share/OldUnreal/UnrealTournament", "/.steam/steam/steamapps/common/Unreal Tournament"}) {
-        SCOPED_TRACE(place);
+    const std::string store = FDir.File("nix/store/0a1b-ut1999-469d");
+    struct TCase {
+        std::string Game;
+        bool NixLink = false; // the game is Nix's, its launcher linked into the user's profile
+    };
+    const TCase cases[] = {
+        {FHome + "/.local/share/OldUnreal/UnrealTournament"},
+        {FHome + "/.var/app/com.epicgames.ut99/data"},
+        {store, true},
+        {FHome + "/.steam/steam/steamapps/common/Unreal Tournament"},
+        {FHome + "/Games/unreal-tournament-goty/drive_c/GOG Games/Unreal Tournament GOTY"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Game);
         std::filesystem::remove_all(FHome);
-        const std::string game = MakeGame(FHome + place);
+        std::filesystem::remove_all(FDir.File("nix"));
+        const std::string game = MakeGame(c.Game);
+        if (c.NixLink) {
+            MakeGame(store, "bin/ut1999");
+            std::filesystem::create_directories(FHome + "/.nix-profile/bin");
+            std::filesystem::create_symlink(store + "/bin/ut1999", FHome + "/.nix-profile/bin/ut1999");
+        }
         const TRun run = RunInstaller({});
         EXPECT_EQ(run.ExitCode, 0) << run.Output;
         EXPECT_EQ(ReadFileBytes(FStore), Expected(game));

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Platform.h"
+#include "system/Platform.h"
 
 // What the tests need from the platform they run on.
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "engine/PackageColumns.h"
-#include "engine/Platform.h"
+#include "system/Platform.h"
 #include "tests/support/GameSandbox.h"
 #include "tests/support/GuiTestMain.h"
 #include "tests/support/MainWindowDriver.h"
@@ -156,7 +156,8 @@ TEST_F(MainWindowExportTest, SelectedScopeWithNothingSelectedExportsNothing) {
 // the activity line sums up the run; failures stand out in colour and words.
 TEST_F(MainWindowExportTest, EachRowShowsItsResultAndTheRunEndsWithASummary) {
     const auto result = [&](int row, int role) {
-        return StdText(FWindow->lvPackages->model()->index(row, 1 + ResultColumn).data(role).toString());
+        return StdText(
+            FWindow->lvPackages->model()->index(row, ColumnIndex(TPackageColumn::Result)).data(role).toString());
     };
     const QColor plainColour = FWindow->lblCurrentActivity->palette().color(QPalette::WindowText);
 
@@ -193,7 +194,7 @@ TEST_F(MainWindowExportTest, EachRowShowsItsResultAndTheRunEndsWithASummary) {
 // finds the folder made.
 TEST_F(MainWindowExportTest, TheDefaultDestinationIsShownGreyedUntilTheRunStoresIt) {
     const QAbstractItemModel* model = FWindow->lvPackages->model();
-    const auto exportTo = [&](int row) { return model->index(row, 1 + ExportToColumn); };
+    const auto exportTo = [&](int row) { return model->index(row, ColumnIndex(TPackageColumn::ExportTo)); };
     const QColor plain = exportTo(0).siblingAtColumn(0).data(Qt::ForegroundRole).value<QBrush>().color();
     const std::string alphaClass = Game("Alpha") + PathDelim + "Class";
     EXPECT_EQ(StdText(exportTo(0).data().toString()), alphaClass);

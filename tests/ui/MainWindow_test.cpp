@@ -15,8 +15,8 @@
 #include <functional>
 #include <stdexcept>
 
-#include "engine/Exception.h"
-#include "engine/Platform.h"
+#include "system/Exception.h"
+#include "system/Platform.h"
 #include "tests/support/CurrentFolder.h"
 #include "tests/support/GameSandbox.h"
 #include "tests/support/GuiTestMain.h"

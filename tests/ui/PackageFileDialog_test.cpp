@@ -11,7 +11,7 @@
 
 #include <functional>
 
-#include "engine/Platform.h"
+#include "system/Platform.h"
 #include "tests/support/CurrentFolder.h"
 #include "tests/support/GuiTestMain.h"
 #include "tests/support/ModalDriver.h"

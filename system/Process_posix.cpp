@@ -1,0 +1,440 @@
+// Linux: posix_spawn starts the child (never through a shell) as the leader
+// of a new process group, and a process file descriptor stands for it where
+// the kernel lets this program have one; elsewhere its pid does.
+#include "system/ProcessNative.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/eventfd.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "system/RetryInterrupted.h"
+
+// What Linux keeps about a started child. The child stays unreaped until it
+// is let go, so that its pid, which is also its process group's id, names no
+// other process while Stop may still signal that group.
+class TChild {
+public:
+    TChild(pid_t pid, int pidfd) : Pid(pid), Pidfd(pidfd) {}
+    const pid_t Pid;
+    const int Pidfd;    // -1 where process descriptors are not to be had
+    bool Ended = false; // End tells how
+    siginfo_t End{};
+    bool Killed = false;        // Terminate sent SIGKILL while it still ran
+    std::uint32_t KillCode = 0; // the exit code that kill stands for
+};
+
+namespace {
+
+// How long Stop gives the child's group to end after SIGTERM.
+constexpr int StopGraceMs = 2000;
+
+template <typename TAction>
+class TAtScopeExit {
+public:
+    explicit TAtScopeExit(TAction action) : FAction(action) {}
+    ~TAtScopeExit() { FAction(); }
+    TAtScopeExit(const TAtScopeExit&) = delete;
+    TAtScopeExit& operator=(const TAtScopeExit&) = delete;
+
+private:
+    TAction FAction;
+};
+
+int PidfdOpen(pid_t pid) { return static_cast<int>(syscall(SYS_pidfd_open, pid, 0)); }
+
+int PidfdKill(int pidfd) { return static_cast<int>(syscall(SYS_pidfd_send_signal, pidfd, SIGKILL, nullptr, 0)); }
+
+// Whether process descriptors can be opened and waited on here: older kernels
+// lack the calls and a seccomp profile may refuse them. Found out once, on
+// this process itself, which no waitid may reap: ECHILD means the wait was
+// understood.
+bool DescriptorsUsable() {
+    static const bool usable = [] {
+        const int pidfd = PidfdOpen(getpid());
+        if (pidfd < 0) return false;
+        siginfo_t end{};
+        const bool waits = waitid(P_PIDFD, pidfd, &end, WEXITED | WNOHANG) != 0 && errno == ECHILD;
+        close(pidfd);
+        return waits;
+    }();
+    return usable;
+}
+
+// ---- Starting it
+
+// The strings as posix_spawn takes an argument vector or an environment: ending in a null pointer.
+std::vector<char*> StringPointers(const std::vector<std::string>& strings) {
+    std::vector<char*> vector;
+    for (const std::string& text : strings) vector.push_back(const_cast<char*>(text.c_str()));
+    vector.push_back(nullptr);
+    return vector;
+}
+
+// Once a standard handle is set the child gets exactly three: standard input
+// /dev/null, each set one as given, /dev/null for an unset one. A source among
+// 0..2 is first moved above them (close-on-exec), so that no earlier
+// redirection in the child overwrites it.
+int AddStandardHandles(posix_spawn_file_actions_t& actions, const TLaunch& launch, std::vector<int>& moved) {
+    const THandle handles[] = {NullHandle, launch.StdOutput, launch.StdError};
+    for (int target = STDIN_FILENO; target <= STDERR_FILENO; ++target) {
+        const THandle handle = handles[target];
+        if (handle == NullHandle) {
+            const int mode = target == STDIN_FILENO ? O_RDONLY : O_WRONLY;
+            if (int error = posix_spawn_file_actions_addopen(&actions, target, "/dev/null", mode, 0)) return error;
+            continue;
+        }
+        if (handle < 0 || handle > INT_MAX) return EBADF;
+        int source = static_cast<int>(handle);
+        if (source <= STDERR_FILENO) {
+            source = fcntl(source, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+            if (source < 0) return errno;
+            moved.push_back(source);
+        }
+        if (int error = posix_spawn_file_actions_adddup2(&actions, source, target)) return error;
+    }
+    return 0;
+}
+
+// A new program starts with no blocked signals and every signal at its
+// default, whatever this program has set up for itself, and leads a process
+// group of its own, through which Stop reaches whatever it starts.
+int SetUpAttributes(posix_spawnattr_t& attributes) {
+    sigset_t none;
+    sigset_t all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    if (int error = posix_spawnattr_setsigmask(&attributes, &none)) return error;
+    if (int error = posix_spawnattr_setsigdefault(&attributes, &all)) return error;
+    if (int error = posix_spawnattr_setpgroup(&attributes, 0)) return error;
+    return posix_spawnattr_setflags(&attributes,
+                                    POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+}
+
+// The program as the child will load it: the child changes folder first, so
+// a relative name is fixed against this program's folder, where it was meant.
+std::string AgainstOwnFolder(const std::string& program) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(program, error);
+    return error ? program : absolute.string();
+}
+
+// Returns 0 or the errno of the failure.
+int Spawn(const TLaunch& launch, pid_t& pid) {
+    if (launch.Program.empty()) return ENOENT;
+    posix_spawn_file_actions_t actions;
+    if (int error = posix_spawn_file_actions_init(&actions)) return error;
+    TAtScopeExit freeActions([&actions] { posix_spawn_file_actions_destroy(&actions); });
+    posix_spawnattr_t attributes;
+    if (int error = posix_spawnattr_init(&attributes)) return error;
+    TAtScopeExit freeAttributes([&attributes] { posix_spawnattr_destroy(&attributes); });
+    std::vector<int> moved;
+    TAtScopeExit closeMoved([&moved] {
+        for (int fd : moved) close(fd);
+    });
+
+    int error = 0;
+    if (!launch.WorkingFolder.empty())
+        error = posix_spawn_file_actions_addchdir_np(&actions, launch.WorkingFolder.c_str());
+    if (!error && launch.StdHandlesSet) error = AddStandardHandles(actions, launch, moved);
+    if (!error && !launch.InheritHandles) error = posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    if (!error) error = SetUpAttributes(attributes);
+    if (error) return error;
+
+    std::vector<std::string> arguments{launch.Program};
+    arguments.insert(arguments.end(), launch.Arguments.begin(), launch.Arguments.end());
+    const std::vector<char*> argv = StringPointers(arguments);
+    const std::vector<std::string> environment = EnvironmentWith(launch.Environment);
+    const std::vector<char*> envp = StringPointers(environment);
+    return posix_spawn(&pid, AgainstOwnFolder(launch.Program).c_str(), &actions, &attributes, argv.data(), envp.data());
+}
+
+// ---- Its end
+
+// A child as waits and signals name it: its process descriptor where there
+// is one, else its pid, which names no other process while it stays unreaped.
+struct TChildId {
+    pid_t Pid;
+    int Pidfd;
+};
+
+// Whether the child has ended, without blocking: 1 ended (end filled), 0
+// running, -1 failed (errno). WNOWAIT in flags leaves it unreaped. Waiting on
+// the child alone, never on any child, reaches no other process.
+int QueryEnd(TChildId id, siginfo_t& end, int flags) {
+    end = siginfo_t();
+    const idtype_t type = id.Pidfd >= 0 ? P_PIDFD : P_PID;
+    const id_t which = static_cast<id_t>(id.Pidfd >= 0 ? id.Pidfd : id.Pid);
+    if (RetryInterrupted([&] { return waitid(type, which, &end, WEXITED | WNOHANG | flags); }) != 0) return -1;
+    return end.si_pid != 0 ? 1 : 0;
+}
+
+// Notes whether the child has ended, leaving it unreaped; returns 0 or the errno of the failure.
+int Refresh(TChild& child) {
+    if (child.Ended) return 0;
+    const int ended = QueryEnd({child.Pid, child.Pidfd}, child.End, WNOWAIT);
+    if (ended < 0) return errno;
+    child.Ended = ended == 1;
+    return 0;
+}
+
+// Whether the child may be signalled: it is still unreaped, so its pid and
+// group id are its own. Someone else's wait for any child may have reaped it.
+bool StillOurs(const TChild& child) {
+    siginfo_t end;
+    return QueryEnd({child.Pid, child.Pidfd}, end, WNOWAIT) >= 0;
+}
+
+// Without a process descriptor to poll, the end is looked for this often.
+constexpr int EndPollMs = 10;
+
+// Waits up to ms milliseconds (-1: without limit) for the child's end; true once it has ended.
+bool AwaitEnd(const TChild& child, int ms) {
+    using TClock = std::chrono::steady_clock;
+    const auto deadline = TClock::now() + std::chrono::milliseconds(ms);
+    pollfd ended{child.Pidfd, POLLIN, 0};
+    for (;;) {
+        int wait = -1;
+        if (ms >= 0) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - TClock::now()).count();
+            wait = static_cast<int>(std::clamp<decltype(left)>(left, 0, INT_MAX));
+        }
+        if (child.Pidfd < 0) {
+            siginfo_t end;
+            if (QueryEnd({child.Pid, child.Pidfd}, end, WNOWAIT) != 0) return true;
+            if (wait == 0) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(wait < 0 ? EndPollMs : std::min(wait, EndPollMs)));
+            continue;
+        }
+        const int ready = poll(&ended, 1, wait);
+        if (ready > 0) return true;
+        if (ready == 0 && wait == 0) return false;
+        if (ready < 0 && errno != EINTR) return true;
+    }
+}
+
+// Kills the child alone; false when the signal was not sent.
+bool KillChild(const TChild& child) {
+    if (child.Pidfd >= 0) return PidfdKill(child.Pidfd) == 0;
+    return StillOurs(child) && kill(child.Pid, SIGKILL) == 0;
+}
+
+void CloseDescriptor(const TChildId& child) noexcept {
+    if (child.Pidfd >= 0) close(child.Pidfd);
+}
+
+// Reaps the children that nobody holds any more, each when it ends, so that
+// none stays a zombie: one thread for all of them, started with the first,
+// waiting on their process descriptors and on a wake-up descriptor.
+class TReaper {
+public:
+    static TReaper& Instance() {
+        static TReaper reaper;
+        return reaper;
+    }
+
+    ~TReaper() {
+        {
+            std::lock_guard<std::mutex> lock(FMutex);
+            FStopping = true;
+        }
+        Wake();
+        if (FThread.joinable()) FThread.join();
+        for (const TChildId& child : FChildren) CloseDescriptor(child);
+        if (FWake >= 0) close(FWake);
+    }
+
+    // Takes over a child that may still run, with its process descriptor if it has one.
+    void Adopt(TChildId child) noexcept {
+        std::lock_guard<std::mutex> lock(FMutex);
+        FChildren.push_back(child);
+        if (!FThread.joinable()) Start();
+        if (FThread.joinable()) {
+            Wake();
+        } else {
+            ReapEnded(); // no thread to be had: reap what has ended, try again with the next child
+        }
+    }
+
+private:
+    TReaper() : FWake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+    void Start() noexcept {
+        if (FWake < 0) return;
+        try {
+            FThread = std::thread([this] { Run(); });
+        } catch (...) {
+            // No thread to be had now: Adopt reaps what has ended and tries again next time.
+        }
+    }
+
+    void Wake() noexcept {
+        const std::uint64_t one = 1;
+        if (FWake >= 0) RetryInterrupted([&] { return write(FWake, &one, sizeof one); });
+    }
+
+    // Removes every child that has ended, reaping it. Called with the lock held.
+    void ReapEnded() noexcept {
+        std::vector<TChildId> running;
+        for (const TChildId& child : FChildren) {
+            siginfo_t end;
+            if (QueryEnd(child, end, 0) == 0) {
+                running.push_back(child);
+            } else {
+                CloseDescriptor(child);
+            }
+        }
+        FChildren.swap(running);
+    }
+
+    void Run() noexcept {
+        std::vector<pollfd> watched;
+        for (;;) {
+            int timeout = -1; // children without a descriptor are looked at now and then
+            {
+                std::lock_guard<std::mutex> lock(FMutex);
+                if (FStopping) return;
+                ReapEnded();
+                watched.assign(1, pollfd{FWake, POLLIN, 0});
+                for (const TChildId& child : FChildren) {
+                    if (child.Pidfd >= 0) {
+                        watched.push_back(pollfd{child.Pidfd, POLLIN, 0});
+                    } else {
+                        timeout = ReaperPollMs;
+                    }
+                }
+            }
+            RetryInterrupted([&] { return poll(watched.data(), watched.size(), timeout); });
+            std::uint64_t count = 0;
+            if (watched[0].revents != 0) RetryInterrupted([&] { return read(FWake, &count, sizeof count); });
+        }
+    }
+
+    static constexpr int ReaperPollMs = 100;
+
+    std::mutex FMutex;
+    std::vector<TChildId> FChildren; // process descriptors owned
+    const int FWake;
+    bool FStopping = false;
+    std::thread FThread;
+};
+
+} // namespace
+
+void TChildCloser::operator()(TChild* child) const noexcept {
+    const TChildId id{child->Pid, child->Pidfd};
+    siginfo_t end;
+    if (!StillOurs(*child) || (Refresh(*child) == 0 && child->Ended && QueryEnd(id, end, 0) == 1)) {
+        CloseDescriptor(id);
+    } else {
+        TReaper::Instance().Adopt(id);
+    }
+    delete child;
+}
+
+TChildPtr StartChild(const TLaunch& launch, std::uint32_t& error) {
+    pid_t pid = 0;
+    if (const int spawnError = Spawn(launch, pid)) {
+        error = static_cast<std::uint32_t>(spawnError);
+        return nullptr;
+    }
+    if (!DescriptorsUsable()) return TChildPtr(new TChild(pid, -1));
+    const int pidfd = PidfdOpen(pid);
+    if (pidfd < 0) {
+        const int openError = errno;
+        error = static_cast<std::uint32_t>(openError);
+        // ESRCH: the child has already been reaped, and its pid may be another
+        // process's by now. Otherwise it is still ours to end and reap.
+        if (openError != ESRCH) {
+            kill(-pid, SIGKILL);
+            siginfo_t end;
+            RetryInterrupted([&] { return waitid(P_PID, pid, &end, WEXITED); });
+        }
+        return nullptr;
+    }
+    return TChildPtr(new TChild(pid, pidfd));
+}
+
+bool WaitForChild(TChild& child, std::uint32_t timeout) {
+    return AwaitEnd(child,
+                    timeout == PROCESS_INFINITE ? -1 : static_cast<int>(std::min<std::uint32_t>(timeout, INT_MAX)));
+}
+
+bool QueryChildExitCode(TChild& child, std::uint32_t& exitCode, std::uint32_t& error) {
+    if (const int refreshError = Refresh(child)) {
+        error = static_cast<std::uint32_t>(refreshError);
+        return false;
+    }
+    if (!child.Ended) {
+        exitCode = PROCESS_STILL_ACTIVE;
+    } else if (child.End.si_code == CLD_EXITED) {
+        exitCode = static_cast<std::uint32_t>(child.End.si_status);
+    } else if (child.End.si_status == SIGKILL && child.Killed) {
+        exitCode = child.KillCode;
+    } else {
+        exitCode = 128u + static_cast<std::uint32_t>(child.End.si_status);
+    }
+    return true;
+}
+
+bool QueryChildEnd(TChild& child, TProcessEnd& end, std::uint32_t& error) {
+    if (const int refreshError = Refresh(child)) {
+        error = static_cast<std::uint32_t>(refreshError);
+        return false;
+    }
+    end = TProcessEnd();
+    if (!child.Ended) return true;
+    if (child.End.si_code == CLD_EXITED) {
+        end.Kind = TProcessEnd::TKind::Exited;
+        end.ExitCode = static_cast<std::uint32_t>(child.End.si_status);
+    } else {
+        end.Kind = TProcessEnd::TKind::Signalled;
+        end.Signal = child.End.si_status;
+    }
+    return true;
+}
+
+void TerminateChild(TChild& child, std::uint32_t exitCode) noexcept {
+    // Only the kill that ends a running child sets its code.
+    if (Refresh(child) != 0 || child.Ended || child.Killed) return;
+    if (KillChild(child)) {
+        child.Killed = true;
+        child.KillCode = exitCode;
+    }
+}
+
+// The group is signalled even when the child has ended, since what it started
+// may still run; the unreaped child keeps the group's id from being reused.
+void StopChild(TChild& child) noexcept {
+    if (!StillOurs(child)) return; // reaped elsewhere: its ids may be another's by now
+    kill(-child.Pid, SIGTERM);
+    AwaitEnd(child, StopGraceMs);
+    if (!StillOurs(child)) return;
+    kill(-child.Pid, SIGKILL);
+    KillChild(child); // should the child have left its group
+    AwaitEnd(child, -1);
+}
+
+std::uint32_t ChildId(const TChild& child) { return static_cast<std::uint32_t>(child.Pid); }
+
+std::string SignalName(int signal) {
+    const char* abbreviation = sigabbrev_np(signal);
+    if (!abbreviation) return "signal " + std::to_string(signal);
+    return std::string("SIG") + abbreviation + " (" + strsignal(signal) + ")";
+}
