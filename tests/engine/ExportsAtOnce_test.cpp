@@ -214,10 +214,11 @@ struct SharedIniFiles : ExportsAtOnce {
                                 "[Core.System]\r\nPaths=../System/*.u\r\nPaths=../Maps/*.unr\r\n"
                                 "Paths=../Textures/*.utx\r\n[URL]\r\nName=Modder\r\n";
     const std::string UserIniTwo = "[DefaultPlayer]\r\nName=Modder\r\nTeam=1\r\n[Engine.Input]\r\nF=Feign\r\n";
-    // P1 writes its files back over [0, 300] ms and ends at 600, when P3
-    // starts; P2 has emptied them at 400 and writes them back at 700.
+    // P1 empties its files at 0 ms, writes them back at 600 and ends at 1200,
+    // when P3 starts; P2 empties them at 800 and writes them back at 1400;
+    // P3 writes back what it read at 1800. Each step is 200 ms from the next.
     TEnvOverrides FTimes{
-        {{"UCC_STANDIN_INI_WRITE_MS", "300"}, {"UCC_STANDIN_SLEEP_MS_P2", "400"}, {"UCC_STANDIN_SILENT", "1"}}};
+        {{"UCC_STANDIN_INI_WRITE_MS", "600"}, {"UCC_STANDIN_SLEEP_MS_P2", "800"}, {"UCC_STANDIN_SILENT", "1"}}};
 
     SharedIniFiles() {
         WriteFileBytes(System() + D + "UnrealTournament.ini", UserIni);

@@ -101,14 +101,14 @@ TEST_F(MainWindowExportsAtOnceTest, OneAtATimeUntilTheUserChoosesMoreWhichLaterS
 TEST_F(MainWindowExportsAtOnceTest, TheRunKeepsThatManyToolsGoingAndTheChoiceWaitsForItsEnd) {
     if (ProcessorCount() < 2) GTEST_SKIP() << "one processor: one export at a time only";
     TTempDir out;
-    TEnvOverrides tool({{"UCC_STANDIN_SLEEP_MS", "1000"}, {"UCC_STANDIN_REPORT", out.File("report.txt")}});
+    TEnvOverrides tool({{"UCC_STANDIN_SLEEP_MS", "1500"}, {"UCC_STANDIN_REPORT", out.File("report.txt")}});
     AddPackages(*FWindow, {FSandbox.AddPackage("Alpha.u"), FSandbox.AddPackage("Beta.u")});
     ChooseExportsAtOnce(*FWindow, QStringLiteral("2"));
 
     // Well within the first tool's run: how many have started, and whether the choice is open.
     bool choiceOpenDuringRun = true;
     int startedDuringRun = 0;
-    QTimer::singleShot(300, FWindow.get(), [&] {
+    QTimer::singleShot(500, FWindow.get(), [&] {
         choiceOpenDuringRun = FWindow->mniExportsAtOnce->menuAction()->isEnabled();
         const std::string report = ReadFileBytes(out.File("report.txt"));
         for (auto at = report.find("cwd="); at != std::string::npos; at = report.find("cwd=", at + 1))
