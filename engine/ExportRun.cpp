@@ -96,9 +96,8 @@ void TExportRun::ExportRowsAtOnce(const std::vector<IPackageRow*>& rows, const s
     const int total = static_cast<int>(rows.size());
     int done = 0;
     int doneShown = 0;
-    // What changed since the window was last kept alive is shown then, all at once.
-    const auto showChanges = [&] {
-        ShowPendingRowChanges();
+    // The progress shows the packages ended by the time the window is kept alive.
+    const auto showProgress = [&] {
         if (done != doneShown) FWindow.SetProgress(doneShown = done, total);
     };
     TJobSchedule schedule;
@@ -116,12 +115,12 @@ void TExportRun::ExportRowsAtOnce(const std::vector<IPackageRow*>& rows, const s
     };
     schedule.InTurn = [](int, IExportJob& job) { job.WriteLog(); };
     schedule.KeepAlive = [&] {
-        showChanges();
+        showProgress();
         FWindow.KeepAlive();
     };
     schedule.StopRequested = [this] { return FWindow.StopRequested(); };
     RunJobs(schedule);
-    showChanges();
+    showProgress();
 }
 
 void TExportRun::ExportRow(IPackageRow& row, const std::string& workingFolder) {
@@ -144,20 +143,11 @@ std::string TExportRun::BeginRow(IPackageRow& row) {
 }
 
 // One at a time, the list shows a row's change at once. With several at once
-// the changes of many rows come close together, and are shown together each
-// time the window is kept alive: a repaint per change would cost the window
-// more than the run.
+// the changes of many rows come close together; the list shows them as the
+// window is kept alive, which repaints what changed: a repaint of the whole
+// list per change would cost the window more than the run.
 void TExportRun::RowsChanged() {
-    if (FExportsAtOnce > 1)
-        FRowChangesPending = true;
-    else
-        FWindow.ShowRowChanges();
-}
-
-void TExportRun::ShowPendingRowChanges() {
-    if (!FRowChangesPending) return;
-    FRowChangesPending = false;
-    FWindow.ShowRowChanges();
+    if (FExportsAtOnce == 1) FWindow.ShowRowChanges();
 }
 
 void TExportRun::EndRow(IPackageRow& row, const TExportOutcome& outcome) {

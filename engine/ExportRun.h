@@ -36,7 +36,6 @@ private:
     std::string BeginRow(IPackageRow& row);
     void EndRow(IPackageRow& row, const TExportOutcome& outcome);
     void RowsChanged();
-    void ShowPendingRowChanges();
     std::string DefaultDestinationOf(const IPackageRow& row);
     void FinishRun();
     void ReportFailure(const std::string& message, const std::string& logFileName);
@@ -47,7 +46,6 @@ private:
     const TInstallation& FInstallation;
     IPackageExporter& FExporter;
     const int FExportsAtOnce;
-    bool FRowChangesPending = false; // rows changed that the list has not shown yet
     // The run's rows in scope and what became of those exported so far.
     TOutcomeTally FTally;
 };
