@@ -27,7 +27,7 @@ if(TROVASK_MAKENSIS)
     COMMAND ${CMAKE_COMMAND} --install "${CMAKE_BINARY_DIR}" --prefix "${files}"
     COMMAND ${TROVASK_MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION} "-DFILES=${files}"
       "-DOUTFILE=${CMAKE_BINARY_DIR}/trovask-${PROJECT_VERSION}-setup.exe" "${CMAKE_SOURCE_DIR}/packaging/trovask.nsi"
-    DEPENDS trovask
+    DEPENDS trovask trovask-export
     COMMENT "Making the Windows installer"
     VERBATIM)
 endif()

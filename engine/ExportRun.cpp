@@ -27,6 +27,7 @@ TExportRun::TExportRun(IRunWindow& window, IPackageList& list, TActivity& activi
 
 void TExportRun::Run() {
     FTally.Start(0);
+    FFailure.clear();
     FWindow.ClearResults();
     FWindow.SetCurrentActivity("");
     FWindow.SetActivityCaption(ActivityCaption);
@@ -183,6 +184,7 @@ void TExportRun::FinishRun() {
 // the activity label, so the user still learns what ended the run.
 void TExportRun::ReportFailure(const std::string& message, const std::string& logFileName) {
     const std::string report = FailurePrefix + message;
+    FFailure = report;
     bool reported = false;
     if (FActivity.LogOpen()) {
         try {

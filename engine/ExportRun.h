@@ -25,6 +25,8 @@ public:
                IPackageExporter& exporter, int exportsAtOnce = 1);
 
     void Run();
+    // What ended the last run early, in the words its report used; empty when nothing did.
+    const std::string& Failure() const { return FFailure; }
 
 private:
     void RunGuarded(std::string& logFileName);
@@ -48,4 +50,5 @@ private:
     const int FExportsAtOnce;
     // The run's rows in scope and what became of those exported so far.
     TOutcomeTally FTally;
+    std::string FFailure;
 };

@@ -7,7 +7,13 @@ void TOutcomeTally::Start(int inScope) {
 
 void TOutcomeTally::Count(TExportOutcome::TKind kind) { ++FCounts.at(static_cast<std::size_t>(kind)); }
 
-bool TOutcomeTally::AnyFailed() const { return FCounts[static_cast<std::size_t>(TExportOutcome::TKind::Failed)] > 0; }
+bool TOutcomeTally::AnyFailed() const { return Counted(TExportOutcome::TKind::Failed) > 0; }
+
+int TOutcomeTally::NotRun() const {
+    int notRun = FInScope;
+    for (const int count : FCounts) notRun -= count;
+    return notRun;
+}
 
 std::string TOutcomeTally::Summary() const {
     if (FInScope == 0) return "";
@@ -18,12 +24,7 @@ std::string TOutcomeTally::Summary() const {
         summary += separator + std::to_string(count) + " " + what;
         separator = ", ";
     };
-    int notRun = FInScope;
-    for (const TOutcomeKindWord& kind : OutcomeKinds) {
-        const int count = FCounts[static_cast<std::size_t>(kind.Kind)];
-        part(count, kind.Counted);
-        notRun -= count;
-    }
-    part(notRun, "not run");
+    for (const TOutcomeKindWord& kind : OutcomeKinds) part(Counted(kind.Kind), kind.Counted);
+    part(NotRun(), "not run");
     return summary;
 }

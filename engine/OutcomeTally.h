@@ -15,6 +15,10 @@ public:
     void Start(int inScope);
     void Count(TExportOutcome::TKind kind);
     bool AnyFailed() const;
+    int InScope() const { return FInScope; }
+    int Counted(TExportOutcome::TKind kind) const { return FCounts[static_cast<std::size_t>(kind)]; }
+    // The rows in scope that came to no outcome.
+    int NotRun() const;
     // "12 packages: 11 exported, 1 failed"; empty when no row was in scope.
     std::string Summary() const;
 

@@ -11,6 +11,7 @@
 
 #include "engine/Activity.h"
 #include "engine/ActivityLog.h"
+#include "engine/ExportTypes.h"
 #include "engine/Installation.h"
 #include "engine/RunControl.h"
 #include "engine/ToolIsolation.h"
@@ -30,13 +31,6 @@ constexpr std::size_t OutputPieceBytes = 1 << 20;
 // What a package exported beside others keeps of its lines in memory until
 // its turn in the log; more goes into a file.
 constexpr std::size_t KeptInMemoryBytes = 64 << 10;
-
-std::string ExtensionFor(const std::string& exportType) {
-    if (exportType == "Class") return "uc";
-    if (exportType == "Sound") return "wav";
-    if (exportType == "Texture") return "pcx";
-    return "";
-}
 
 // Where one export's lines go: straight into the run's log, or kept until
 // the package's turn in it.
@@ -109,13 +103,14 @@ void MakeDestination(const std::string& folder, const std::string& workingFolder
     if (error) throw EInOutError("Unable to create the folder " + folder + ": " + error.message());
 }
 
-// The command line after the tool's name. The destination always stands in
+// The command line after the tool's name: the package, the tool's class and
+// extension for the export type, the destination. The destination always stands in
 // quotes; the package, a full path, is quoted only when it needs it (a blank
 // in a folder's name), so that it stays one argument.
 std::string ComposeExportArguments(const std::string& package, const std::string& exportType,
                                    const std::string& destination) {
-    return "batchexport " + QuotedArgument(package) + " " + exportType + " " + ExtensionFor(exportType) + " \"" +
-           destination + "\"";
+    return "batchexport " + QuotedArgument(package) + " " + ToolClassFor(exportType) + " " + ExtensionFor(exportType) +
+           " \"" + destination + "\"";
 }
 
 // One run of the game's tool for one package: the capture file, the command

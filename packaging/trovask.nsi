@@ -1,6 +1,7 @@
-; The Windows installer: trovask.exe with Qt's DLLs and plugins, a Start-menu
-; entry and an uninstaller, and the product's registry values, which the
-; program needs and never creates itself. Built by the build's `installer`
+; The Windows installer: trovask.exe with Qt's DLLs and plugins, the console
+; program trovask-export.exe beside it, a Start-menu entry and an uninstaller,
+; and the product's registry values, which the programs need and never create
+; themselves. Built by the build's `installer`
 ; target: makensis -DVERSION=... -DFILES=<installed files> -DOUTFILE=<setup.exe>.
 ; Silent: setup.exe /S; uninstall.exe /S.
 Unicode true
@@ -117,6 +118,7 @@ Section "Uninstall"
 
   Delete "$SMPROGRAMS\Trovask.lnk"
   Delete "$INSTDIR\trovask.exe"
+  Delete "$INSTDIR\trovask-export.exe"
   Delete "$INSTDIR\*.dll"
   Delete "$INSTDIR\platforms\*.dll"
   Delete "$INSTDIR\styles\*.dll"

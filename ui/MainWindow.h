@@ -23,6 +23,7 @@
 #include "settings/SettingsView.h"
 #include "settings/UserSettings.h"
 #include "ui/PackageFileDialog.h"
+#include "ui/PackageFolderDialog.h"
 #include "ui/PackageTableModel.h"
 
 class QActionGroup;
@@ -49,14 +50,22 @@ public:
     // Writes the package location back (OnDestroy).
     ~TfrmTrovask() override;
 
-    // The windows that "Export To" and "&About..." show; created after this one.
-    void SetFolderChooser(TfrmOpenFolder& folderChooser) { FFolderChooser = &folderChooser; }
-    void SetAboutBox(TfrmAbout& aboutBox) { FAboutBox = &aboutBox; }
+    // Where the windows that "Export To" and "&About..." show come from;
+    // asked only when one is to be shown (see TFormOnDemand).
+    void SetFolderChooser(std::function<TfrmOpenFolder&()> folderChooser) { FFolderChooser = std::move(folderChooser); }
+    void SetAboutBox(std::function<TfrmAbout&()> aboutBox) { FAboutBox = std::move(aboutBox); }
 
     // Runs the package file dialog: true and the chosen full paths when the
     // user confirms. Tests put a chooser of their own in place of the dialog.
     using TOpenPackageDialog = std::function<bool(const std::string& initialDir, std::vector<std::string>& files)>;
     void SetOpenPackageDialog(TOpenPackageDialog dialog) { FOpenPackageDialog = std::move(dialog); }
+    // Runs the folder dialog of "Add Folder...": true, the folder and whether
+    // its subfolders count when the user confirms. Tests put their own in place.
+    using TAddFolderDialog =
+        std::function<bool(const std::string& initialDir, std::string& folder, bool& withSubfolders)>;
+    void SetAddFolderDialog(TAddFolderDialog dialog) { FAddFolderDialog = std::move(dialog); }
+    // Adds the package files and folders named (the program's arguments), as a drop adds them.
+    void AddPackagePaths(const std::vector<std::string>& paths);
 
     QMenu* pmExportType;
     QMenu* mniExportTypes;
@@ -86,6 +95,9 @@ public:
     void SetExportAllChecked(bool checked) override;
     void SetExportSelectedChecked(bool checked) override;
     bool ExecuteOpenDialog(const std::string& initialDir, std::vector<std::string>& files) override;
+    bool ExecuteFolderDialog(const std::string& initialDir, std::string& folder, bool& withSubfolders) override;
+    bool OpenPackageEnabled() const override;
+    void ShowListMessage(const std::string& line) override;
     // ISettingsView
     void EnableOpenPackage() override;
     void ShowLoadFailure(const std::string& report) override;
@@ -113,6 +125,7 @@ private:
     bool StopAndQuitConfirmed();
     void StopAndQuitAfterRun();
     void btnOpenPackageClick();
+    void btnAddFolderClick();
     void btnExportClick();
     void cbExportAllClick();
     void cbExportSelectedClick();
@@ -136,8 +149,10 @@ private:
     TPackageExporter FExporter{FInstallation, FActivity, *this};
     TPackageFileDialog dlgOpenPackage{this};
     TOpenPackageDialog FOpenPackageDialog;
-    TfrmOpenFolder* FFolderChooser = nullptr;
-    TfrmAbout* FAboutBox = nullptr;
+    TPackageFolderDialog dlgAddFolder{this};
+    TAddFolderDialog FAddFolderDialog;
+    std::function<TfrmOpenFolder&()> FFolderChooser;
+    std::function<TfrmAbout&()> FAboutBox;
     bool FPopupEnabled = false;          // pmExportType's automatic pop-up
     int FProgressTotal = 100;            // pbarLoadImages' maximum as the run sets it
     std::optional<QCursor> FSavedCursor; // the override cursor in force under the busy one; none: no override

@@ -374,6 +374,7 @@ TEST_F(TRunFixture, FailureWithTheLogOpenIsReportedAfterTheEndOfRunEffects) {
     EXPECT_EQ(view.FResults, (TLines{"", "**** LOG ****", "exporting P1.u", "exporting P2.u", "**** ERROR ****",
                                      "Load Staging Area: tool vanished"}));
     EXPECT_EQ(view.FCurrentActivity, "Load Staging Area: tool vanished");
+    EXPECT_EQ(run.Failure(), "Load Staging Area: tool vanished");
     ExpectFinished();
     const auto& changes = view.FChanges;
     const auto finished = std::find(changes.begin(), changes.end(), "group=Current Activity - Finished");
@@ -508,6 +509,17 @@ TEST_P(RunStop, ExportsNoFurtherRowAndSaysSoLast) {
 INSTANTIATE_TEST_SUITE_P(Rows, RunStop,
                          ::testing::Values(TStopCase{"First", 1}, TStopCase{"Middle", 2}, TStopCase{"Last", 3}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What ended a run early is the last run's: a run that ends in order has none.
+TEST_F(TRunFixture, FailureIsTheLastRunsOnly) {
+    AddRows(1);
+    exporter.OnExport = [](const TExportCall&) { throw Exception("once"); };
+    Run();
+    EXPECT_EQ(run.Failure(), "Load Staging Area: once");
+    exporter.OnExport = nullptr;
+    Run();
+    EXPECT_EQ(run.Failure(), "");
+}
 
 TEST_F(TRunFixture, RunNotStoppedWritesNoStopLine) {
     AddRows(2);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,21 +20,24 @@ TEST(OutcomeTallyTest, SummaryNamesEachKindCountedAndTheRowsNotRun) {
         std::vector<TKind> Counted;
         std::string Summary;
         bool AnyFailed;
+        int NotRun;
     };
     const TCase cases[] = {
-        {"no row in scope", 0, {}, "", false},
-        {"one row", 1, {TKind::Exported}, "1 package: 1 exported", false},
+        {"no row in scope", 0, {}, "", false, 0},
+        {"one row", 1, {TKind::Exported}, "1 package: 1 exported", false, 0},
         {"every kind, counted backwards",
          6,
          {TKind::Stopped, TKind::Failed, TKind::NothingExported, TKind::Exported},
          "6 packages: 1 exported, 1 nothing exported, 1 failed, 1 stopped, 2 not run",
-         true},
-        {"none reached", 2, {}, "2 packages: 2 not run", false},
+         true,
+         2},
+        {"none reached", 2, {}, "2 packages: 2 not run", false, 2},
         {"the same kind twice",
          3,
          {TKind::Failed, TKind::Failed, TKind::Exported},
          "3 packages: 1 exported, 2 failed",
-         true},
+         true,
+         0},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
@@ -42,6 +46,11 @@ TEST(OutcomeTallyTest, SummaryNamesEachKindCountedAndTheRowsNotRun) {
         for (TKind kind : c.Counted) tally.Count(kind);
         EXPECT_EQ(tally.Summary(), c.Summary);
         EXPECT_EQ(tally.AnyFailed(), c.AnyFailed);
+        EXPECT_EQ(tally.NotRun(), c.NotRun);
+        EXPECT_EQ(tally.InScope(), c.InScope);
+        for (const TOutcomeKindWord& kind : OutcomeKinds)
+            EXPECT_EQ(tally.Counted(kind.Kind), std::count(c.Counted.begin(), c.Counted.end(), kind.Kind))
+                << kind.Counted;
     }
 }
 

@@ -248,6 +248,30 @@ TEST_F(InstallRegistryTest, WindowsOnlyFolderIsTakenWithWineAndOtherwiseSaysWhat
     }
 }
 
+// --help says what the script does and succeeds; a wrong call gets the usage
+// and exit status 2, as command-line programs do. Neither writes anything.
+TEST_F(InstallRegistryTest, HelpSucceedsAndAWrongCallGetsTheUsage) {
+    MakeGame(FData + "/OldUnreal/UnrealTournament");
+    const struct {
+        std::vector<std::string> Arguments;
+        int ExitCode;
+        const char* Says;
+    } cases[] = {
+        {{"--help"}, 0, "--game DIR  the game's folder"},
+        {{"-h"}, 0, "--game DIR  the game's folder"},
+        {{"--gmae", "/tmp"}, 2, "Try 'trovask-install-registry --help'"},
+        {{"--game"}, 2, "Try 'trovask-install-registry --help'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Arguments.front());
+        const TRun run = RunInstaller(c.Arguments);
+        EXPECT_EQ(run.ExitCode, c.ExitCode) << run.Output;
+        EXPECT_EQ(run.Output.rfind("usage: trovask-install-registry [--game DIR]\n", 0), 0u) << run.Output;
+        EXPECT_NE(run.Output.find(c.Says), std::string::npos) << run.Output;
+        EXPECT_FALSE(std::filesystem::exists(FStore));
+    }
+}
+
 TEST_F(InstallRegistryTest, MissingGivenFolderIsNamed) {
     const TRun run = RunInstaller({"--game", "/nonexistent/ut"});
     EXPECT_EQ(run.ExitCode, 1);
