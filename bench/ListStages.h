@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/PackageExport.h"
+#include "tests/support/EndedJob.h"
 
 // The export step replaced by one that only records its arguments.
 class TArgumentRecorder : public IPackageExporter {
@@ -28,14 +29,8 @@ public:
     // Recorded the same way, as a job that has ended when it is handed over.
     std::unique_ptr<IExportJob> StartExport(const std::string& package, const std::string& type,
                                             const std::string& destination, const std::string& folder) override {
-        struct TEnded : IExportJob {
-            bool WaitFor(std::uint32_t) override { return true; }
-            void Stop() override {}
-            TExportOutcome Finish() override { return {}; }
-            void WriteLog() override {}
-        };
         ExportPackage(package, type, destination, folder);
-        return std::make_unique<TEnded>();
+        return std::make_unique<TEndedJob>();
     }
 };
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/EndedJob.h"
+
 namespace {
 
 // Notes what the report is told, in order.
@@ -35,15 +37,7 @@ public:
     }
     std::unique_ptr<IExportJob> StartExport(const std::string& package, const std::string& type,
                                             const std::string& destination, const std::string& folder) override {
-        struct TEnded : IExportJob {
-            explicit TEnded(TExportOutcome outcome) : FOutcome(outcome) {}
-            bool WaitFor(std::uint32_t) override { return true; }
-            void Stop() override {}
-            TExportOutcome Finish() override { return FOutcome; }
-            void WriteLog() override {}
-            TExportOutcome FOutcome;
-        };
-        return std::make_unique<TEnded>(ExportPackage(package, type, destination, folder));
+        return std::make_unique<TEndedJob>(ExportPackage(package, type, destination, folder));
     }
 };
 

@@ -29,6 +29,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPlatform.h"
 #include "tests/support/Threads.h"
+#include "tests/support/EndedJob.h"
 
 namespace {
 
@@ -69,15 +70,7 @@ public:
     // Recorded the same way when started, ending with the same outcome at once.
     std::unique_ptr<IExportJob> StartExport(const std::string& package, const std::string& type,
                                             const std::string& destination, const std::string& folder) override {
-        struct TEnded : IExportJob {
-            explicit TEnded(TExportOutcome outcome) : FOutcome(std::move(outcome)) {}
-            bool WaitFor(std::uint32_t) override { return true; }
-            void Stop() override {}
-            TExportOutcome Finish() override { return FOutcome; }
-            void WriteLog() override {}
-            TExportOutcome FOutcome;
-        };
-        return std::make_unique<TEnded>(ExportPackage(package, type, destination, folder));
+        return std::make_unique<TEndedJob>(ExportPackage(package, type, destination, folder));
     }
     std::vector<std::string> Packages() const {
         std::vector<std::string> packages;
