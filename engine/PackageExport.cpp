@@ -14,6 +14,7 @@
 #include "engine/ExportTypes.h"
 #include "engine/Installation.h"
 #include "engine/RunControl.h"
+#include "engine/SongNames.h"
 #include "engine/ToolIsolation.h"
 #include "system/CaptureFile.h"
 #include "system/CommandLine.h"
@@ -145,6 +146,10 @@ private:
     TProcess FProcess;
     std::optional<TExportOutcome> FFailure;
     bool FStopped = false;
+    // What Finish needs of the start: the export type, the tool's destination and working folder.
+    std::string FExportType;
+    std::string FDestination;
+    std::string FWorkingFolder;
 };
 
 // Runs a step; a failure of the platform's ends in the log and becomes the outcome.
@@ -198,7 +203,10 @@ bool TToolExport::Start(const std::string& package, const std::string& exportTyp
         // The tool gets the arguments of the logged line as Windows reads
         // them, on every platform.
         const std::vector<std::string> words = SplitArguments(exportArguments);
-        MakeDestination(words.back(), workingFolder);
+        FExportType = exportType;
+        FDestination = words.back();
+        FWorkingFolder = workingFolder;
+        MakeDestination(FDestination, workingFolder);
         if (tool->ThroughWine) StartWineSession(tool->Program, tool->Environment);
         std::vector<std::string> arguments = tool->Arguments;
         arguments.insert(arguments.end(), words.begin(), words.end());
@@ -237,13 +245,15 @@ TExportOutcome TToolExport::Finish() {
     if (!Guarded([&] {
             const TProcessEnd end = FProcess.HowItEnded();
             FCapture.CloseHandle();
-            TExportClassifier classifier;
+            TExportClassifier classifier(FExportType);
             LogCapturedOutput(FCapture, FLines, classifier);
             // The run says once that it was stopped; the signal that stopped the tool is no crash.
             if (FStopped) {
                 outcome = StoppedOutcome();
                 return;
             }
+            if (classifier.KeepsExportedFiles())
+                FLines.Write(NameSongsByContent(classifier.ExportedFiles(), FDestination, FWorkingFolder));
             // A crash leaves what the tool printed before it, which may look like success.
             if (end.Kind == TProcessEnd::TKind::Signalled)
                 FLines.Write({"- Error occured: The tool was " + DescribeEnd(end) + "."});

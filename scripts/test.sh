@@ -96,7 +96,7 @@ debian_package_stage() (
     test -f "/usr/share/mime/application/$kind.xml"
     grep -q "^application/$kind=.*trovask.desktop" /usr/share/applications/mimeinfo.cache
   done
-  man -w trovask trovask-install-registry >/dev/null
+  man -w trovask trovask-export trovask-install-registry >/dev/null
 
   # Everything the installed programs read or write stays in the sandbox.
   mkdir -p "$sandbox/home" "$sandbox/game/System" "$sandbox/game/System64"

@@ -175,7 +175,9 @@ TEST_P(OptionTable, GivesTheToolTheWindowsCommandLineAndWritesTheLog) {
         JoinedPath(option.UnderTo ? to.Path().string() : FGame.GameFolder(), {name, option.Class});
     EXPECT_EQ(Report().Args, (TLines{"batchexport", package, option.Class, option.Ext, destination}));
     ASSERT_GE(run.OutLines().size(), 3u) << run.Out;
-    EXPECT_EQ(run.OutLines()[0], "[1/1] " + option.Package + ": Exported 3");
+    // A map holds one level; the stand-in exports three objects of every other class.
+    const int exported = option.Class == "Level" ? 1 : 3;
+    EXPECT_EQ(run.OutLines()[0], "[1/1] " + option.Package + ": Exported " + std::to_string(exported));
     EXPECT_EQ(run.OutLines()[1], "1 package: 1 exported");
     // The log is the window's: its command line as the window composes it.
     const std::string log = NamedLog(run, FGame.InstalledPath());

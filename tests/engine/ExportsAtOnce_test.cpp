@@ -60,8 +60,11 @@ protected:
     TRunRecord Run(int exportsAtOnce) {
         TActivity activity(FView);
         TPackageExporter exporter(FInstallation, activity, FView);
-        // Each run starts as the user left the list: no destination stored yet.
-        for (int index = 0; index < FList.Count(); ++index) FList.Item(index).SetText(TPackageColumn::ExportTo, "");
+        // Each run starts as the user left the list and the game: no destination stored or made yet.
+        for (int index = 0; index < FList.Count(); ++index) {
+            FList.Item(index).SetText(TPackageColumn::ExportTo, "");
+            fs::remove_all(FDir.Path() / "Game" / fs::path(FList.Item(index).Text(TPackageColumn::Package)).stem());
+        }
         TExportRun(FView, FList, activity, FInstallation, exporter, exportsAtOnce).Run();
         TRunRecord record{ReadCrLfLines(FView.FLogFileName), {}, FView.FCurrentActivity};
         for (int index = 0; index < FList.Count(); ++index)
@@ -110,10 +113,12 @@ TSwitches TakeSwitches(std::string& line) {
 }
 
 // Five rows whose tools end in another order than they start, the third
-// failing as the game's tool fails, without a fatal exit code.
+// failing as the game's tool fails, without a fatal exit code; and a music
+// package whose songs are named by their data once its tool has run.
 const std::map<std::string, std::string> MixedRows = {{"UCC_STANDIN_SLEEP_MS_P1", "400"},
                                                       {"UCC_STANDIN_SLEEP_MS_P2", "200"},
                                                       {"UCC_STANDIN_FAIL_P3", "commandlet"},
+                                                      {"UCC_STANDIN_MUSIC", "it,xm,raw"},
                                                       {"UCC_STANDIN_WRITE_FILES", "1"},
                                                       {"UCC_STANDIN_LINES", "2"}};
 
@@ -124,10 +129,13 @@ const std::map<std::string, std::string> MixedRows = {{"UCC_STANDIN_SLEEP_MS_P1"
 TEST_F(ExportsAtOnce, LogAndOutcomesMatchARunOfOneAtATime) {
     TEnvOverrides tool(MixedRows);
     AddRows(5);
+    AddPackage(FList, "Songs.umx", "Music");
     const TRunRecord serial = Run(1);
-    ASSERT_EQ(serial.Results,
-              (TLines{"Exported 2", "Exported 2", "Failed: Commandlet batchexport not found", "Exported 2",
-                      "Exported 2"}));
+    ASSERT_EQ(serial.Results, (TLines{"Exported 2", "Exported 2", "Failed: Commandlet batchexport not found",
+                                      "Exported 2", "Exported 2", "Exported 3"}));
+    ASSERT_NE(std::find_if(serial.Log.begin(), serial.Log.end(),
+                           [](const std::string& line) { return line.rfind("Renamed ", 0) == 0; }),
+              serial.Log.end());
     for (const std::string& line : serial.Log) EXPECT_EQ(line.find(" -LOG="), std::string::npos) << line;
 
     for (const int atOnce : {2, 3, 8}) {
@@ -142,11 +150,11 @@ TEST_F(ExportsAtOnce, LogAndOutcomesMatchARunOfOneAtATime) {
             folders.push_back(switches.Folder);
         }
         std::sort(folders.begin(), folders.end());
-        EXPECT_EQ(std::unique(folders.begin(), folders.end()) - folders.begin(), 5) << "a tool without a folder of its own";
+        EXPECT_EQ(std::unique(folders.begin(), folders.end()) - folders.begin(), 6) << "a tool without a folder of its own";
         EXPECT_EQ(parallel.Log, serial.Log);
         EXPECT_EQ(parallel.Results, serial.Results);
         EXPECT_EQ(parallel.Summary, serial.Summary);
-        EXPECT_EQ(FView.FProgressDone, 5);
+        EXPECT_EQ(FView.FProgressDone, 6);
         EXPECT_EQ(Left(), TLines{});
         EXPECT_FALSE(ChildProcessLeft());
     }

@@ -247,6 +247,103 @@ TEST_F(PackageExportTest, LogHoldsCommandLineAndToolOutputLineForLine) {
     }
 }
 
+// What the current tool prints when an object or the package does not
+// export, and what it exports of maps, through the whole step.
+TEST_F(PackageExportTest, EachOfTheToolsMessagesComesToItsOutcome) {
+    TEnvOverride writeFiles("UCC_STANDIN_WRITE_FILES", "1");
+    const std::string out = FDir.File("Out");
+    struct TCase {
+        const char* What;
+        std::map<std::string, std::string> Environment;
+        std::string Type, Text, FullText;
+    };
+    const TCase cases[] = {
+        {"an object not exported among others",
+         {{"UCC_STANDIN_OBJECT_FAULT", "cantexport"}},
+         "Texture as BMP",
+         "Failed: Can't export Object1 to file " + out + "/Object1.bmp",
+         "Failed:\nCan't export Object1 to file " + out + "/Object1.bmp\nexit code 0\n2 objects exported"},
+        {"a folder the tool cannot make",
+         {{"UCC_STANDIN_FAIL", "mkdir"}},
+         "Class",
+         "Failed: Failed to make directory " + out,
+         "Failed:\nFailed to make directory " + out + "\nexit code 1"},
+        {"a class the tool does not know",
+         {{"UCC_STANDIN_FAIL", "class"}},
+         "Sound",
+         "Failed: Failed to find object 'Class Sound'",
+         "Failed:\nFailed to find object 'Class Sound'\nexit code 1"},
+        {"a procedural texture",
+         {{"UCC_STANDIN_OBJECT_FAULT", "mips"}},
+         "Texture",
+         "Failed: Unable to export texture: Object1 (Empty Mips and CompMips)!",
+         "Failed:\nUnable to export texture: Object1 (Empty Mips and CompMips)!\nexit code 0\n2 objects exported"},
+        {"a format PCX cannot take",
+         {{"UCC_STANDIN_OBJECT_FAULT", "format"}},
+         "Texture",
+         "Failed: Unable to export Format: BGRA8 as PCX!",
+         "Failed:\nUnable to export Format: BGRA8 as PCX!\nexit code 0\n2 objects exported"},
+        {"a texture PNG cannot take",
+         {{"UCC_STANDIN_OBJECT_FAULT", "png"}},
+         "Texture as PNG",
+         "Failed: Unable to export file to PNG",
+         "Failed:\nUnable to export file to PNG\nexit code 0\n2 objects exported"},
+        {"PNG from a tool before 469c",
+         {{"UCC_STANDIN_BEFORE_469C", "1"}},
+         "Texture as PNG",
+         "Failed: this version of the game's tool cannot export Texture as PNG; the game's patch 469c and later can",
+         "Failed:\nthis version of the game's tool cannot export Texture as PNG; the game's patch 469c and later can\n"
+         "Can't export Object0 to file " +
+             out + "/Object0.png\nexit code 1"},
+        {"BMP from a tool before 469c",
+         {{"UCC_STANDIN_BEFORE_469C", "1"}},
+         "Texture as BMP",
+         "Exported 3",
+         "Exported 3"},
+        {"a source-stripped class",
+         {{"UCC_STANDIN_OBJECT_FAULT", "stripped"}},
+         "Class",
+         "Exported 3, 1 warning",
+         "Exported 3, 1 warning\nObject1 appears to be a source-stripped class. The exported source code will be "
+         "empty"},
+        {"a map's level", {}, "Map", "Exported 1", "Exported 1"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        fs::remove_all(out);
+        TEnvOverrides environment(c.Environment);
+        const TExportOutcome outcome = FExporter.ExportPackage("Pkg.u", c.Type, out, Work());
+        EXPECT_EQ(outcome.Text(), c.Text);
+        EXPECT_EQ(outcome.FullText(), c.FullText);
+        ExpectNothingLeft();
+    }
+    EXPECT_TRUE(fs::exists(fs::path(out) / "MyLevel.t3d"));
+}
+
+// Songs, whatever extension the tool was given, are named by their data after it ran.
+TEST_F(PackageExportTest, MusicIsNamedByItsDataOnceTheToolHasRun) {
+    const std::string out = FDir.File("Out");
+    TEnvOverrides environment({{"UCC_STANDIN_WRITE_FILES", "1"}, {"UCC_STANDIN_MUSIC", "it,xm,s3m,mod,raw"}});
+    fs::create_directories(out);
+    WriteFileBytes(out + PathDelim + "Object0.it", "a song of the user's");
+
+    EXPECT_EQ(FExporter.ExportPackage("Pkg.umx", "Music", out, Work()).Text(), "Exported 5");
+
+    const TLines log = LogLines();
+    const auto rule = std::find(log.rbegin(), log.rend(), Rule);
+    ASSERT_NE(rule, log.rend());
+    const std::string d = out + "/";
+    EXPECT_EQ(TLines(rule.base(), log.end()),
+              TLines({"Not renamed " + d + "Object0.music: " + d + "Object0.it is there already.",
+                      "Renamed " + d + "Object1.music to " + d + "Object1.xm: its data is a FastTracker 2 module.",
+                      "Renamed " + d + "Object2.music to " + d + "Object2.s3m: its data is a Scream Tracker 3 module.",
+                      "Renamed " + d + "Object3.music to " + d + "Object3.mod: its data is a ProTracker module.",
+                      "Not renamed " + d + "Object4.music: its data is of no tracker's kind known here."}));
+    EXPECT_EQ(ReadFileBytes(out + PathDelim + "Object0.it"), "a song of the user's");
+    for (const char* left : {"Object0.music", "Object4.music"}) EXPECT_TRUE(fs::exists(fs::path(out) / left)) << left;
+    ExpectNothingLeft();
+}
+
 // A tool that crashes leaves its output up to the crash in the log, then one
 // error line that names the signal, and the package counts as failed.
 TEST_F(PackageExportTest, ToolEndedByASignalIsLoggedAsAnErrorAndFails) {

@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyle>
@@ -27,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/ExportTypes.h"
 #include "tests/support/GroupBoxOption.h"
 #include "tests/support/GuiTestMain.h"
 #include "settings/GameSearch.h"
@@ -180,6 +182,36 @@ TEST_F(TextFitsTest, EveryCaptionFitsWhereItIsDrawn) {
             EXPECT_TRUE(ink.left() >= 0 && ink.right() < control->width()) << "ink cut off at a side";
         }
     });
+}
+
+// The list's pop-up and its Export Types submenu, the longest of the menus,
+// open whole on the screen, each item's caption in its own row with room to spare.
+TEST_F(TextFitsTest, EveryMenuItemFitsInItsMenuOnTheScreen) {
+    TfrmTrovask& main = FWindows.Main;
+    const QRect screen = main.screen()->availableGeometry();
+    for (QMenu* menu : {main.pmExportType, main.mniExportTypes, main.mniFile, main.mniHelp}) {
+        SCOPED_TRACE(NameOf(menu));
+        menu->popup(main.mapToGlobal(main.rect().center()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        EXPECT_TRUE(screen.contains(menu->geometry())) << "the menu reaches off the screen";
+        const QFontMetrics metrics(menu->font());
+        QRect previous;
+        for (QAction* item : menu->actions()) {
+            if (item->isSeparator()) continue;
+            SCOPED_TRACE(item->text().toStdString());
+            const QRect row = menu->actionGeometry(item);
+            const QString caption = Drawn(item->text().section(QLatin1Char('\t'), 0, 0));
+            EXPECT_LT(metrics.horizontalAdvance(caption), row.width());
+            EXPECT_LE(metrics.height(), row.height()) << "descenders or accents cut off";
+            EXPECT_TRUE(menu->rect().contains(row));
+            EXPECT_FALSE(row.intersects(previous)) << "two items share a row";
+            previous = row;
+        }
+        if (main.mniExportTypes == menu) {
+            EXPECT_EQ(menu->actions().size(), ExportTypeCount);
+        }
+        menu->close();
+    }
 }
 
 TEST_F(TextFitsTest, NoControlCoversAnotherOrLeavesItsParent) {
