@@ -19,6 +19,7 @@ public:
 
     TExportOutcome ExportPackage(const std::string& package, const std::string& exportType,
                                  const std::string& destination, const std::string& workingFolder) override;
+    void BeginRun() override { FStep.BeginRun(); }
     // Reports the package as its tool starts beside others, and again as it ends.
     std::unique_ptr<IExportJob> StartExport(const std::string& package, const std::string& exportType,
                                             const std::string& destination,

@@ -76,6 +76,7 @@ void TExportRun::ExportRowsInScope(const std::string& workingFolder) {
     int done = 0;
     FTally.Start(total);
     ClearRowResults();
+    FExporter.BeginRun();
     FWindow.SetProgress(done, total);
     if (FExportsAtOnce > 1) {
         std::vector<IPackageRow*> rows;

@@ -116,6 +116,8 @@ TToolStart GameToolStart(const std::string& gameFolder, TMachine machine, const 
     return NativeStart(files.front());
 }
 
+TToolStart WineSessionStart(const TToolStart& tool) { return {tool.Program, {"cmd", "/c", "exit"}, true, tool.Environment}; }
+
 std::string GameFolderProblem(const std::string& gameFolder, TMachine machine, const std::optional<std::string>& wine) {
     std::error_code error;
     if (!std::filesystem::is_directory(gameFolder, error)) return gameFolder + " is not a folder.";

@@ -57,12 +57,11 @@ struct TToolStart {
     TEnvironmentVariables Environment;
 };
 
-// Starts Wine's session for the WINEPREFIX of this program's environment with
-// the variables set (its server and background services) unless it runs, by
-// running a command that does nothing with nothing of this program open, and
-// waits for it. Those processes live on after the tool; had the tool started
-// them, they would hold its output file. Windows never runs Wine.
-void StartWineSession(const std::string& wine, const TEnvironmentVariables& environment);
+// What starts Wine's session for the WINEPREFIX of this program's environment
+// with the tool's variables set (its server and background services) unless
+// it runs: a command that does nothing. Those processes live on after the
+// tool; had the tool started them, they would hold its output file.
+TToolStart WineSessionStart(const TToolStart& tool);
 
 // The rule for what runs for <game>/System/ucc: the first of GameToolFiles
 // that this program may run; else, when the folder holds the game's Windows

@@ -1,16 +1,12 @@
 #include "engine/GameTool.h"
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
-
-#include "system/RetryInterrupted.h"
 
 TMachine ThisMachine() {
     utsname name;
@@ -55,26 +51,4 @@ std::optional<std::string> FindWine() {
         start = end + 1;
     }
     return std::nullopt;
-}
-
-void StartWineSession(const std::string& wine, const TEnvironmentVariables& environment) {
-    posix_spawn_file_actions_t actions;
-    if (posix_spawn_file_actions_init(&actions) != 0) return;
-    bool ready = true;
-    for (int stream = 0; stream <= 2; ++stream)
-        ready = ready && posix_spawn_file_actions_addopen(&actions, stream, "/dev/null",
-                                                          stream == 0 ? O_RDONLY : O_WRONLY, 0) == 0;
-    ready = ready && posix_spawn_file_actions_addclosefrom_np(&actions, 3) == 0;
-    std::string program = wine, command = "cmd", option = "/c", exitCommand = "exit";
-    char* const arguments[] = {program.data(), command.data(), option.data(), exitCommand.data(), nullptr};
-    std::vector<std::string> entries = EnvironmentWith(environment);
-    std::vector<char*> envp;
-    for (std::string& entry : entries) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    pid_t pid = 0;
-    if (ready && posix_spawn(&pid, wine.c_str(), &actions, nullptr, arguments, envp.data()) == 0) {
-        int status = 0;
-        RetryInterrupted([&] { return waitpid(pid, &status, 0); });
-    }
-    posix_spawn_file_actions_destroy(&actions);
 }

@@ -1,8 +1,10 @@
 #include "engine/PackageExport.h"
 
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <new>
 #include <optional>
 #include <system_error>
@@ -107,11 +109,36 @@ void MakeDestination(const std::string& folder, const std::string& workingFolder
 // The command line after the tool's name: the package, the tool's class and
 // extension for the export type, the destination. The destination always stands in
 // quotes; the package, a full path, is quoted only when it needs it (a blank
-// in a folder's name), so that it stays one argument.
+// in a folder's name), so that it stays one argument. Both are escaped by the
+// splitting rules, so that a quote in a name or a backslash before the
+// closing quote (a drive's root, X:\) reaches the tool as it stands.
 std::string ComposeExportArguments(const std::string& package, const std::string& exportType,
                                    const std::string& destination) {
     return "batchexport " + QuotedArgument(package) + " " + ToolClassFor(exportType) + " " + ExtensionFor(exportType) +
-           " \"" + destination + "\"";
+           " " + AlwaysQuotedArgument(destination);
+}
+
+// How a wait for a child came to its end.
+enum class TWaitEnd { Ended, Stopped, TimedOut };
+
+// Waits for the process in short slices, keeping the window alive between
+// them; a stop asked for meanwhile, or the time limit (PROCESS_INFINITE:
+// none), ends it with all it started.
+TWaitEnd WaitKeepingAlive(TProcess& process, IRunControl& control, std::uint32_t limitMs) {
+    using TClock = std::chrono::steady_clock;
+    const auto start = TClock::now();
+    while (!process.WaitFor(KeepAliveSliceMs)) {
+        control.KeepAlive();
+        const bool stop = control.StopRequested();
+        if (!stop && (limitMs == PROCESS_INFINITE || TClock::now() - start < std::chrono::milliseconds(limitMs)))
+            continue;
+        // A stop that comes after the process has ended (a question answered
+        // late) leaves it its real end.
+        if (process.WaitFor(0)) break;
+        process.Stop();
+        return stop ? TWaitEnd::Stopped : TWaitEnd::TimedOut;
+    }
+    return TWaitEnd::Ended;
 }
 
 // One run of the game's tool for one package: the capture file, the command
@@ -119,15 +146,23 @@ std::string ComposeExportArguments(const std::string& package, const std::string
 // in the log with what it came to. Every failure ends in the log and the outcome.
 class TToolExport {
 public:
+    // startWine: starts Wine's session for a tool run through Wine; false
+    // when the run was stopped meanwhile.
+    using TStartWine = std::function<bool(const TToolStart&)>;
     TToolExport(const TInstallation& installation, TMachine machine, const std::optional<std::string>& wine,
-                IExportLines& lines)
-        : FInstallation(installation), FMachine(machine), FWine(wine), FLines(lines) {}
+                TStartWine startWine, IExportLines& lines)
+        : FInstallation(installation), FMachine(machine), FWine(wine), FStartWine(std::move(startWine)),
+          FLines(lines) {}
 
     // False when the tool did not start; Finish then tells why. isolation:
     // the tool's own files, named by switches after the command's words.
     bool Start(const std::string& package, const std::string& exportType, const std::string& destination,
                const std::string& workingFolder, const TToolIsolation* isolation);
     bool WaitFor(std::uint32_t timeoutMs);
+    // Waits for the tool's end without limit, keeping the window alive, and
+    // stops it when the run is to end.
+    void WaitKeepingAlive(IRunControl& control);
+    // Stops a tool that still runs; one that has ended keeps its real end.
     void Stop();
     // Once ended: its output logged, what the export came to.
     TExportOutcome Finish();
@@ -139,12 +174,13 @@ private:
     const TInstallation& FInstallation;
     const TMachine FMachine;
     const std::optional<std::string>& FWine;
+    const TStartWine FStartWine;
     IExportLines& FLines;
     // Declared in this order so that leaving destroys the process (ending a tool
     // that still runs) before the capture file's handle is closed and the file deleted.
     TCaptureFile FCapture;
     TProcess FProcess;
-    std::optional<TExportOutcome> FFailure;
+    std::optional<TExportOutcome> FFailure; // what the export came to without the tool's end
     bool FStopped = false;
     // What Finish needs of the start: the export type, the tool's destination and working folder.
     std::string FExportType;
@@ -207,7 +243,10 @@ bool TToolExport::Start(const std::string& package, const std::string& exportTyp
         FDestination = words.back();
         FWorkingFolder = workingFolder;
         MakeDestination(FDestination, workingFolder);
-        if (tool->ThroughWine) StartWineSession(tool->Program, tool->Environment);
+        if (tool->ThroughWine && !FStartWine(*tool)) {
+            FFailure = StoppedOutcome();
+            return;
+        }
         std::vector<std::string> arguments = tool->Arguments;
         arguments.insert(arguments.end(), words.begin(), words.end());
         if (!switches.empty()) {
@@ -223,7 +262,7 @@ bool TToolExport::Start(const std::string& package, const std::string& exportTyp
         FProcess.SetStdError(FCapture.Handle());
         FProcess.SetInheritHandles(true);
         FProcess.Execute();
-    });
+    }) && !FFailure;
 }
 
 bool TToolExport::WaitFor(std::uint32_t timeoutMs) {
@@ -233,10 +272,18 @@ bool TToolExport::WaitFor(std::uint32_t timeoutMs) {
     return ended;
 }
 
+void TToolExport::WaitKeepingAlive(IRunControl& control) {
+    if (FFailure) return;
+    Guarded([&] { FStopped = ::WaitKeepingAlive(FProcess, control, PROCESS_INFINITE) == TWaitEnd::Stopped; });
+}
+
 void TToolExport::Stop() {
     if (FFailure || FStopped) return;
-    FProcess.Stop();
-    FStopped = true;
+    Guarded([&] {
+        if (FProcess.WaitFor(0)) return;
+        FProcess.Stop();
+        FStopped = true;
+    });
 }
 
 TExportOutcome TToolExport::Finish() {
@@ -246,7 +293,13 @@ TExportOutcome TToolExport::Finish() {
             const TProcessEnd end = FProcess.HowItEnded();
             FCapture.CloseHandle();
             TExportClassifier classifier(FExportType);
-            LogCapturedOutput(FCapture, FLines, classifier);
+            try {
+                LogCapturedOutput(FCapture, FLines, classifier);
+            } catch (const EInOutError& error) {
+                // A stopped package stays "Stopped", whatever still holds its output.
+                if (!FStopped) throw;
+                FLines.Write({"- Error occured: " + error.Message()});
+            }
             // The run says once that it was stopped; the signal that stopped the tool is no crash.
             if (FStopped) {
                 outcome = StoppedOutcome();
@@ -304,8 +357,8 @@ private:
 class TIsolatedExport : public IExportJob {
 public:
     TIsolatedExport(const TInstallation& installation, TMachine machine, const std::optional<std::string>& wine,
-                    TActivity& activity)
-        : FActivity(activity), FTool(installation, machine, wine, FKept) {}
+                    TToolExport::TStartWine startWine, TActivity& activity)
+        : FActivity(activity), FTool(installation, machine, wine, std::move(startWine), FKept) {}
 
     void Begin(const std::string& package, const std::string& exportType, const std::string& destination,
                const std::string& workingFolder, const std::string& gameFolder) {
@@ -346,24 +399,47 @@ std::string ComposeExportCommandLine(const std::string& gameFolder, const std::s
     return GameToolName(gameFolder) + " " + ComposeExportArguments(package, exportType, destination);
 }
 
+bool TPackageExporter::StartWineSession(const TToolStart& tool) {
+    if (FWineSessionStarted) return true;
+    FWineSessionStarted = true;
+    const TToolStart start = WineSessionStart(tool);
+    TProcess session;
+    session.SetProgram(start.Program);
+    session.SetArguments(start.Arguments);
+    session.SetEnvironment(start.Environment);
+    // Nothing of this program open in it: what it leaves running holds no capture file.
+    session.SetStdOutput(NullHandle);
+    session.SetStdError(NullHandle);
+    session.Execute();
+    switch (WaitKeepingAlive(session, FControl, FWineSessionLimitMs)) {
+        case TWaitEnd::Stopped:
+            return false;
+        case TWaitEnd::TimedOut:
+            FActivity.WriteActivity("Wine did not start its session within " +
+                                    std::to_string(FWineSessionLimitMs / 1000) + " s; the tool starts without it.");
+            break;
+        case TWaitEnd::Ended:
+            break;
+    }
+    return true;
+}
+
 TExportOutcome TPackageExporter::ExportPackage(const std::string& package, const std::string& exportType,
                                                const std::string& destination, const std::string& workingFolder) {
     TRunLogLines lines(FActivity);
-    TToolExport tool(FInstallation, FMachine, FWine, lines);
-    if (!tool.Start(package, exportType, destination, workingFolder, nullptr)) return tool.Finish();
-    // No time limit, but the window is kept alive between short waits,
-    // and a stop asked for meanwhile ends the tool with all it started.
-    while (!tool.WaitFor(KeepAliveSliceMs)) {
-        FControl.KeepAlive();
-        if (FControl.StopRequested()) tool.Stop();
-    }
+    TToolExport tool(FInstallation, FMachine, FWine, StartWine(), lines);
+    if (tool.Start(package, exportType, destination, workingFolder, nullptr)) tool.WaitKeepingAlive(FControl);
     return tool.Finish();
 }
 
 std::unique_ptr<IExportJob> TPackageExporter::StartExport(const std::string& package, const std::string& exportType,
                                                           const std::string& destination,
                                                           const std::string& workingFolder) {
-    auto job = std::make_unique<TIsolatedExport>(FInstallation, FMachine, FWine, FActivity);
+    auto job = std::make_unique<TIsolatedExport>(FInstallation, FMachine, FWine, StartWine(), FActivity);
     job->Begin(package, exportType, destination, workingFolder, FInstallation.FGameFolder);
     return job;
+}
+
+std::function<bool(const TToolStart&)> TPackageExporter::StartWine() {
+    return [this](const TToolStart& tool) { return StartWineSession(tool); };
 }

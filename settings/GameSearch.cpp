@@ -3,10 +3,10 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <system_error>
+
+#include "settings/SmallFile.h"
 
 namespace fs = std::filesystem;
 
@@ -19,11 +19,12 @@ const char* const LutrisGame = "/drive_c/GOG Games/Unreal Tournament GOTY";
 // More links than this in a row are taken for a loop.
 constexpr int MaxLinks = 40;
 
-std::string ReadText(const std::string& fileName) {
-    std::ifstream file(fileName, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
+// Steam's list of libraries is a few kilobytes; whatever else stands under
+// its name is passed over, and the search goes on.
+constexpr std::size_t MaxLibraryListBytes = 4 << 20;
+
+std::string ReadLibraryList(const std::string& fileName) {
+    return ReadSmallRegularFile(fileName, MaxLibraryListBytes).value_or(std::string());
 }
 
 // The quoted strings of a Valve KeyValues text, unescaped, in order.
@@ -50,7 +51,7 @@ bool IsPathKey(const std::string& key) {
 
 void AddSteam(std::vector<std::string>& candidates, const std::string& steam) {
     candidates.push_back(steam + SteamGame);
-    for (const std::string& library : SteamLibraryFolders(ReadText(steam + "/steamapps/libraryfolders.vdf")))
+    for (const std::string& library : SteamLibraryFolders(ReadLibraryList(steam + "/steamapps/libraryfolders.vdf")))
         candidates.push_back(library + SteamGame);
 }
 

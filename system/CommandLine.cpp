@@ -5,10 +5,10 @@ namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // One argument as SplitArguments reads it back: bare when it holds no
-// blank or quote, else in quotes with each quote, and the backslashes before
-// a quote or the closing one, escaped.
-void AppendArgument(std::string& line, const std::string& argument) {
-    if (!argument.empty() && argument.find_first_of(" \t\n\v\"") == std::string::npos) {
+// blank or quote (unless always quoted), else in quotes with each quote, and
+// the backslashes before a quote or the closing one, escaped.
+void AppendArgument(std::string& line, const std::string& argument, bool alwaysQuoted = false) {
+    if (!alwaysQuoted && !argument.empty() && argument.find_first_of(" \t\n\v\"") == std::string::npos) {
         line += argument;
         return;
     }
@@ -69,6 +69,12 @@ std::vector<std::string> SplitArguments(const std::string& text) {
 std::string QuotedArgument(const std::string& argument) {
     std::string quoted;
     AppendArgument(quoted, argument);
+    return quoted;
+}
+
+std::string AlwaysQuotedArgument(const std::string& argument) {
+    std::string quoted;
+    AppendArgument(quoted, argument, true);
     return quoted;
 }
 

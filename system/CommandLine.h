@@ -21,6 +21,9 @@ std::vector<std::string> SplitArguments(const std::string& text);
 // or quote, else quoted and escaped.
 std::string QuotedArgument(const std::string& argument);
 
+// The same in quotes whatever it holds: "X:\\" for X:\.
+std::string AlwaysQuotedArgument(const std::string& argument);
+
 // The command line that hands a Windows program exactly these arguments: the
 // program in quotes, then each argument, quoted and escaped where it needs it.
 std::string JoinCommandLine(const std::string& program, const std::vector<std::string>& arguments);

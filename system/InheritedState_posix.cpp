@@ -4,6 +4,10 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
 namespace {
 
 constexpr int FirstNonStandard = STDERR_FILENO + 1;
@@ -17,6 +21,14 @@ void MarkEachCloseOnExec() noexcept {
     }
 }
 
+void AnchorRelativeHome() noexcept {
+    const char* home = std::getenv("HOME");
+    if (!home || !*home || home[0] == '/') return;
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(home, error);
+    if (!error) setenv("HOME", absolute.c_str(), 1);
+}
+
 } // namespace
 
 void ResetInheritedState() noexcept {
@@ -28,4 +40,5 @@ void ResetInheritedState() noexcept {
     sigaction(SIGCHLD, &initial, nullptr);
 
     if (close_range(FirstNonStandard, ~0u, CLOSE_RANGE_CLOEXEC) != 0) MarkEachCloseOnExec();
+    AnchorRelativeHome();
 }

@@ -86,9 +86,10 @@ public:
     // Ends the child alone with exitCode; one that has ended keeps its own code.
     void Terminate(std::uint32_t exitCode) noexcept;
     // Ends the child and every process it started, and returns once the child
-    // has ended. Linux: SIGTERM to its process group, SIGKILL to what is left
-    // of it after a short grace. Windows: its job ends them all at once with
-    // STATUS_CONTROL_C_EXIT.
+    // has ended. Linux: SIGTERM to its process group and to every process
+    // whose environment holds the child's tag (what left the group and
+    // session), SIGKILL to what is left of them after a short grace.
+    // Windows: its job ends them all at once with STATUS_CONTROL_C_EXIT.
     void Stop() noexcept;
     // Lets the child go: waits for it and its exit code are no longer
     // possible, the child itself runs on. The settings stay.

@@ -1,6 +1,8 @@
 // Linux: posix_spawn starts the child (never through a shell) as the leader
 // of a new process group, and a process file descriptor stands for it where
-// the kernel lets this program have one; elsewhere its pid does.
+// the kernel lets this program have one; elsewhere its pid does. Its
+// environment carries a tag that everything it starts inherits, by which
+// Stop also finds what has left the group and session.
 #include "system/ProcessNative.h"
 
 #include <fcntl.h>
@@ -13,15 +15,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "system/RetryInterrupted.h"
@@ -31,9 +36,10 @@
 // other process while Stop may still signal that group.
 class TChild {
 public:
-    TChild(pid_t pid, int pidfd) : Pid(pid), Pidfd(pidfd) {}
+    TChild(pid_t pid, int pidfd, std::string treeTag) : Pid(pid), Pidfd(pidfd), TreeTag(std::move(treeTag)) {}
     const pid_t Pid;
     const int Pidfd;    // -1 where process descriptors are not to be had
+    const std::string TreeTag; // NAME=VALUE in the environment of the child and all it starts
     bool Ended = false; // End tells how
     siginfo_t End{};
     bool Killed = false;        // Terminate sent SIGKILL while it still ran
@@ -59,7 +65,11 @@ private:
 
 int PidfdOpen(pid_t pid) { return static_cast<int>(syscall(SYS_pidfd_open, pid, 0)); }
 
-int PidfdKill(int pidfd) { return static_cast<int>(syscall(SYS_pidfd_send_signal, pidfd, SIGKILL, nullptr, 0)); }
+int PidfdSignal(int pidfd, int signal) {
+    return static_cast<int>(syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0));
+}
+
+int PidfdKill(int pidfd) { return PidfdSignal(pidfd, SIGKILL); }
 
 // Whether process descriptors can be opened and waited on here: older kernels
 // lack the calls and a seccomp profile may refuse them. Found out once, on
@@ -135,8 +145,76 @@ std::string AgainstOwnFolder(const std::string& program) {
     return error ? program : absolute.string();
 }
 
+// ---- The tree a child starts
+//
+// A process may leave the child's process group and session (setsid, a
+// daemon's double fork), and outlive the child holding what it inherited,
+// the capture file say. Its environment still holds what the child's held: a
+// tag that names this child and no other, by which Stop finds and ends it.
+// Only a process that drops its whole environment escapes. A cgroup would
+// catch that too, but needs a delegated hierarchy that not every session has;
+// a subreaper, a helper process of our own between this program and the tool.
+
+constexpr char TreeTagName[] = "TROVASK_PROCESS_TREE";
+
+// Unique while this program runs, and across its runs by the start time.
+std::string NewTreeTag() {
+    static std::atomic<unsigned long> serial{0};
+    static const auto started = std::chrono::steady_clock::now().time_since_epoch().count();
+    return std::string(TreeTagName) + "=" + std::to_string(getpid()) + "." + std::to_string(started) + "." +
+           std::to_string(++serial);
+}
+
+bool CarriesTag(pid_t pid, const std::string& tag) {
+    std::ifstream environment("/proc/" + std::to_string(pid) + "/environ", std::ios::binary);
+    for (std::string entry; std::getline(environment, entry, '\0');)
+        if (entry == tag) return true;
+    return false;
+}
+
+// Sends signal to every other process that carries the tag (one that has
+// ended carries none); returns how many were found. Each is held by its
+// process descriptor before the last look, so that its pid names no other
+// process by the time the signal goes.
+int SignalTagged(const std::string& tag, int signal) {
+    int found = 0;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry("/proc", error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (name.empty() || name.size() > 9 || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(name));
+        if (pid == getpid() || !CarriesTag(pid, tag)) continue;
+        const int pidfd = DescriptorsUsable() ? PidfdOpen(pid) : -1;
+        const bool sent = pidfd >= 0 ? CarriesTag(pid, tag) && PidfdSignal(pidfd, signal) == 0 : kill(pid, signal) == 0;
+        if (pidfd >= 0) close(pidfd);
+        if (sent) ++found;
+    }
+    return found;
+}
+
+// Kills what carries the tag, round after round, since a process may start
+// another before it is killed; gives up after a while on one that will not go.
+void KillTagged(const std::string& tag) noexcept {
+    constexpr int Rounds = 200;
+    constexpr auto Pause = std::chrono::milliseconds(10);
+    try {
+        for (int round = 0; round < Rounds && SignalTagged(tag, SIGKILL) > 0; ++round) std::this_thread::sleep_for(Pause);
+    } catch (...) {
+        // Out of memory while looking: the process group has been signalled all the same.
+    }
+}
+
+void TermTagged(const std::string& tag) noexcept {
+    try {
+        SignalTagged(tag, SIGTERM);
+    } catch (...) {
+        // As above.
+    }
+}
+
 // Returns 0 or the errno of the failure.
-int Spawn(const TLaunch& launch, pid_t& pid) {
+int Spawn(const TLaunch& launch, const std::string& treeTag, pid_t& pid) {
     if (launch.Program.empty()) return ENOENT;
     posix_spawn_file_actions_t actions;
     if (int error = posix_spawn_file_actions_init(&actions)) return error;
@@ -160,7 +238,9 @@ int Spawn(const TLaunch& launch, pid_t& pid) {
     std::vector<std::string> arguments{launch.Program};
     arguments.insert(arguments.end(), launch.Arguments.begin(), launch.Arguments.end());
     const std::vector<char*> argv = StringPointers(arguments);
-    const std::vector<std::string> environment = EnvironmentWith(launch.Environment);
+    TEnvironmentVariables variables = launch.Environment;
+    variables.emplace_back(TreeTagName, treeTag.substr(sizeof TreeTagName));
+    const std::vector<std::string> environment = EnvironmentWith(variables);
     const std::vector<char*> envp = StringPointers(environment);
     return posix_spawn(&pid, AgainstOwnFolder(launch.Program).c_str(), &actions, &attributes, argv.data(), envp.data());
 }
@@ -350,11 +430,12 @@ void TChildCloser::operator()(TChild* child) const noexcept {
 
 TChildPtr StartChild(const TLaunch& launch, std::uint32_t& error) {
     pid_t pid = 0;
-    if (const int spawnError = Spawn(launch, pid)) {
+    std::string treeTag = NewTreeTag();
+    if (const int spawnError = Spawn(launch, treeTag, pid)) {
         error = static_cast<std::uint32_t>(spawnError);
         return nullptr;
     }
-    if (!DescriptorsUsable()) return TChildPtr(new TChild(pid, -1));
+    if (!DescriptorsUsable()) return TChildPtr(new TChild(pid, -1, std::move(treeTag)));
     const int pidfd = PidfdOpen(pid);
     if (pidfd < 0) {
         const int openError = errno;
@@ -368,7 +449,7 @@ TChildPtr StartChild(const TLaunch& launch, std::uint32_t& error) {
         }
         return nullptr;
     }
-    return TChildPtr(new TChild(pid, pidfd));
+    return TChildPtr(new TChild(pid, pidfd, std::move(treeTag)));
 }
 
 bool WaitForChild(TChild& child, std::uint32_t timeout) {
@@ -419,15 +500,18 @@ void TerminateChild(TChild& child, std::uint32_t exitCode) noexcept {
     }
 }
 
-// The group is signalled even when the child has ended, since what it started
-// may still run; the unreaped child keeps the group's id from being reused.
+// The group and the tagged are signalled even when the child has ended, since
+// what it started may still run; the unreaped child keeps the group's id from
+// being reused.
 void StopChild(TChild& child) noexcept {
     if (!StillOurs(child)) return; // reaped elsewhere: its ids may be another's by now
     kill(-child.Pid, SIGTERM);
+    TermTagged(child.TreeTag);
     AwaitEnd(child, StopGraceMs);
     if (!StillOurs(child)) return;
     kill(-child.Pid, SIGKILL);
     KillChild(child); // should the child have left its group
+    KillTagged(child.TreeTag);
     AwaitEnd(child, -1);
 }
 

@@ -225,9 +225,11 @@ bool TfrmTrovask::OnCloseQuery() {
     return false;
 }
 
-// The system asks the program to end: a run is stopped without asking, and
-// the program ends as File > Exit ends it.
+// The system asks the program to end: a run is stopped without asking (a
+// close question already shown is answered Yes), and the program ends as
+// File > Exit ends it.
 void TfrmTrovask::OnQuitSignal() {
+    if (FCloseQuestion) FCloseQuestion->done(QMessageBox::Yes);
     if (FRunUnderWay)
         StopAndQuitAfterRun();
     else
@@ -235,9 +237,14 @@ void TfrmTrovask::OnQuitSignal() {
 }
 
 bool TfrmTrovask::StopAndQuitConfirmed() {
-    return QMessageBox::question(this, QString::fromLatin1(ApplicationTitle),
-                                 QStringLiteral("An export is running. Stop it and quit?"),
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    QMessageBox question(QMessageBox::Question, QString::fromLatin1(ApplicationTitle),
+                         QStringLiteral("An export is running. Stop it and quit?"),
+                         QMessageBox::Yes | QMessageBox::No, this);
+    question.setDefaultButton(QMessageBox::No);
+    FCloseQuestion = &question;
+    const int answer = question.exec();
+    FCloseQuestion = nullptr;
+    return answer == QMessageBox::Yes;
 }
 
 void TfrmTrovask::StopAndQuitAfterRun() {

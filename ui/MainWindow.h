@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <functional>
@@ -158,6 +159,7 @@ private:
     std::optional<QCursor> FSavedCursor; // the override cursor in force under the busy one; none: no override
     bool FBusyCursorShown = false;
     QShortcut* FStopKey = nullptr; // Esc: "Stop" while a run is under way
+    QMessageBox* FCloseQuestion = nullptr; // the question whether to stop and quit, while it is shown
     bool FRunUnderWay = false;
     bool FStopRequested = false;                        // "Stop" was pressed during the run under way
     bool FQuitAfterRun = false;                         // the program ends once the run under way has ended

@@ -45,6 +45,7 @@ struct TExportCall {
     int liveCompanions;
     bool logOpen;
     int rowChangesShown;
+    int runsBegun; // BeginRun's calls so far
 };
 
 class TRecordingExporter : public IPackageExporter {
@@ -62,11 +63,12 @@ public:
     TExportOutcome ExportPackage(const std::string& package, const std::string& type, const std::string& destination,
                                  const std::string& workingFolder) override {
         FCalls.push_back({package, type, destination, workingFolder, FView.FProgressDone, FView.FCurrentActivity,
-                          FView.FCursor, ThreadCount() - FThreadsBefore, FActivity.LogOpen(), FView.FRowChangesShown});
+                          FView.FCursor, ThreadCount() - FThreadsBefore, FActivity.LogOpen(), FView.FRowChangesShown, FRunsBegun});
         if (OnExport) OnExport(FCalls.back());
         const auto outcome = FOutcomes.find(package);
         return outcome == FOutcomes.end() ? TExportOutcome() : outcome->second;
     }
+    void BeginRun() override { ++FRunsBegun; }
     // Recorded the same way when started, ending with the same outcome at once.
     std::unique_ptr<IExportJob> StartExport(const std::string& package, const std::string& type,
                                             const std::string& destination, const std::string& folder) override {
@@ -82,6 +84,7 @@ private:
     TActivity& FActivity;
     TFakeRunWindow& FView;
     const int FThreadsBefore;
+    int FRunsBegun = 0;
 };
 
 struct TRunFixture : ::testing::Test {
@@ -355,6 +358,17 @@ TEST_F(TRunFixture, SecondRunWritesItsOwnLogAndShowsOnlyThat) {
     EXPECT_EQ(view.FResults, (TLines{"", "**** LOG ****", "run 2"}));
 }
 
+// What the exporter does once a run (starting Wine's session) is begun anew
+// by each run, before its first row.
+TEST_F(TRunFixture, EachRunBeginsTheExporterBeforeItsFirstRow) {
+    AddRows(2);
+    Run();
+    Run();
+    std::vector<int> runsBegun;
+    for (const TExportCall& call : exporter.FCalls) runsBegun.push_back(call.runsBegun);
+    EXPECT_EQ(runsBegun, std::vector<int>({1, 1, 2, 2}));
+}
+
 TEST_F(TRunFixture, FailureWithTheLogOpenIsReportedAfterTheEndOfRunEffects) {
     AddRows(3);
     exporter.OnExport = [&](const TExportCall& call) {
@@ -602,13 +616,18 @@ TEST_F(TStandinRun, SecondRunKeepsTheStoredDestinationAndShowsOnlyItsOwnLog) {
     EXPECT_EQ(wav, 0); // the first run's log is not shown
 }
 
-// A stop ends the tool under way at once, with the process it started; what
-// the tool printed until then is in the log, followed by the stop; the
-// capture file goes and no further row is exported.
-TEST_F(TStandinRun, StopEndsTheToolAndWhatItStartedAndKeepsItsOutput) {
+// A stop ends the tool under way at once, with the process it started, also
+// one in a session of its own that holds the capture file; what the tool
+// printed until then is in the log, followed by the stop; the capture file
+// goes and no further row is exported.
+struct TStandinRunStop : TStandinRun, ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TStandinRunStop, StopEndsTheToolAndWhatItStartedAndKeepsItsOutput) {
     const std::string reportName = dir.File("report.txt");
-    TEnvOverrides tool(
-        {{"UCC_STANDIN_SLEEP_MS", "60000"}, {"UCC_STANDIN_LINGER_MS", "60000"}, {"UCC_STANDIN_REPORT", reportName}});
+    TEnvOverrides tool({{"UCC_STANDIN_SLEEP_MS", "60000"},
+                        {"UCC_STANDIN_LINGER_MS", "60000"},
+                        {"UCC_STANDIN_LINGER_SETSID", GetParam()},
+                        {"UCC_STANDIN_REPORT", reportName}});
     AddRows(2);
     // Once the tool has printed its lines and started its background process.
     view.OnKeepAlive = [&] {
@@ -636,6 +655,9 @@ TEST_F(TStandinRun, StopEndsTheToolAndWhatItStartedAndKeepsItsOutput) {
         EXPECT_NE(entry.path().filename().string().rfind("IB", 0), 0u) << "capture file left: " << entry.path();
     ExpectFinished();
 }
+
+INSTANTIATE_TEST_SUITE_P(BackgroundProcess, TStandinRunStop, ::testing::Values("0", "1"),
+                         [](const auto& info) { return std::string(info.param) == "1" ? "OwnSession" : "ToolsGroup"; });
 
 TEST_F(TStandinRun, AMissingToolFailsEachPackageButNotTheRun) {
     std::filesystem::remove(toolFile);

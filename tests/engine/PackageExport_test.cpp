@@ -14,6 +14,8 @@
 
 #include "engine/Activity.h"
 #include "engine/ExportTypes.h"
+#include "system/CommandLine.h"
+#include "system/Exception.h"
 #include "engine/Installation.h"
 #include "engine/PackageList.h"
 #include "system/Exception.h"
@@ -45,8 +47,11 @@ public:
     void AddResultLines(std::vector<std::string>) override {}
     void ShowLogPage() override {}
 
+    bool StopRequested() const override { return Stop; }
+
     int KeepAlives = 0;
     std::function<void()> OnKeepAlive;
+    bool Stop = false;
 };
 
 TLines SplitCrLf(const std::string& bytes) {
@@ -161,6 +166,30 @@ TEST(ExportCommandLine, GivesTheToolTheClassAndExtensionOfEachTypeAndQuotesWhatN
     for (const TExportType& type : ExportTypes)
         listed += std::any_of(std::begin(cases), std::end(cases), [&](const TCase& c) { return c.type == type.Name; });
     EXPECT_EQ(listed, ExportTypeCount) << "a type of the table is missing above";
+}
+
+// A quote in a folder's name, or a backslash before the closing quote (the
+// folder chooser gives a drive's root as X:\), is escaped, so that the line
+// reads back as exactly the row's folder.
+TEST(ExportCommandLine, TheDestinationReadsBackAsItStands) {
+    const std::string tool = std::string("G") + PathDelim + "System" + PathDelim + "ucc batchexport Pkg.u Class uc ";
+    struct TCase {
+        std::string destination, quoted;
+    };
+    const TCase cases[] = {
+        {"X:\\", "\"X:\\\\\""},
+        {"C:\\out\\", "\"C:\\out\\\\\""},
+        {"/games/UT \"GOTY\"/Core/Class", "\"/games/UT \\\"GOTY\\\"/Core/Class\""},
+        {"D x", "\"D x\""},
+        {"a\\b", "\"a\\b\""},
+    };
+    for (const TCase& c : cases) {
+        const std::string line = ComposeExportCommandLine("G", "Pkg.u", "Class", c.destination);
+        EXPECT_EQ(line, tool + c.quoted);
+        const std::vector<std::string> arguments = SplitArguments(line.substr(line.find(' ') + 1));
+        ASSERT_EQ(arguments.size(), 5u) << line;
+        EXPECT_EQ(arguments.back(), c.destination) << line;
+    }
 }
 
 TEST_F(PackageExportTest, LogHoldsCommandLineAndToolOutputLineForLine) {
@@ -373,6 +402,59 @@ TEST_F(PackageExportTest, KeepsTheWindowAliveWhileTheToolRuns) {
     ASSERT_FALSE(logAtKeepAlive.empty()) << "the step waited for the tool without keeping the window alive";
     for (const TLines& log : logAtKeepAlive) EXPECT_EQ(log, TLines({"", "Command Line:", "  " + commandLine}));
     EXPECT_EQ(LogLines(), ExpectedLog(commandLine, StandinExportLines("Class", "uc", destination, 3)));
+    ExpectNothingLeft();
+}
+
+// A stop asked for while the tool still runs gives "Stopped" and the output
+// so far; one that comes after the tool has ended, while the window was
+// kept alive, leaves the package what the tool made of it.
+TEST_F(PackageExportTest, OnlyAStopWhileTheToolRunsMakesThePackageStopped) {
+    const std::string destination = FDir.File("Out");
+    const std::string commandLine = ComposeExportCommandLine(FInstallation.FGameFolder, "Pkg.u", "Class", destination);
+    struct TCase {
+        const char* What;
+        const char* ToolSleepMs;
+        std::function<void()> AtFirstKeepAlive;
+        std::string Result;
+    };
+    const TCase cases[] = {
+        {"stopped while it runs", "60000", [] {}, "Stopped"},
+        {"stopped after it ended", "150",
+         [] { std::this_thread::sleep_for(std::chrono::milliseconds(1500)); }, "Exported 3"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        FActivity.OpenLog(LogName());
+        FView.Stop = false;
+        TEnvOverride sleep("UCC_STANDIN_SLEEP_MS", c.ToolSleepMs);
+        FView.OnKeepAlive = [&] {
+            if (FView.Stop) return;
+            c.AtFirstKeepAlive();
+            FView.Stop = true;
+        };
+        EXPECT_EQ(FExporter.ExportPackage("Pkg.u", "Class", destination, Work()).Text(), c.Result);
+        EXPECT_EQ(LogLines(), ExpectedLog(commandLine, StandinExportLines("Class", "uc", destination, 3)));
+        ExpectNothingLeft();
+    }
+}
+
+// A stopped package reads "Stopped" even when its output cannot be read back:
+// a process that dropped its environment escapes the stop and still holds
+// the capture file.
+TEST_F(PackageExportTest, AStoppedPackageStaysStoppedWhenItsOutputCannotBeRead) {
+    TROVASK_LINUX_ONLY("the tool is a shell script");
+    fs::remove(FToolFile);
+    WriteFileBytes(ToolPath(), "#!/bin/sh\n'" + std::string(TROVASK_STANDIN) +
+                                   "' \"$@\"\nenv -i setsid sleep 2 &\nexec sleep 60\n");
+    fs::permissions(ToolPath(), fs::perms::owner_all);
+    FView.OnKeepAlive = [&] { FView.Stop = FView.KeepAlives > 5; };
+    EXPECT_EQ(FExporter.ExportPackage("Pkg.u", "Class", "out", Work()).Text(), "Stopped");
+    const TLines lines = LogLines();
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[5].rfind("- Error occured: Cannot open file " + FInstallation.FInstalledPath + "IB", 0), 0u)
+        << lines[5];
+    for (int i = 0; i < 500 && CountOpenFiles((FDir.Path() / "Installed").string()) > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ExpectNothingLeft();
 }
 
@@ -595,6 +677,72 @@ TEST_F(PackageExportTest, SteamCopyRunsThroughWineInItsProtonPrefix) {
     }
 }
 
+// A Windows-only game with a Wine of our own: a script that notes each start
+// of Wine's session (which takes as long as FAKE_WINE_SESSION_S says) and
+// otherwise runs the stand-in in place of the game's Windows tool.
+class WineSessionTest : public PackageExportTest {
+protected:
+    void SetUp() override {
+        PackageExportTest::SetUp();
+        fs::remove(FToolFile);
+        WriteFileBytes(FDir.File("Game/System/UCC.exe"), "MZ");
+        WriteFileBytes(Wine(), "#!/bin/sh\nif [ \"$1\" = cmd ]; then echo \"$*\" >> '" + Sessions() +
+                                   "'; exec sleep \"${FAKE_WINE_SESSION_S:-0}\"; fi\nshift\nexec '" +
+                                   std::string(TROVASK_STANDIN) + "' \"$@\"\n");
+        fs::permissions(Wine(), fs::perms::owner_all);
+    }
+    std::string Wine() const { return FDir.File("wine"); }
+    std::string Sessions() const { return FDir.File("sessions.txt"); }
+    std::string SessionsStarted() const { return fs::exists(Sessions()) ? ReadFileBytes(Sessions()) : ""; }
+    std::string CommandLine(const std::string& package) const {
+        return ComposeExportCommandLine(FInstallation.FGameFolder, package, "Class", "out");
+    }
+};
+
+// Wine's session is started once a run, before the first package's tool.
+TEST_F(WineSessionTest, StartsOnceARun) {
+    TROVASK_LINUX_ONLY("Wine runs the game's Windows tool on Linux");
+    TPackageExporter exporter(FInstallation, FActivity, FView, ThisMachine(), Wine());
+    for (const char* sessions : {"cmd /c exit\n", "cmd /c exit\ncmd /c exit\n"}) {
+        exporter.BeginRun();
+        for (const char* package : {"One.u", "Two.u"})
+            EXPECT_EQ(exporter.ExportPackage(package, "Class", "out", Work()).Text(), "Exported 3") << package;
+        EXPECT_EQ(SessionsStarted(), sessions);
+    }
+    ExpectNothingLeft();
+}
+
+// While Wine starts its session the window is kept alive, and a stop ends
+// the start at once; the tool does not run.
+TEST_F(WineSessionTest, AStopWhileTheSessionStartsEndsItAndTheToolDoesNotRun) {
+    TROVASK_LINUX_ONLY("Wine runs the game's Windows tool on Linux");
+    TEnvOverride hang("FAKE_WINE_SESSION_S", "20");
+    const std::string reportName = FDir.File("report.txt");
+    TEnvOverride reportTo("UCC_STANDIN_REPORT", reportName);
+    FView.OnKeepAlive = [&] { FView.Stop = fs::exists(Sessions()); };
+    TPackageExporter exporter(FInstallation, FActivity, FView, ThisMachine(), Wine());
+    exporter.BeginRun();
+    EXPECT_EQ(exporter.ExportPackage("Pkg.u", "Class", "out", Work()).Text(), "Stopped");
+    EXPECT_EQ(LogLines(), TLines({"", "Command Line:", "  " + CommandLine("Pkg.u")}));
+    EXPECT_FALSE(fs::exists(reportName)) << "the tool ran";
+    ExpectNothingLeft();
+}
+
+// A session that does not start in time is given up with a line in the log,
+// and the tool runs without it.
+TEST_F(WineSessionTest, ASessionThatDoesNotStartInTimeIsGivenUpAndSaidSo) {
+    TROVASK_LINUX_ONLY("Wine runs the game's Windows tool on Linux");
+    TEnvOverride hang("FAKE_WINE_SESSION_S", "20");
+    TPackageExporter exporter(FInstallation, FActivity, FView, ThisMachine(), Wine(), 1000);
+    exporter.BeginRun();
+    EXPECT_EQ(exporter.ExportPackage("Pkg.u", "Class", "out", Work()).Text(), "Exported 3");
+    TLines expected = ExpectedLog(CommandLine("Pkg.u"), StandinExportLines("Class", "uc", "out", 3));
+    expected.insert(expected.begin() + 3, "Wine did not start its session within 1 s; the tool starts without it.");
+    EXPECT_EQ(LogLines(), expected);
+    EXPECT_GT(FView.KeepAlives, 0) << "the window was not kept alive meanwhile";
+    ExpectNothingLeft();
+}
+
 TEST_F(PackageExportTest, WindowsOnlyGameWithoutWineSaysWhatToInstall) {
     TROVASK_LINUX_ONLY("on Windows the game's Windows tool is its own tool");
     fs::remove(FToolFile);
@@ -796,7 +944,9 @@ TEST_F(PackageExportTest, HostileNamesReachTheToolAsDataWithoutAShell) {
          {"Pkg.u", "Class", "uc", out + " $(touch pwned); rm -rf * | x"},
          false},
         {"a\"b c.u", out, {"a\"b c.u", "Class", "uc", out}, true},
-        {"Pkg.u", "back\\", {"Pkg.u", "Class", "uc", "back\""}, false},
+        {"Pkg.u", "back\\", {"Pkg.u", "Class", "uc", "back\\"}, true},
+        {"Pkg.u", out + PathDelim, {"Pkg.u", "Class", "uc", out + PathDelim}, true},
+        {"Pkg.u", out + " \"GOTY\"", {"Pkg.u", "Class", "uc", out + " \"GOTY\""}, false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.package + " -> " + c.destination);

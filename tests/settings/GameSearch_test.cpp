@@ -176,6 +176,55 @@ TEST_F(GameSearchTest, FolderWhoseToolCannotRunHereIsRefusedWithWhy) {
     EXPECT_EQ(onArm.Refused, TFolders{GameFolderProblem(FPlaces.SharedGame, TMachine::Arm64, Wine)});
 }
 
+// Steam's list of libraries is read only when it is a regular file of a
+// list's size: a FIFO there would block the start, a link to a device or a
+// huge file fill memory. An odd one is passed over and the search goes on to
+// the next places.
+TEST_F(GameSearchTest, AnOddLibraryListIsPassedOverAndTheSearchGoesOn) {
+    TROVASK_LINUX_ONLY("the places are Linux ones");
+    const std::string steam = Home("/.local/share/Steam");
+    const std::string list = steam + "/steamapps/libraryfolders.vdf";
+    const std::string library = FDir.File("disk/SteamLibrary");
+    const std::string listedGame = library + "/steamapps/common/Unreal Tournament";
+    const std::string heroicGame = Home("/Games/Heroic/Unreal Tournament");
+    MakeWindowsGame(listedGame);
+    MakeWindowsGame(heroicGame);
+    struct TCase {
+        const char* What;
+        std::function<void()> Make;
+        TFolders Found;
+    };
+    const TCase cases[] = {
+        {"a list", [&] { WriteLibraries(steam, {library}); }, {listedGame, heroicGame}},
+        {"a FIFO", [&] { MakeFifo(list); }, {heroicGame}},
+        {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", list); }, {heroicGame}},
+        {"a folder", [&] { fs::create_directory(list); }, {heroicGame}},
+        {"a list of 5 MB",
+         [&] {
+             WriteLibraries(steam, {library});
+             fs::resize_file(list, 5 << 20);
+         },
+         {heroicGame}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        fs::remove_all(steam);
+        fs::create_directories(steam + "/steamapps");
+        c.Make();
+        std::string expected;
+        for (const std::string& folder : c.Found) expected += folder + "\n";
+        EXPECT_EQ(InChildWithin(10,
+                                [&] {
+                                    std::string found;
+                                    for (const std::string& folder : SearchGames(FPlaces, TMachine::X86_64, Wine).Found)
+                                        found += folder + "\n";
+                                    return found;
+                                }),
+                  expected)
+            << "(none: the search did not end)";
+    }
+}
+
 // The game's store folder is the one above the bin folder of the file a
 // profile's ut1999* entry leads to, whatever way of linking leads there.
 TEST_F(GameSearchTest, NixGameIsFoundThroughEachFormOfTheProfilesLinks) {

@@ -28,6 +28,7 @@
 //   UCC_STANDIN_LINGER_MS=N    leave a background process that holds the output N ms longer;
 //                              it runs as "ucc linger N", and the report names it as "child=PID"
 //   UCC_STANDIN_IGNORE_TERM=1  ignore SIGTERM, the background process too
+//   UCC_STANDIN_LINGER_SETSID=1  the background process leaves the tool's session (Linux; setsid)
 //   UCC_STANDIN_INI_WRITE_MS=N the ini write-back at exit takes this long, the files empty
 //                              meanwhile, and shutting down after it as long (default 0)
 // Any setting may be given for one package alone, its file's name without the

@@ -7,6 +7,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "system/Process.h"
@@ -71,6 +73,28 @@ TEST_F(InheritedStateTest, DescriptorsLeftInheritableNoLongerReachAChild) {
         EXPECT_EQ(fcntl(standard, F_GETFD) & FD_CLOEXEC, 0) << standard;
     RunStandin("0");
     EXPECT_THAT(ReadStandinReport(FDir.File("report.txt")).Fds, Not(Contains(Key(FLeaked))));
+}
+
+// Names made from HOME (the settings file, the logs' folder) must not follow
+// the current folder, which moves: a relative HOME is anchored at the start.
+TEST(InheritedHome, ARelativeHomeIsMadeAbsoluteAgainstTheStartingFolder) {
+    const std::string start = std::filesystem::current_path().string();
+    struct TCase {
+        std::string Home, Expected;
+    };
+    const TCase cases[] = {
+        {"home", start + "/home"},
+        {"../elsewhere/home", start + "/../elsewhere/home"},
+        {"/home/user", "/home/user"},
+        {"", ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Home);
+        TEnvOverride home("HOME", c.Home);
+        ResetInheritedState();
+        const char* now = std::getenv("HOME");
+        EXPECT_EQ(now ? std::string(now) : "<unset>", c.Expected);
+    }
 }
 
 } // namespace

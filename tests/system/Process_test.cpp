@@ -460,18 +460,23 @@ TEST_F(ProcessTest, HowItEndedTellsTheExitCodeOrTheSignal) {
     ExpectEnd(terminated.HowItEnded(), EndedBy(RunsOnLinux ? 128 + 9 : 42));
 }
 
-// Stop ends the child and what it started, also after the child itself has ended.
+// Stop ends the child and what it started, also after the child itself has
+// ended, and also what left the child's process group and session.
 TEST_F(ProcessTest, StopEndsTheChildAndEveryProcessItStarted) {
     const struct {
         const char* Name;
         bool ChildRuns;
-    } cases[] = {{"child still running", true}, {"child already ended", false}};
+        const char* OwnSession;
+    } cases[] = {{"child still running", true, "0"},
+                 {"child already ended", false, "0"},
+                 {"child still running, its process in a session of its own", true, "1"},
+                 {"child already ended, its process in a session of its own", false, "1"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         fs::remove(ReportFile());
         TProcess process;
-        UseStandin(process,
-                   {"UCC_STANDIN_LINGER_MS=60000", c.ChildRuns ? "UCC_STANDIN_SLEEP_MS=60000" : "UCC_STANDIN_EXIT=6"});
+        UseStandin(process, {"UCC_STANDIN_LINGER_MS=60000", std::string("UCC_STANDIN_LINGER_SETSID=") + c.OwnSession,
+                             c.ChildRuns ? "UCC_STANDIN_SLEEP_MS=60000" : "UCC_STANDIN_EXIT=6"});
         process.Execute();
         const std::uint32_t background = BackgroundProcess();
         ASSERT_NE(background, 0u);

@@ -8,12 +8,14 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QTabBar>
 #include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -72,6 +74,18 @@ protected:
         AddPackages(*FWindow, Packages);
     }
     void TearDown() override { std::filesystem::current_path(FOldFolder); }
+
+    // A new window on a new store, listing the packages; one window watches
+    // the quit requests at a time, so the old one goes first.
+    void ReopenWithPackages() {
+        FWindow.reset();
+        FSandbox.WriteStore("");
+        FWindow = std::make_unique<TfrmTrovask>();
+        ShowAndActivate(*FWindow);
+        std::vector<std::string> files;
+        for (const std::string& package : Packages) files.push_back(FSandbox.AddPackage(package));
+        AddPackages(*FWindow, files);
+    }
 
     // How each caption looks on the screen in the states the run will show.
     void PaintExpectedStates() {
@@ -452,13 +466,7 @@ TEST_F(MainWindowRunTest, QuitRequestsDuringARunStopItAndEndTheProgram) {
     TEnvOverride longTool("UCC_STANDIN_SLEEP_MS", std::string("60000"));
     for (const TQuitRequest& request : QuitRequests()) {
         SCOPED_TRACE(request.Name);
-        FWindow.reset(); // one window watches the requests at a time
-        FSandbox.WriteStore("");
-        FWindow = std::make_unique<TfrmTrovask>();
-        ShowAndActivate(*FWindow);
-        std::vector<std::string> files;
-        for (const std::string& package : Packages) files.push_back(FSandbox.AddPackage(package));
-        AddPackages(*FWindow, files);
+        ReopenWithPackages();
         EXPECT_EQ(EventLoopWithRun(*FWindow, request.Send), 0) << "the program did not end";
         ExpectStoppedAfterFirstPackage(*FWindow, FSandbox);
         FWindow.reset();
@@ -466,22 +474,75 @@ TEST_F(MainWindowRunTest, QuitRequestsDuringARunStopItAndEndTheProgram) {
     }
 }
 
+// One that comes while the close question is shown answers it as Yes: the
+// run stops and the program ends.
+TEST_F(MainWindowRunTest, QuitRequestsWhileTheCloseQuestionIsShownStopAndEnd) {
+    TROVASK_LINUX_ONLY("a Windows program with windows is sent no such requests");
+    TEnvOverride longTool("UCC_STANDIN_SLEEP_MS", std::string("60000"));
+    for (const TQuitRequest& request : QuitRequests()) {
+        SCOPED_TRACE(request.Name);
+        ReopenWithPackages();
+        QString asked;
+        bool stillAsking = false;
+        const int loopResult = EventLoopWithRun(*FWindow, [&] {
+            WhenModalShown<QMessageBox>([&](QMessageBox* box) {
+                asked = box->text();
+                request.Send();
+                // Long after the request has been handled, the question must be gone.
+                QTimer::singleShot(1000, [&stillAsking, shown = QPointer<QMessageBox>(box)] {
+                    stillAsking = shown && shown->isVisible();
+                    if (stillAsking) shown->done(QMessageBox::No);
+                });
+            });
+            PressCloseBox(*FWindow);
+        });
+        EXPECT_EQ(asked, CloseQuestion);
+        EXPECT_FALSE(stillAsking) << "the question stayed";
+        EXPECT_EQ(loopResult, 0) << "the program did not end";
+        ExpectStoppedAfterFirstPackage(*FWindow, FSandbox);
+    }
+}
+
+// The program's event loop, the request sent as it starts. Returns the
+// loop's result: 0 when the program ended it, 2 when it still ran after limitMs.
+int EventLoopWithRequest(const TQuitRequest& request, int limitMs) {
+    QTimer send, limit;
+    send.setSingleShot(true);
+    limit.setSingleShot(true);
+    QObject::connect(&send, &QTimer::timeout, request.Send);
+    QObject::connect(&limit, &QTimer::timeout, [] { QCoreApplication::exit(2); });
+    send.start(0);
+    limit.start(limitMs);
+    return QApplication::exec();
+}
+
 // Between runs they end the program as File > Exit does.
 TEST_F(MainWindowRunTest, QuitRequestsBetweenRunsEndTheProgram) {
     TROVASK_LINUX_ONLY("a Windows program with windows is sent no such requests");
     for (const TQuitRequest& request : QuitRequests()) {
         SCOPED_TRACE(request.Name);
-        QTimer send, limit;
-        send.setSingleShot(true);
-        limit.setSingleShot(true);
-        QObject::connect(&send, &QTimer::timeout, request.Send);
-        QObject::connect(&limit, &QTimer::timeout, [] { QCoreApplication::exit(2); });
-        send.start(0);
-        limit.start(10000);
-        EXPECT_EQ(QApplication::exec(), 0) << "the program did not end";
+        EXPECT_EQ(EventLoopWithRequest(request, 10000), 0) << "the program did not end";
     }
     FWindow.reset();
     EXPECT_EQ(FSandbox.StoredValue("PackageLocation"), StoredLocation());
+}
+
+// A request the program's starter made it ignore (nohup, trap '' INT) stays
+// ignored: the program goes on, and the request is still ignored after the
+// window has gone.
+TEST_F(MainWindowRunTest, QuitRequestsIgnoredByTheStarterStayIgnored) {
+    TROVASK_LINUX_ONLY("a Windows program with windows is sent no such requests");
+    for (const TQuitRequest& request : QuitRequests()) {
+        SCOPED_TRACE(request.Name);
+        FWindow.reset();
+        const auto former = std::signal(request.Signal, SIG_IGN);
+        FWindow = std::make_unique<TfrmTrovask>();
+        ShowAndActivate(*FWindow);
+        EXPECT_EQ(EventLoopWithRequest(request, 500), 2) << "the program ended";
+        EXPECT_TRUE(FWindow->isVisible());
+        FWindow.reset();
+        EXPECT_EQ(std::signal(request.Signal, former), SIG_IGN);
+    }
 }
 
 // The label grows with the name up to the memo's right edge; a longer name
