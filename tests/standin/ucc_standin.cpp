@@ -43,7 +43,6 @@
 // and one that starts while another writes its ini back reads what is there
 // by then and later writes that back, as the game's tool does.
 
-#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cctype>
