@@ -8,11 +8,14 @@
 #include <cstdio>
 #include <ctime>
 #include <time.h>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/PackageExport.h"
+#include "tests/support/EndedJob.h"
 
 // The export step replaced by one that only records its arguments.
 class TArgumentRecorder : public IPackageExporter {
@@ -22,6 +25,12 @@ public:
                                  const std::string&) override {
         FArguments.push_back(package + '|' + type + '|' + destination);
         return {};
+    }
+    // Recorded the same way, as a job that has ended when it is handed over.
+    std::unique_ptr<IExportJob> StartExport(const std::string& package, const std::string& type,
+                                            const std::string& destination, const std::string& folder) override {
+        ExportPackage(package, type, destination, folder);
+        return std::make_unique<TEndedJob>();
     }
 };
 

@@ -9,9 +9,10 @@ constexpr int RunSharePackages = 6;
 constexpr int RunShareToolSleepMs = 500;
 constexpr double RunShareTarget = 0.05;
 
-inline void ReportRunShare(const char* what, double wallSeconds, double processorSeconds) {
+inline void ReportRunShare(const char* what, double wallSeconds, double processorSeconds,
+                           int packages = RunSharePackages) {
     const double share = processorSeconds / wallSeconds;
-    std::printf("%s: run of %d packages, tool sleeping %d ms each (target <= %.0f %%)\n", what, RunSharePackages,
+    std::printf("%s: run of %d packages, tool sleeping %d ms each (target <= %.0f %%)\n", what, packages,
                 RunShareToolSleepMs, RunShareTarget * 100);
     std::printf("  wall %.3f s, this program's processor time %.3f s, share %.1f %%%s\n", wallSeconds, processorSeconds,
                 share * 100, share <= RunShareTarget ? "" : "  OVER TARGET");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,10 +20,18 @@ public:
     TExportOutcome ExportPackage(const std::string& package, const std::string& exportType,
                                  const std::string& destination, const std::string& workingFolder) override;
     void BeginRun() override { FStep.BeginRun(); }
+    // Reports the package as its tool starts beside others, and again as it ends.
+    std::unique_ptr<IExportJob> StartExport(const std::string& package, const std::string& exportType,
+                                            const std::string& destination,
+                                            const std::string& workingFolder) override;
 
     TRunResult& Result() { return FResult; }
 
 private:
+    // The package's result so far, reported as started.
+    TPackageResult Begin(const std::string& package, const std::string& exportType, const std::string& destination);
+    void End(TPackageResult& result, const TExportOutcome& outcome);
+
     IPackageExporter& FStep;
     IPackageReport& FReport;
     std::vector<std::string> FNames;

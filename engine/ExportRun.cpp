@@ -6,6 +6,7 @@
 #include "engine/Activity.h"
 #include "system/CurrentFolder.h"
 #include "engine/Installation.h"
+#include "engine/JobScheduler.h"
 #include "system/MessageThread.h"
 #include "engine/PackageExport.h"
 #include "engine/PackageList.h"
@@ -20,8 +21,9 @@ const std::string StoppedLine = "Export run stopped.";
 } // namespace
 
 TExportRun::TExportRun(IRunWindow& window, IPackageList& list, TActivity& activity, const TInstallation& installation,
-                       IPackageExporter& exporter)
-    : FWindow(window), FList(list), FActivity(activity), FInstallation(installation), FExporter(exporter) {}
+                       IPackageExporter& exporter, int exportsAtOnce)
+    : FWindow(window), FList(list), FActivity(activity), FInstallation(installation), FExporter(exporter),
+      FExportsAtOnce(exportsAtOnce) {}
 
 void TExportRun::Run() {
     FTally.Start(0);
@@ -73,38 +75,98 @@ void TExportRun::RunGuarded(std::string& logFileName) {
 void TExportRun::ExportRowsInScope(const std::string& workingFolder) {
     const bool selectedOnly = FWindow.ExportSelectedChecked();
     const int total = RowsInScope(FList, selectedOnly);
-    int visits = 0;
     FTally.Start(total);
     ClearRowResults();
     FExporter.BeginRun();
     FWindow.SetProgress(FDone, total);
-    // A failure that ends the run leaves its row and the rows after it marked
-    // as not run, not as running, before it goes on to the run's end.
-    std::exception_ptr failure;
-    WalkRows(FList, selectedOnly, [&](IPackageRow& row) {
-        ++visits;
-        if (FWindow.StopRequested()) FStopped = true;
-        if (FStopped || failure) { // no further row once stopped
-            row.SetPhase(TRowPhase::NotRun);
-            return;
-        }
-        try {
-            ExportRow(row, workingFolder, visits, total);
-        } catch (...) {
-            failure = std::current_exception();
-            row.SetPhase(TRowPhase::NotRun);
-            return;
-        }
-        FWindow.SetProgress(FDone, total);
-    });
-    if (failure) std::rethrow_exception(failure);
+    if (FExportsAtOnce > 1) {
+        std::vector<IPackageRow*> rows;
+        WalkRows(FList, selectedOnly, [&](IPackageRow& row) { rows.push_back(&row); });
+        ExportRowsAtOnce(rows, workingFolder);
+    } else {
+        // A failure that ends the run leaves its row and the rows after it marked
+        // as not run, not as running, before it goes on to the run's end.
+        int visits = 0;
+        std::exception_ptr failure;
+        WalkRows(FList, selectedOnly, [&](IPackageRow& row) {
+            ++visits;
+            if (FWindow.StopRequested()) FStopped = true;
+            if (FStopped || failure) { // no further row once stopped
+                row.SetPhase(TRowPhase::NotRun);
+                return;
+            }
+            try {
+                ExportRow(row, workingFolder, visits, total);
+            } catch (...) {
+                failure = std::current_exception();
+                row.SetPhase(TRowPhase::NotRun);
+                return;
+            }
+            FWindow.SetProgress(FDone, total);
+        });
+        if (failure) std::rethrow_exception(failure);
+    }
     if (FWindow.StopRequested()) FStopped = true; // also when the stop came as the last tool ended
     if (!FStopped) return;
     FWindow.ShowRowChanges(); // the rows not run
     FActivity.WriteActivity(StoppedLine);
 }
 
+// The rows' tools run side by side; each row's Result and the progress follow
+// the tools as they end, and each row's lines go into the log in the rows' order.
+// Rows whose tool never ran, or still ran when a failure ended the run, are not run.
+void TExportRun::ExportRowsAtOnce(const std::vector<IPackageRow*>& rows, const std::string& workingFolder) {
+    const int total = static_cast<int>(rows.size());
+    std::vector<bool> ended(rows.size(), false);
+    int doneShown = FDone;
+    // The progress shows the packages ended by the time the window is kept alive.
+    const auto showProgress = [&] {
+        if (FDone != doneShown) FWindow.SetProgress(doneShown = FDone, total);
+    };
+    const auto markNotRun = [&] {
+        for (std::size_t index = 0; index < rows.size(); ++index)
+            if (!ended[index]) rows[index]->SetPhase(TRowPhase::NotRun);
+    };
+    TJobSchedule schedule;
+    schedule.Count = total;
+    schedule.Slots = FExportsAtOnce;
+    schedule.Start = [&](int index) {
+        IPackageRow& row = *rows[static_cast<std::size_t>(index)];
+        const std::string destination = BeginRow(row, index + 1, total);
+        return FExporter.StartExport(row.FilePath(), row.Text(TPackageColumn::ExportType), destination,
+                                     workingFolder);
+    };
+    schedule.Ended = [&](int index, IExportJob& job) {
+        EndRow(*rows[static_cast<std::size_t>(index)], job.Finish());
+        ended[static_cast<std::size_t>(index)] = true;
+    };
+    schedule.InTurn = [](int, IExportJob& job) { job.WriteLog(); };
+    schedule.KeepAlive = [&] {
+        showProgress();
+        FWindow.KeepAlive();
+    };
+    schedule.StopRequested = [this] { return FWindow.StopRequested(); };
+    try {
+        RunJobs(schedule);
+    } catch (...) {
+        markNotRun();
+        throw;
+    }
+    markNotRun();
+    showProgress();
+}
+
 void TExportRun::ExportRow(IPackageRow& row, const std::string& workingFolder, int number, int total) {
+    const std::string destination = BeginRow(row, number, total);
+    // The tool gets the file's full path: the game's tool changes to its own
+    // folder first, where a bare name would find another package or none.
+    EndRow(row, FExporter.ExportPackage(row.FilePath(), row.Text(TPackageColumn::ExportType), destination,
+                                        workingFolder));
+}
+
+// Shows the row, the number-th of the total in scope, running, and returns
+// its destination, the default one filled in first.
+std::string TExportRun::BeginRow(IPackageRow& row, int number, int total) {
     const std::string package = row.Text(TPackageColumn::Package);
     FWindow.SetActivityCaption(ActivityCaption + " - Exporting " + package + " (" + std::to_string(number) + " of " +
                                std::to_string(total) + ")");
@@ -115,14 +177,22 @@ void TExportRun::ExportRow(IPackageRow& row, const std::string& workingFolder, i
     if (destination.empty()) {
         destination = DefaultDestinationOf(row);
         row.FillExportTo(destination);
-        FWindow.ShowRowChanges();
+        RowsChanged();
     }
-    // The tool gets the file's full path: the game's tool changes to its own
-    // folder first, where a bare name would find another package or none.
-    const TExportOutcome outcome =
-        FExporter.ExportPackage(row.FilePath(), row.Text(TPackageColumn::ExportType), destination, workingFolder);
+    return destination;
+}
+
+// One at a time, the list shows a row's change at once. With several at once
+// the changes of many rows come close together; the list shows them as the
+// window is kept alive, which repaints what changed: a repaint of the whole
+// list per change would cost the window more than the run.
+void TExportRun::RowsChanged() {
+    if (FExportsAtOnce == 1) FWindow.ShowRowChanges();
+}
+
+void TExportRun::EndRow(IPackageRow& row, const TExportOutcome& outcome) {
     row.SetResult(outcome);
-    FWindow.ShowRowChanges();
+    RowsChanged();
     FTally.Count(outcome.Kind);
     if (outcome.Kind == TExportOutcome::TKind::Stopped)
         FStopped = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/OutcomeTally.h"
 
@@ -9,15 +10,19 @@ class IPackageList;
 class IPackageRow;
 class IPackageExporter;
 class TActivity;
+struct TExportOutcome;
 struct TInstallation;
 
 // One export run, the "Export" button: opens a new activity log, exports the
-// rows in scope one after another, and shows the log in the results memo.
-// Run catches every failure and reports it; it does not throw.
+// rows in scope, and shows the log in the results memo. Run catches every
+// failure and reports it; it does not throw.
 class TExportRun {
 public:
+    // exportsAtOnce: 1 exports the rows one after another; more keeps up to
+    // that many tools running, each with files of its own, the log still in
+    // the rows' order.
     TExportRun(IRunWindow& window, IPackageList& list, TActivity& activity, const TInstallation& installation,
-               IPackageExporter& exporter);
+               IPackageExporter& exporter, int exportsAtOnce = 1);
 
     void Run();
     // What ended the last run early, in the words its report used; empty when nothing did.
@@ -27,8 +32,12 @@ private:
     void RunGuarded(std::string& logFileName);
     void ExportRowsInScope(const std::string& workingFolder);
     void ClearRowResults();
+    void ExportRowsAtOnce(const std::vector<IPackageRow*>& rows, const std::string& workingFolder);
     // The row is the number-th of the total in scope.
     void ExportRow(IPackageRow& row, const std::string& workingFolder, int number, int total);
+    std::string BeginRow(IPackageRow& row, int number, int total);
+    void EndRow(IPackageRow& row, const TExportOutcome& outcome);
+    void RowsChanged();
     std::string DefaultDestinationOf(const IPackageRow& row);
     void FinishRun();
     void ReportFailure(const std::string& message, const std::string& logFileName);
@@ -38,6 +47,7 @@ private:
     TActivity& FActivity;
     const TInstallation& FInstallation;
     IPackageExporter& FExporter;
+    const int FExportsAtOnce;
     // The run's rows in scope and what became of those exported so far.
     TOutcomeTally FTally;
     std::string FFailure;

@@ -8,7 +8,7 @@ struct TInstallation {
     std::string FGameFolder;      // the game's folder; its System folder holds the tool
     std::string FPackageLocation; // where the package file dialog starts
     std::string FExportFolder{};  // the root of default destinations the user chose; empty: none
-    std::string FExportRoot{};    // the root every default destination starts with (SettleExportRoot)
+    std::string FExportRoot{};    // the root every default destination starts with (SettleExportRoot); empty: FGameFolder
 };
 
 // Settles FExportRoot: the folder the user chose; else the game's folder when

@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
+#include <functional>
 #include <new>
 #include <optional>
 #include <system_error>
@@ -10,10 +12,12 @@
 #include <vector>
 
 #include "engine/Activity.h"
+#include "engine/ActivityLog.h"
 #include "engine/ExportTypes.h"
 #include "engine/Installation.h"
 #include "engine/RunControl.h"
 #include "engine/SongNames.h"
+#include "engine/ToolIsolation.h"
 #include "system/CaptureFile.h"
 #include "system/CommandLine.h"
 #include "system/Exception.h"
@@ -27,39 +31,67 @@ constexpr std::uint32_t KeepAliveSliceMs = 50;
 // The tool's output goes into the log in pieces of about this many bytes, so
 // that memory stays bounded whatever its size and the log is opened once a piece.
 constexpr std::size_t OutputPieceBytes = 1 << 20;
+// What a package exported beside others keeps of its lines in memory until
+// its turn in the log; more goes into a file.
+constexpr std::size_t KeptInMemoryBytes = 64 << 10;
 
-// Copies the tool's output (a NUL ends it) into the log between rules, read
-// back through the capture's own handle, a piece at a time; the classifier
-// follows every line.
-void LogCapturedOutput(TCaptureFile& capture, TActivity& activity, TExportClassifier& classifier) {
-    activity.WriteActivities({"ucc output:", Rule});
-    std::optional<TTextReader> reader;
-    try {
-        reader.emplace(capture.TakeReader(), '\0');
-    } catch (const EInOutError&) {
-        throw EInOutError("Cannot open file " + capture.FileName());
-    }
+// Where one export's lines go: straight into the run's log, or kept until
+// the package's turn in it.
+class IExportLines {
+public:
+    virtual ~IExportLines() = default;
+    virtual void Write(const std::vector<std::string>& lines) = 0;
+};
+
+class TRunLogLines : public IExportLines {
+public:
+    explicit TRunLogLines(TActivity& activity) : FActivity(activity) {}
+    void Write(const std::vector<std::string>& lines) override { FActivity.WriteActivities(lines); }
+
+private:
+    TActivity& FActivity;
+};
+
+// Copies every line the reader gives into lines, in pieces of about
+// OutputPieceBytes, closing after the last line in the last piece; onLine
+// sees each line first.
+template <typename TOnLine>
+void CopyInPieces(TTextReader& reader, IExportLines& lines, TOnLine onLine, const std::vector<std::string>& closing) {
     // The piece's strings are kept from piece to piece and swapped with the
     // line read, so that reading a line reuses their room instead of allocating.
     std::vector<std::string> piece;
     std::size_t used = 0;
     std::size_t pieceBytes = 0;
     std::string line;
-    while (reader->ReadLine(line)) {
-        classifier.Line(line);
+    while (reader.ReadLine(line)) {
+        onLine(line);
         pieceBytes += line.size() + 2;
         if (used == piece.size()) piece.emplace_back();
         piece[used++].swap(line);
         if (pieceBytes >= OutputPieceBytes) {
             piece.resize(used);
-            activity.WriteActivities(piece);
+            lines.Write(piece);
             used = 0;
             pieceBytes = 0;
         }
     }
     piece.resize(used);
-    piece.push_back(Rule);
-    activity.WriteActivities(piece);
+    piece.insert(piece.end(), closing.begin(), closing.end());
+    if (!piece.empty()) lines.Write(piece);
+}
+
+// Copies the tool's output (a NUL ends it) into the log between rules, read
+// back through the capture's own handle, a piece at a time; the classifier
+// follows every line.
+void LogCapturedOutput(TCaptureFile& capture, IExportLines& lines, TExportClassifier& classifier) {
+    lines.Write({"ucc output:", Rule});
+    std::optional<TTextReader> reader;
+    try {
+        reader.emplace(capture.TakeReader(), '\0');
+    } catch (const EInOutError&) {
+        throw EInOutError("Cannot open file " + capture.FileName());
+    }
+    CopyInPieces(*reader, lines, [&](const std::string& line) { classifier.Line(line); }, {Rule});
 }
 
 // The tool's destination, made with its parents before the tool runs: the
@@ -109,7 +141,263 @@ TWaitEnd WaitKeepingAlive(TProcess& process, IRunControl& control, std::uint32_t
     return TWaitEnd::Ended;
 }
 
+// One run of the game's tool for one package: the capture file, the command
+// line in the log, the tool started, waited for and stopped, and its output
+// in the log with what it came to. Every failure ends in the log and the outcome.
+class TToolExport {
+public:
+    // startWine: starts Wine's session for a tool run through Wine; false
+    // when the run was stopped meanwhile.
+    using TStartWine = std::function<bool(const TToolStart&)>;
+    TToolExport(const TInstallation& installation, TMachine machine, const std::optional<std::string>& wine,
+                TStartWine startWine, IExportLines& lines)
+        : FInstallation(installation), FMachine(machine), FWine(wine), FStartWine(std::move(startWine)),
+          FLines(lines) {}
+
+    // False when the tool did not start; Finish then tells why. isolation:
+    // the tool's own files, named by switches after the command's words.
+    bool Start(const std::string& package, const std::string& exportType, const std::string& destination,
+               const std::string& workingFolder, const TToolIsolation* isolation);
+    bool WaitFor(std::uint32_t timeoutMs);
+    // Waits for the tool's end without limit, keeping the window alive, and
+    // stops it when the run is to end.
+    void WaitKeepingAlive(IRunControl& control);
+    // Stops a tool that still runs; one that has ended keeps its real end.
+    void Stop();
+    // Once ended: its output logged, what the export came to.
+    TExportOutcome Finish();
+
+private:
+    template <typename TStep>
+    bool Guarded(TStep step);
+
+    const TInstallation& FInstallation;
+    const TMachine FMachine;
+    const std::optional<std::string>& FWine;
+    const TStartWine FStartWine;
+    IExportLines& FLines;
+    // Declared in this order so that leaving destroys the process (ending a tool
+    // that still runs) before the capture file's handle is closed and the file deleted.
+    TCaptureFile FCapture;
+    TProcess FProcess;
+    std::optional<TExportOutcome> FFailure; // what the export came to without the tool's end
+    bool FStopped = false;
+    // What Finish needs of the start: the export type, the tool's destination and working folder.
+    std::string FExportType;
+    std::string FDestination;
+    std::string FWorkingFolder;
+};
+
+// Runs a step; a failure of the platform's ends in the log and becomes the outcome.
+template <typename TStep>
+bool TToolExport::Guarded(TStep step) {
+    try {
+        step();
+        return true;
+    } catch (const Exception& error) {
+        FLines.Write({"- Error occured: " + error.Message()});
+        FFailure = FailedOutcome(error.Message());
+    } catch (const std::bad_alloc&) {
+        // Lack of memory is one of the platform's failures; it is reported like the others.
+        FLines.Write({"- Error occured: Out of memory"});
+        FFailure = FailedOutcome("Out of memory");
+    }
+    return false;
+}
+
+bool TToolExport::Start(const std::string& package, const std::string& exportType, const std::string& destination,
+                        const std::string& workingFolder, const TToolIsolation* isolation) {
+    try {
+        if (!FCapture.Make(FInstallation.FInstalledPath) || !FCapture.Open()) {
+            FFailure = FailedOutcome("no capture file could be made in " + FInstallation.FInstalledPath);
+            return false;
+        }
+    } catch (const EInOutError& error) {
+        FLines.Write({"- Error occured: " + error.Message()});
+        FFailure = FailedOutcome(error.Message());
+        return false;
+    }
+
+    // Which file runs for the tool's name is the rule's; a failure of the rule
+    // is reported after the command line, as a failure to start.
+    std::optional<TToolStart> tool;
+    std::exception_ptr toolFailure;
+    try {
+        tool = GameToolStart(FInstallation.FGameFolder, FMachine, FWine);
+    } catch (...) {
+        toolFailure = std::current_exception();
+    }
+    const std::string exportArguments = ComposeExportArguments(package, exportType, destination);
+    std::string switches;
+    if (isolation)
+        for (const std::string& item : isolation->Switches(tool && tool->ThroughWine))
+            switches += " " + QuotedArgument(item);
+    FLines.Write({"", "Command Line:", "  " + GameToolName(FInstallation.FGameFolder) + " " + exportArguments + switches});
+
+    return Guarded([&] {
+        if (toolFailure) std::rethrow_exception(toolFailure);
+        // The tool gets the arguments of the logged line as Windows reads
+        // them, on every platform.
+        const std::vector<std::string> words = SplitArguments(exportArguments);
+        FExportType = exportType;
+        FDestination = words.back();
+        FWorkingFolder = workingFolder;
+        MakeDestination(FDestination, workingFolder);
+        if (tool->ThroughWine && !FStartWine(*tool)) {
+            FFailure = StoppedOutcome();
+            return;
+        }
+        std::vector<std::string> arguments = tool->Arguments;
+        arguments.insert(arguments.end(), words.begin(), words.end());
+        if (!switches.empty()) {
+            const std::vector<std::string> switchWords = SplitArguments(switches);
+            arguments.insert(arguments.end(), switchWords.begin(), switchWords.end());
+        }
+        FProcess.SetProgram(tool->Program);
+        FProcess.SetArguments(arguments);
+        FProcess.SetWorkingFolder(workingFolder);
+        FProcess.SetEnvironment(tool->Environment);
+        FProcess.SetTerminateOnFree(true);
+        FProcess.SetStdOutput(FCapture.Handle());
+        FProcess.SetStdError(FCapture.Handle());
+        FProcess.SetInheritHandles(true);
+        FProcess.Execute();
+    }) && !FFailure;
+}
+
+bool TToolExport::WaitFor(std::uint32_t timeoutMs) {
+    if (FFailure) return true;
+    bool ended = true;
+    Guarded([&] { ended = FProcess.WaitFor(timeoutMs); });
+    return ended;
+}
+
+void TToolExport::WaitKeepingAlive(IRunControl& control) {
+    if (FFailure) return;
+    Guarded([&] { FStopped = ::WaitKeepingAlive(FProcess, control, PROCESS_INFINITE) == TWaitEnd::Stopped; });
+}
+
+void TToolExport::Stop() {
+    if (FFailure || FStopped) return;
+    Guarded([&] {
+        if (FProcess.WaitFor(0)) return;
+        FProcess.Stop();
+        FStopped = true;
+    });
+}
+
+TExportOutcome TToolExport::Finish() {
+    if (FFailure) return *FFailure;
+    TExportOutcome outcome;
+    if (!Guarded([&] {
+            const TProcessEnd end = FProcess.HowItEnded();
+            FCapture.CloseHandle();
+            TExportClassifier classifier(FExportType);
+            try {
+                LogCapturedOutput(FCapture, FLines, classifier);
+            } catch (const EInOutError& error) {
+                // A stopped package stays "Stopped", whatever still holds its output.
+                if (!FStopped) throw;
+                FLines.Write({"- Error occured: " + error.Message()});
+            }
+            // The run says once that it was stopped; the signal that stopped the tool is no crash.
+            if (FStopped) {
+                outcome = StoppedOutcome();
+                return;
+            }
+            if (classifier.KeepsExportedFiles())
+                FLines.Write(NameSongsByContent(classifier.ExportedFiles(), FDestination, FWorkingFolder));
+            // A crash leaves what the tool printed before it, which may look like success.
+            if (end.Kind == TProcessEnd::TKind::Signalled)
+                FLines.Write({"- Error occured: The tool was " + DescribeEnd(end) + "."});
+            outcome = classifier.Ended(end);
+        }))
+        return *FFailure;
+    return outcome;
+}
+
+// The lines of a package exported beside others, kept until its turn in the
+// run's log comes: in memory while they are few, else in a file of their own,
+// since a tool's output may be of any size.
+class TKeptLines : public IExportLines {
+public:
+    // Where the lines go once they are too many for memory.
+    void SetFile(const std::string& fileName) { FFileName = fileName; }
+    void Write(const std::vector<std::string>& lines) override {
+        if (FFile) {
+            FFile->Add(lines);
+            return;
+        }
+        for (const std::string& line : lines) FBytes += line.size() + 2;
+        FLines.insert(FLines.end(), lines.begin(), lines.end());
+        if (FBytes <= KeptInMemoryBytes) return;
+        FFile.emplace(FFileName, true);
+        FFile->Add(FLines);
+        FLines = {};
+    }
+    // Writes the lines kept into lines, as they were written.
+    void CopyTo(IExportLines& lines) const {
+        if (!FFile) {
+            if (!FLines.empty()) lines.Write(FLines);
+            return;
+        }
+        TTextReader reader(FFileName, '\0');
+        CopyInPieces(reader, lines, [](const std::string&) {}, {});
+    }
+
+private:
+    std::string FFileName;
+    std::vector<std::string> FLines;
+    std::size_t FBytes = 0;
+    std::optional<TActivityLog> FFile;
+};
+
+// A package exported beside others: its tool runs with files of its own in a
+// private folder, where its lines wait for their turn in the run's log.
+class TIsolatedExport : public IExportJob {
+public:
+    TIsolatedExport(const TInstallation& installation, TMachine machine, const std::optional<std::string>& wine,
+                    TToolExport::TStartWine startWine, TActivity& activity)
+        : FActivity(activity), FTool(installation, machine, wine, std::move(startWine), FKept) {}
+
+    void Begin(const std::string& package, const std::string& exportType, const std::string& destination,
+               const std::string& workingFolder, const std::string& gameFolder) {
+        try {
+            FIsolation.emplace(gameFolder);
+        } catch (const EInOutError& error) {
+            FFailure = error.Message();
+            return;
+        }
+        FKept.SetFile(FIsolation->Folder() + PathDelim + "lines.log");
+        FTool.Start(package, exportType, destination, workingFolder, &*FIsolation);
+    }
+    bool WaitFor(std::uint32_t timeoutMs) override { return !FIsolation || FTool.WaitFor(timeoutMs); }
+    void Stop() override {
+        if (FIsolation) FTool.Stop();
+    }
+    TExportOutcome Finish() override { return FIsolation ? FTool.Finish() : FailedOutcome(FFailure); }
+    void WriteLog() override {
+        TRunLogLines runLog(FActivity);
+        if (!FIsolation)
+            runLog.Write({"- Error occured: " + FFailure});
+        else
+            FKept.CopyTo(runLog);
+    }
+
+private:
+    TActivity& FActivity;
+    std::optional<TToolIsolation> FIsolation; // goes last, with all that is in it
+    TKeptLines FKept;
+    TToolExport FTool;
+    std::string FFailure; // why the private folder could not be made
+};
+
 } // namespace
+
+std::string ComposeExportCommandLine(const std::string& gameFolder, const std::string& package,
+                                     const std::string& exportType, const std::string& destination) {
+    return GameToolName(gameFolder) + " " + ComposeExportArguments(package, exportType, destination);
+}
 
 bool TPackageExporter::StartWineSession(const TToolStart& tool) {
     if (FWineSessionStarted) return true;
@@ -136,75 +424,22 @@ bool TPackageExporter::StartWineSession(const TToolStart& tool) {
     return true;
 }
 
-std::string ComposeExportCommandLine(const std::string& gameFolder, const std::string& package,
-                                     const std::string& exportType, const std::string& destination) {
-    return GameToolName(gameFolder) + " " + ComposeExportArguments(package, exportType, destination);
-}
-
 TExportOutcome TPackageExporter::ExportPackage(const std::string& package, const std::string& exportType,
                                                const std::string& destination, const std::string& workingFolder) {
-    // Declared in this order so that leaving destroys the process (ending a tool
-    // that still runs) before the capture file's handle is closed and the file deleted.
-    TCaptureFile capture;
-    try {
-        if (!capture.Make(FInstallation.FInstalledPath) || !capture.Open())
-            return FailedOutcome("no capture file could be made in " + FInstallation.FInstalledPath);
-    } catch (const EInOutError& error) {
-        FActivity.WriteActivity("- Error occured: " + error.Message());
-        return FailedOutcome(error.Message());
-    }
+    TRunLogLines lines(FActivity);
+    TToolExport tool(FInstallation, FMachine, FWine, StartWine(), lines);
+    if (tool.Start(package, exportType, destination, workingFolder, nullptr)) tool.WaitKeepingAlive(FControl);
+    return tool.Finish();
+}
 
-    const std::string commandLine =
-        ComposeExportCommandLine(FInstallation.FGameFolder, package, exportType, destination);
-    FActivity.WriteActivities({"", "Command Line:", "  " + commandLine});
+std::unique_ptr<IExportJob> TPackageExporter::StartExport(const std::string& package, const std::string& exportType,
+                                                          const std::string& destination,
+                                                          const std::string& workingFolder) {
+    auto job = std::make_unique<TIsolatedExport>(FInstallation, FMachine, FWine, StartWine(), FActivity);
+    job->Begin(package, exportType, destination, workingFolder, FInstallation.FGameFolder);
+    return job;
+}
 
-    TProcess process;
-    try {
-        // The tool gets the arguments of the logged line as Windows reads
-        // them, on every platform; which file runs for its name is the rule's.
-        const TToolStart tool = GameToolStart(FInstallation.FGameFolder, FMachine, FWine);
-        const std::vector<std::string> exportArguments =
-            SplitArguments(ComposeExportArguments(package, exportType, destination));
-        MakeDestination(exportArguments.back(), workingFolder);
-        if (tool.ThroughWine && !StartWineSession(tool)) return StoppedOutcome();
-        std::vector<std::string> arguments = tool.Arguments;
-        arguments.insert(arguments.end(), exportArguments.begin(), exportArguments.end());
-        process.SetProgram(tool.Program);
-        process.SetArguments(arguments);
-        process.SetWorkingFolder(workingFolder);
-        process.SetEnvironment(tool.Environment);
-        process.SetTerminateOnFree(true);
-        process.SetStdOutput(capture.Handle());
-        process.SetStdError(capture.Handle());
-        process.SetInheritHandles(true);
-        process.Execute();
-        // No time limit for the tool.
-        const bool stopped = WaitKeepingAlive(process, FControl, PROCESS_INFINITE) == TWaitEnd::Stopped;
-        const TProcessEnd end = process.HowItEnded();
-        capture.CloseHandle();
-        TExportClassifier classifier(exportType);
-        try {
-            LogCapturedOutput(capture, FActivity, classifier);
-        } catch (const EInOutError& error) {
-            // A stopped package stays "Stopped", whatever still holds its output.
-            if (!stopped) throw;
-            FActivity.WriteActivity("- Error occured: " + error.Message());
-        }
-        // The run says once that it was stopped; the signal that stopped the tool is no crash.
-        if (stopped) return StoppedOutcome();
-        if (classifier.KeepsExportedFiles())
-            FActivity.WriteActivities(
-                NameSongsByContent(classifier.ExportedFiles(), exportArguments.back(), workingFolder));
-        // A crash leaves what the tool printed before it, which may look like success.
-        if (end.Kind == TProcessEnd::TKind::Signalled)
-            FActivity.WriteActivity("- Error occured: The tool was " + DescribeEnd(end) + ".");
-        return classifier.Ended(end);
-    } catch (const Exception& error) {
-        FActivity.WriteActivity("- Error occured: " + error.Message());
-        return FailedOutcome(error.Message());
-    } catch (const std::bad_alloc&) {
-        // Lack of memory is one of the platform's failures; it is reported like the others.
-        FActivity.WriteActivity("- Error occured: Out of memory");
-        return FailedOutcome("Out of memory");
-    }
+std::function<bool(const TToolStart&)> TPackageExporter::StartWine() {
+    return [this](const TToolStart& tool) { return StartWineSession(tool); };
 }

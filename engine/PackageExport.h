@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/ExportOutcome.h"
 #include "engine/GameTool.h"
@@ -11,6 +14,23 @@
 class IRunControl;
 class TActivity;
 struct TInstallation;
+
+// One package's export running beside others: started, waited for, ended,
+// and written into the run's log when its turn comes, so that the log keeps
+// the rows' order whatever order the tools end in.
+class IExportJob {
+public:
+    virtual ~IExportJob() = default;
+    // True once the tool has ended, or when it never started.
+    virtual bool WaitFor(std::uint32_t timeoutMs) = 0;
+    // Ends the tool with everything it started; the export then comes to "Stopped".
+    virtual void Stop() = 0;
+    // Once ended: what the export came to, exactly as a run of one at a time would find.
+    virtual TExportOutcome Finish() = 0;
+    // Once finished: writes the package's lines into the run's log, as a run
+    // of one at a time writes them.
+    virtual void WriteLog() = 0;
+};
 
 // The step that exports one package; the run calls it once per row.
 class IPackageExporter {
@@ -22,6 +42,10 @@ public:
                                          const std::string& destination, const std::string& workingFolder) = 0;
     // The run calls this before its first row: what is done once a run is done again.
     virtual void BeginRun() {}
+    // The same export started to run beside others, its tool given files of its own.
+    virtual std::unique_ptr<IExportJob> StartExport(const std::string& package, const std::string& exportType,
+                                                    const std::string& destination,
+                                                    const std::string& workingFolder) = 0;
 };
 
 // The `ucc batchexport` command line for one package: the game's tool by its
@@ -57,11 +81,15 @@ public:
     TExportOutcome ExportPackage(const std::string& package, const std::string& exportType,
                                  const std::string& destination, const std::string& workingFolder) override;
     void BeginRun() override { FWineSessionStarted = false; }
+    std::unique_ptr<IExportJob> StartExport(const std::string& package, const std::string& exportType,
+                                            const std::string& destination,
+                                            const std::string& workingFolder) override;
 
 private:
     // Starts Wine's session, once a run (see WineSessionStart); false when
     // the user stopped the run meanwhile.
     bool StartWineSession(const TToolStart& tool);
+    std::function<bool(const TToolStart&)> StartWine();
 
     const TInstallation& FInstallation;
     TActivity& FActivity;

@@ -71,7 +71,9 @@ std::string PackageNameOf(const std::string& name) {
 
 std::string DefaultDestination(const TInstallation& installation, const std::string& packageName,
                                const std::string& exportType) {
-    return DefaultDestinationUnder(installation.FExportRoot, packageName, exportType);
+    // A root never settled is the game folder's, as before there were others.
+    const std::string& root = installation.FExportRoot.empty() ? installation.FGameFolder : installation.FExportRoot;
+    return DefaultDestinationUnder(root, packageName, exportType);
 }
 
 std::string DefaultDestinationUnder(const std::string& root, const std::string& packageName,

@@ -12,5 +12,7 @@ inline constexpr char InstalledPathValue[] = "InstalledPath";
 inline constexpr char PackageLocationValue[] = "PackageLocation";
 // The root of default destinations the user chose; this user's own value.
 inline constexpr char ExportFolderValue[] = "ExportFolder";
+// The number of exports a run keeps going at once; this user's own value.
+inline constexpr char ExportsAtOnceValue[] = "ExportsAtOnce";
 
 inline constexpr char TrovaskWebPage[] = "https://trovask.example.org/";

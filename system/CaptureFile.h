@@ -8,8 +8,9 @@
 // The temporary file that catches a child's standard output and error. It is
 // made in a given folder under a new name starting "IB", and the handle that
 // made it is the one the child gets as its standard output and error (on
-// Linux a descriptor that stays close-on-exec; on Windows an inheritable
-// handle). What the child wrote is read back
+// Linux a descriptor that stays close-on-exec; on Windows a handle that is
+// not inherited, of which the child's start makes a copy for the child alone).
+// What the child wrote is read back
 // through a second handle on the same file, taken when the file is opened:
 // the name is never opened again, so nothing swapped in under it meanwhile
 // (a link to another file, a FIFO) is ever read. Destroying the object closes

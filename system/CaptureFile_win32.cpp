@@ -34,9 +34,10 @@ bool TCaptureFile::Make(const std::string& folder) {
     // The name is only composed here, and the file created new through the
     // handle the child gets: no file put under that name by anyone else is
     // ever opened, and the file takes one open instead of a create, a close
-    // and an open. The handle is inheritable, and shared for deleting, so
-    // that the file goes even while a writer the tool left behind still holds it.
-    SECURITY_ATTRIBUTES inheritable = {sizeof(SECURITY_ATTRIBUTES), nullptr, ~BOOL(0)};
+    // and an open. The handle is shared for deleting, so that the file goes
+    // even while a writer the tool left behind still holds it. It is not
+    // inheritable: the child gets a copy made for its start alone, so that
+    // no other child started meanwhile holds this one's output.
     constexpr unsigned Names = 0xFFFF;
     const unsigned start = NextUnique();
     for (unsigned tried = 0; tried < Names; ++tried) {
@@ -44,7 +45,7 @@ bool TCaptureFile::Make(const std::string& folder) {
         const UINT unique = (start + tried) % Names + 1;
         char name[MAX_PATH + 1] = {};
         if (GetTempFileNameA(folder.empty() ? nullptr : folder.c_str(), "IB", unique, name) == 0) return false;
-        const HANDLE handle = CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, &inheritable,
+        const HANDLE handle = CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
             FHandle = reinterpret_cast<THandle>(handle);

@@ -55,6 +55,29 @@ bool RunInJob(TChild& child, HANDLE thread) {
     return ResumeThread(thread) != static_cast<DWORD>(-1);
 }
 
+// A handle's inheritable duplicate for one start, closed after it. The
+// caller's own handles stay uninheritable: a child started later, while
+// several run at once, then never holds another child's output.
+class TInheritableCopy {
+public:
+    explicit TInheritableCopy(HANDLE handle) {
+        if (!handle) return;
+        const HANDLE self = GetCurrentProcess();
+        FOwned = DuplicateHandle(self, handle, self, &FCopy, 0, TRUE, DUPLICATE_SAME_ACCESS);
+        if (!FOwned) FCopy = handle; // the start then fails or passes the handle as it is
+    }
+    ~TInheritableCopy() {
+        if (FOwned) CloseHandle(FCopy);
+    }
+    TInheritableCopy(const TInheritableCopy&) = delete;
+    TInheritableCopy& operator=(const TInheritableCopy&) = delete;
+    HANDLE Get() const { return FCopy; }
+
+private:
+    HANDLE FCopy = nullptr;
+    bool FOwned = false;
+};
+
 } // namespace
 
 void TChildCloser::operator()(TChild* child) const noexcept {
@@ -66,10 +89,12 @@ void TChildCloser::operator()(TChild* child) const noexcept {
 TChildPtr StartChild(const TLaunch& launch, std::uint32_t& error) {
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
+    const TInheritableCopy output(launch.StdHandlesSet ? AsHandle(launch.StdOutput) : nullptr);
+    const TInheritableCopy errors(launch.StdHandlesSet ? AsHandle(launch.StdError) : nullptr);
     if (launch.StdHandlesSet) {
         startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdOutput = AsHandle(launch.StdOutput);
-        startup.hStdError = AsHandle(launch.StdError);
+        startup.hStdOutput = output.Get();
+        startup.hStdError = errors.Get();
     }
     // The call takes the command line as writable text. The program is named
     // apart from it too, so that no blank in its path lets another file run.

@@ -1,5 +1,6 @@
 #include "ui/MainWindow.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -91,6 +92,7 @@ TfrmTrovask::TfrmTrovask(QWidget* parent) : QMainWindow(parent) {
     setupUi(this);
     SetUpControls();
     BuildPopupMenu();
+    BuildExportsAtOnceMenu();
     BindEvents();
     FOpenPackageDialog = [this](const std::string& initialDir, std::vector<std::string>& files) {
         return dlgOpenPackage.Execute(initialDir, files);
@@ -207,6 +209,19 @@ void TfrmTrovask::BuildPopupMenu() {
     FStopKey->setEnabled(false);
 }
 
+void TfrmTrovask::BuildExportsAtOnceMenu() {
+    FExportsAtOnce = FUserSettings.ExportsAtOnce();
+    FExportsAtOnceItems = new QActionGroup(this);
+    FExportsAtOnceItems->setExclusive(true);
+    for (int count = 1; count <= ProcessorCount(); ++count) {
+        QAction* item = mniExportsAtOnce->addAction(QString::number(count));
+        item->setData(count);
+        item->setCheckable(true);
+        item->setChecked(count == FExportsAtOnce);
+        FExportsAtOnceItems->addAction(item);
+    }
+}
+
 void TfrmTrovask::BindEvents() {
     connect(btnOpenPackage, &QPushButton::clicked, this, Handler(this, &TfrmTrovask::btnOpenPackageClick));
     connect(btnAddFolder, &QPushButton::clicked, this, Handler(this, &TfrmTrovask::btnAddFolderClick));
@@ -229,6 +244,7 @@ void TfrmTrovask::BindEvents() {
     connect(mniOpenExportFolder, &QAction::triggered, this, Handler(this, &TfrmTrovask::mniOpenExportFolderClick));
     connect(mniExit, &QAction::triggered, this, Handler(this, &TfrmTrovask::mniExitClick));
     connect(mniAbout, &QAction::triggered, this, Handler(this, &TfrmTrovask::mniAboutClick));
+    connect(FExportsAtOnceItems, &QActionGroup::triggered, this, Handler(this, &TfrmTrovask::mniExportsAtOnceClick));
     connect(lvPackages, &QWidget::customContextMenuRequested, this, &TfrmTrovask::lvPackagesContextPopup);
     // Files and folders dropped on the list are added as the program's arguments are.
     lvPackages->setAcceptDrops(true);
@@ -338,7 +354,7 @@ void TfrmTrovask::btnExportClick() {
     }
     ShutForRun();
     // The run catches and reports its own failures, so the window is always reopened after it.
-    TExportRun(*this, FPackages.Rows(), FActivity, FInstallation, FExporter).Run();
+    TExportRun(*this, FPackages.Rows(), FActivity, FInstallation, FExporter, FExportsAtOnce).Run();
     ReopenAfterRun();
     if (FQuitAfterRun) QApplication::quit();
 }
@@ -366,6 +382,8 @@ void TfrmTrovask::ShutForRun() {
                              mniSelectFailed, mniOpenExportFolder})
         Shut(command, FReopenAfterRun);
     for (QAction* type : mniExportTypes->actions()) Shut(type, FReopenAfterRun);
+    // The number the run under way started with stays its own.
+    Shut(mniExportsAtOnce->menuAction(), FReopenAfterRun);
     FReopenAfterRun.push_back([this, on = FPopupEnabled] { FPopupEnabled = on; });
     FPopupEnabled = false;
     FReopenAfterRun.push_back([this, mode = lvPackages->selectionMode()] { lvPackages->setSelectionMode(mode); });
@@ -457,6 +475,12 @@ void TfrmTrovask::mniExitClick() {
         QApplication::quit();
     else if (StopAndQuitConfirmed())
         StopAndQuitAfterRun();
+}
+
+// The choice holds from the next run on, and in later sessions where the user's settings can keep it.
+void TfrmTrovask::mniExportsAtOnceClick() {
+    FExportsAtOnce = FExportsAtOnceItems->checkedAction()->data().toInt();
+    FUserSettings.StoreExportsAtOnce(FExportsAtOnce);
 }
 
 void TfrmTrovask::mniAboutClick() {

@@ -23,10 +23,12 @@
 #include "settings/GameSearch.h"
 #include "settings/InstallationSettings.h"
 #include "settings/SettingsView.h"
+#include "settings/UserSettings.h"
 #include "ui/PackageFileDialog.h"
 #include "ui/PackageFolderDialog.h"
 #include "ui/PackageTableModel.h"
 
+class QActionGroup;
 class QMenu;
 class QShortcut;
 class TfrmAbout;
@@ -109,6 +111,8 @@ public:
 private:
     void SetUpControls();
     void BuildPopupMenu();
+    // "Exports at Once": one checkable item per number from 1 to the processors.
+    void BuildExportsAtOnceMenu();
     void BindEvents();
     void lvPackagesContextPopup(const QPoint& position);
     // During a run what starts or changes work is shut, and opened again as it was afterwards.
@@ -148,9 +152,13 @@ private:
     void mniOpenExportFolderClick();
     void mniExitClick();
     void mniAboutClick();
+    void mniExportsAtOnceClick();
 
     TInstallation FInstallation;
     TInstallationSettings FSettings;
+    TUserSettings FUserSettings;
+    int FExportsAtOnce = 1;
+    QActionGroup* FExportsAtOnceItems = nullptr;
     TActivity FActivity{*this};
     TPackageTableModel FPackages;
     TPackageListCommands FCommands{FPackages.Rows(), *this, FActivity, FInstallation};

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
+#include <utility>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -26,6 +29,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPlatform.h"
 #include "tests/support/Threads.h"
+#include "tests/support/EndedJob.h"
 
 namespace {
 
@@ -65,6 +69,11 @@ public:
         return outcome == FOutcomes.end() ? TExportOutcome() : outcome->second;
     }
     void BeginRun() override { ++FRunsBegun; }
+    // Recorded the same way when started, ending with the same outcome at once.
+    std::unique_ptr<IExportJob> StartExport(const std::string& package, const std::string& type,
+                                            const std::string& destination, const std::string& folder) override {
+        return std::make_unique<TEndedJob>(ExportPackage(package, type, destination, folder));
+    }
     std::vector<std::string> Packages() const {
         std::vector<std::string> packages;
         for (const TExportCall& call : FCalls) packages.push_back(call.package);
@@ -618,16 +627,6 @@ TEST_F(TRunFixture, CompanionThreadWaitsWithoutTakingTheProcessor) {
 
 // --- With the real export step and the stand-in tool ----------------------
 
-TLines SplitCrLf(const std::string& text) {
-    TLines lines;
-    for (std::size_t start = 0; start < text.size();) {
-        const auto end = text.find("\r\n", start);
-        lines.push_back(text.substr(start, end - start));
-        start = end == std::string::npos ? text.size() : end + 2;
-    }
-    return lines;
-}
-
 struct TStandinRun : TRunFixture {
     TPackageExporter realExporter{installation, activity, view};
     TExportRun realRun{view, list, activity, installation, realExporter};
@@ -639,7 +638,7 @@ struct TStandinRun : TRunFixture {
         toolFile = InstallStandin(game + D + "System" + D + "ucc");
     }
     void RunReal() { ASSERT_NO_THROW(realRun.Run()); }
-    TLines Log() const { return SplitCrLf(ReadFileBytes(view.FLogFileName)); }
+    TLines Log() const { return ReadCrLfLines(view.FLogFileName); }
     std::string CommandLine(const std::string& package, const std::string& type, const std::string& ext,
                             const std::string& destination) const {
         return "  " + game + D + "System" + D + "ucc batchexport " + package + " " + type + " " + ext + " \"" +

@@ -23,3 +23,10 @@ void RemoveOwnOutput();
 // with UCC_STANDIN_LINGER_SETSID=1). Returns its process
 // identifier, -1 when it could not be started.
 long long StartLingering(const std::string& self, long ms);
+
+// Writes text at the end of the file (emptied first with truncate) while
+// holding an exclusive lock on it, which other instances wait for.
+void AppendLocked(const std::string& file, const std::string& text, bool truncate);
+
+// The processor time this process has used, in milliseconds.
+long ProcessorTimeMs();

@@ -1,9 +1,12 @@
 #include "StandinPlatform.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -41,4 +44,20 @@ long long StartLingering(const std::string& self, long ms) {
 void RemoveOwnOutput() {
     const std::string target = LinkTarget("/proc/self/fd/1");
     if (target != "?") unlink(target.c_str());
+}
+
+void AppendLocked(const std::string& file, const std::string& text, bool truncate) {
+    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    if (flock(fd, LOCK_EX) == 0) {
+        if (truncate) (void)ftruncate(fd, 0);
+        (void)!write(fd, text.data(), text.size());
+    }
+    close(fd);
+}
+
+long ProcessorTimeMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<long>(now.tv_sec * 1000L + now.tv_nsec / 1000000L);
 }

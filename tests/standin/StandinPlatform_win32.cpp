@@ -66,3 +66,27 @@ void RemoveOwnOutput() {
     const std::string target = FileOf(GetStdHandle(STD_OUTPUT_HANDLE));
     if (target != "none" && target != "?") DeleteFileA(target.c_str());
 }
+
+void AppendLocked(const std::string& file, const std::string& text, bool truncate) {
+    // Opened without sharing: another instance's open fails until this one closes, so it tries again.
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    for (int tries = 0; tries < 1000 && handle == INVALID_HANDLE_VALUE; ++tries) {
+        handle = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) Sleep(1);
+    }
+    if (handle == INVALID_HANDLE_VALUE) return;
+    if (truncate) SetEndOfFile(handle);
+    SetFilePointer(handle, 0, nullptr, FILE_END);
+    DWORD written = 0;
+    WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(handle);
+}
+
+long ProcessorTimeMs() {
+    FILETIME created, exited, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    const auto ticks = [](const FILETIME& time) {
+        return (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    };
+    return static_cast<long>((ticks(kernel) + ticks(user)) / 10000);
+}

@@ -23,12 +23,26 @@
 //   UCC_STANDIN_WRITE_FILES=1  write one file per object into the destination folder
 //   UCC_STANDIN_EXIT=N         exit code (default 0; a failure form's own code when that is set)
 //   UCC_STANDIN_SLEEP_MS=N     run this long before exiting
+//   UCC_STANDIN_WORK_MS=N      then work this long on the processor (its own time)
 //   UCC_STANDIN_REPORT=FILE    append the working folder, arguments and open handles to FILE
 //   UCC_STANDIN_REMOVE_OUTPUT=1  delete the file its standard output goes to before exiting
 //   UCC_STANDIN_LINGER_MS=N    leave a background process that holds the output N ms longer;
 //                              it runs as "ucc linger N", and the report names it as "child=PID"
 //   UCC_STANDIN_IGNORE_TERM=1  ignore SIGTERM, the background process too
 //   UCC_STANDIN_LINGER_SETSID=1  the background process leaves the tool's session (Linux; setsid)
+//   UCC_STANDIN_INI_WRITE_MS=N the ini write-back at exit takes this long, the files empty
+//                              meanwhile, and shutting down after it as long (default 0)
+// Any setting may be given for one package alone, its file's name without the
+// extension appended: UCC_STANDIN_FAIL_P2=gpf fails P2.u only.
+//
+// Like the game's tool it takes switches anywhere on its command line:
+// -LOG=FILE (its log, else ucc.log beside it), -INI=FILE and -USERINI=FILE
+// (its ini files, else UnrealTournament.ini and User.ini beside it). An ini
+// file that exists is read whole at the start and written back whole at exit;
+// the log is emptied at the start and written a line at a time under an
+// exclusive lock. Two instances without files of their own thus share them,
+// and one that starts while another writes its ini back reads what is there
+// by then and later writes that back, as the game's tool does.
 
 #include <chrono>
 #include <csignal>
@@ -38,6 +52,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <utility>
@@ -47,7 +62,12 @@
 
 namespace {
 
+// The package's file name without folder and extension, once the command line is read.
+std::string PackageStem;
+
 std::string Env(const char* name, const char* fallback = "") {
+    if (!PackageStem.empty())
+        if (const char* own = std::getenv((std::string(name) + "_" + PackageStem).c_str())) return own;
     const char* value = std::getenv(name);
     return value ? value : fallback;
 }
@@ -191,6 +211,72 @@ void Linger(long ms) {
     std::puts("late line from a background process");
 }
 
+// Keeps the processor busy until this process has used ms more of its time.
+void Work(long ms) {
+    const long start = ProcessorTimeMs();
+    volatile unsigned long spin = 0;
+    while (ProcessorTimeMs() - start < ms)
+        for (int i = 0; i < 10000; ++i) spin = spin + 1;
+}
+
+// The switch's value when argument is "-NAME=value", any case.
+bool SwitchValue(const std::string& argument, const std::string& name, std::string& value) {
+    const std::string prefix = "-" + name + "=";
+    if (argument.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(argument[i])) != prefix[i]) return false;
+    value = argument.substr(prefix.size());
+    return true;
+}
+
+// The files the tool keeps beside the exports: its log and its ini files.
+struct TToolFiles {
+    std::string Log;
+    std::vector<std::string> Inis;
+};
+
+// Splits the command line into the words of the command and the files its switches name.
+std::vector<std::string> ReadCommandLine(int argc, char** argv, TToolFiles& files) {
+    const std::filesystem::path own = std::filesystem::path(argv[0]).parent_path();
+    files.Log = (own / "ucc.log").string();
+    files.Inis = {(own / "UnrealTournament.ini").string(), (own / "User.ini").string()};
+    std::vector<std::string> words;
+    for (int i = 1; i < argc; ++i) {
+        std::string value;
+        if (SwitchValue(argv[i], "LOG", value))
+            files.Log = value;
+        else if (SwitchValue(argv[i], "INI", value))
+            files.Inis[0] = value;
+        else if (SwitchValue(argv[i], "USERINI", value))
+            files.Inis[1] = value;
+        else
+            words.push_back(argv[i]);
+    }
+    return words;
+}
+
+// The ini files read at the start; Save writes each back whole, slowly.
+class TIniFiles {
+public:
+    explicit TIniFiles(const std::vector<std::string>& names) {
+        for (const std::string& name : names) {
+            std::ifstream in(name, std::ios::binary);
+            if (in) FFiles.emplace_back(name, std::string(std::istreambuf_iterator<char>(in), {}));
+        }
+    }
+    // The files are emptied first and written whole writeMs later; shutting
+    // down then takes as long again.
+    void Save(long writeMs) const {
+        for (const auto& file : FFiles) std::ofstream(file.first, std::ios::binary | std::ios::trunc);
+        std::this_thread::sleep_for(std::chrono::milliseconds(writeMs));
+        for (const auto& [name, text] : FFiles) std::ofstream(name, std::ios::binary | std::ios::trunc) << text;
+        std::this_thread::sleep_for(std::chrono::milliseconds(writeMs));
+    }
+
+private:
+    std::vector<std::pair<std::string, std::string>> FFiles;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -200,7 +286,12 @@ int main(int argc, char** argv) {
         Linger(std::strtol(argv[2], nullptr, 10));
         return 0;
     }
+    TToolFiles files;
+    const std::vector<std::string> words = ReadCommandLine(argc, argv, files);
+    if (words.size() > 1) PackageStem = std::filesystem::path(words[1]).stem().string();
     if (!Env("UCC_STANDIN_REPORT").empty()) Report(Env("UCC_STANDIN_REPORT"), argc, argv);
+    const TIniFiles inis(files.Inis);
+    AppendLocked(files.Log, "Log: Log file open\n", true);
 
     const std::string eolName = Env("UCC_STANDIN_EOL", "crlf");
     const std::vector<std::string> eols = eolName == "lf"      ? std::vector<std::string>{"\n"}
@@ -210,11 +301,12 @@ int main(int argc, char** argv) {
     TPrinter print(eols, Env("UCC_STANDIN_STREAMS", "out"));
     const bool silent = Env("UCC_STANDIN_SILENT") == "1";
 
-    if (argc != 6 || std::strcmp(argv[1], "batchexport") != 0) {
+    if (words.size() != 5 || words[0] != "batchexport") {
         if (!silent) print.Line("Usage: ucc batchexport <package> <type> <ext> <folder>");
         return 1;
     }
-    const std::string package = argv[2], type = argv[3], ext = argv[4], folder = argv[5];
+    const std::string package = words[1], type = words[2], ext = words[3], folder = words[4];
+    AppendLocked(files.Log, "Log: Executing UBatchExportCommandlet " + package + "\n", false);
 
     if (!silent) {
         print.Line("=======================================");
@@ -284,5 +376,9 @@ int main(int argc, char** argv) {
 
     const long sleepMs = EnvNumber("UCC_STANDIN_SLEEP_MS", 0);
     if (sleepMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs));
+    const long workMs = EnvNumber("UCC_STANDIN_WORK_MS", 0);
+    if (workMs > 0) Work(workMs);
+    AppendLocked(files.Log, "Log: Exit\n", false);
+    inis.Save(EnvNumber("UCC_STANDIN_INI_WRITE_MS", 0));
     return static_cast<int>(EnvNumber("UCC_STANDIN_EXIT", 0));
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TTempDir {
@@ -21,4 +22,6 @@ private:
 };
 
 std::string ReadFileBytes(const std::string& name);
+// The lines of a file whose lines end in CR LF, as the activity log writes them.
+std::vector<std::string> ReadCrLfLines(const std::string& name);
 void WriteFileBytes(const std::string& name, const std::string& bytes);

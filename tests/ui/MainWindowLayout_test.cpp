@@ -356,7 +356,7 @@ TEST_F(MainWindowLayoutTest, MenusHoldTheirItemsInOrder) {
                                   "mniMusic", "mniMap", "mniCheaders"}));
 
     const QMenuBar* bar = FWindow.mmTrovask;
-    ASSERT_EQ(bar->actions().size(), 2);
+    ASSERT_EQ(bar->actions().size(), 3);
     EXPECT_EQ(bar->actions()[0]->text(), QStringLiteral("&File"));
     // The keys of the commands stand beside them.
     const auto key = [](QKeyCombination combination) { return QKeySequence(combination).toString(); };
@@ -365,12 +365,18 @@ TEST_F(MainWindowLayoutTest, MenusHoldTheirItemsInOrder) {
                            "-", "&Game Folder...", "&Default Export Folder...", "-", "E&xit\t" + key(Qt::CTRL | Qt::Key_Q)}));
     EXPECT_EQ(FWindow.mniRunExport->shortcuts(),
               QList<QKeySequence>({QKeySequence(Qt::CTRL | Qt::Key_E), QKeySequence(Qt::Key_F5)}));
-    EXPECT_EQ(bar->actions()[1]->text(), QStringLiteral("&Help"));
-    EXPECT_EQ(Captions(bar->actions()[1]->menu()), QStringList({"&About..."}));
-    // The two commands of the buttons are disabled with them (the settings are missing).
+    EXPECT_EQ(bar->actions()[1]->text(), QStringLiteral("&Options"));
+    EXPECT_EQ(Captions(bar->actions()[1]->menu()), QStringList({"&Exports at Once"}));
+    EXPECT_EQ(bar->actions()[1]->menu()->actions()[0]->menu(), FWindow.mniExportsAtOnce);
+    EXPECT_EQ(bar->actions()[2]->text(), QStringLiteral("&Help"));
+    EXPECT_EQ(Captions(bar->actions()[2]->menu()), QStringList({"&About..."}));
+    // The two commands of the buttons are disabled with them (the settings are
+    // missing); only the numbers of exports at once are checkable.
+    const QList<QAction*> numbers = FWindow.mniExportsAtOnce->actions();
     for (QAction* action : FWindow.findChildren<QAction*>()) {
         const bool likeItsButton = action == FWindow.mniOpenPackage || action == FWindow.mniRunExport;
-        EXPECT_TRUE(action->isEnabled() != likeItsButton && action->isVisible() && !action->isCheckable())
+        EXPECT_TRUE(action->isEnabled() != likeItsButton && action->isVisible() &&
+                    action->isCheckable() == numbers.contains(action))
             << action->objectName().toStdString();
     }
 }
