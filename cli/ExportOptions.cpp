@@ -25,12 +25,22 @@ std::string ExportTypeNamed(const std::string& given) {
     throw EUsageError("unknown export type '" + given + "' (known types: " + known + ")");
 }
 
+// The number of --jobs: a whole number from 1 on (more than the processors
+// are as many as there are).
+int JobsNamed(const std::string& given) {
+    const bool digits = given.find_first_not_of("0123456789") == std::string::npos;
+    const std::size_t first = given.find_first_not_of('0');
+    if (!digits || first == std::string::npos) throw EUsageError("--jobs takes a whole number from 1 up, not '" + given + "'");
+    return given.size() - first > 6 ? 999999 : std::stoi(given.substr(first));
+}
+
 // The options that take a value, and where it goes.
-std::string* ValueOption(TExportOptions& options, const std::string& name) {
+std::string* ValueOption(TExportOptions& options, std::string& jobs, const std::string& name) {
     if (name == "--type") return &options.Type;
     if (name == "--to") return &options.To;
     if (name == "--game") return &options.Game;
     if (name == "--log") return &options.Log;
+    if (name == "--jobs" || name == "-j") return &jobs;
     return nullptr;
 }
 
@@ -46,6 +56,7 @@ bool* FlagOption(TExportOptions& options, const std::string& name) {
 
 TExportOptions ParseExportOptions(const std::vector<std::string>& arguments) {
     TExportOptions options;
+    std::string jobs;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -59,7 +70,7 @@ TExportOptions ParseExportOptions(const std::vector<std::string>& arguments) {
         }
         const std::size_t equals = argument.find('=');
         const std::string name = argument.substr(0, equals);
-        if (std::string* value = ValueOption(options, name)) {
+        if (std::string* value = ValueOption(options, jobs, name)) {
             std::optional<std::string> given;
             if (equals != std::string::npos)
                 given = argument.substr(equals + 1);
@@ -75,6 +86,7 @@ TExportOptions ParseExportOptions(const std::vector<std::string>& arguments) {
     }
     if (options.Help || options.Version) return options;
     if (!options.Type.empty()) options.Type = ExportTypeNamed(options.Type);
+    if (!jobs.empty()) options.Jobs = JobsNamed(jobs);
     if (options.Packages.empty()) throw EUsageError("no package given");
     return options;
 }
@@ -109,6 +121,8 @@ std::string UsageText() {
            "  --game DIR    the game's folder (default: from Trovask's settings)\n"
            "  --log DIR     the folder for the activity log (default: Trovask's InstalledPath)\n"
            "  -r, --recursive  a folder's subfolders too\n"
+           "  -j, --jobs N  export up to N packages at once, each tool with its own log and\n"
+           "                ini copies (default: Trovask's \"Exports at Once\", 1 at first)\n"
            "  --json        one JSON object per package and a summary object, one per line\n"
            "  -h, --help    show this help and exit\n"
            "  --version     show the version and exit\n"

@@ -18,6 +18,7 @@ struct TExportOptions {
     std::string To;                    // the destinations' root; empty: the default destination
     std::string Game;                  // the game's folder; empty: the settings'
     std::string Log;                   // the folder for the log and capture files; empty: the settings'
+    int Jobs = 0;                      // exports at once; 0: the user's setting
     bool Recursive = false;            // a folder's subfolders too
     bool Json = false;
     bool Help = false;

@@ -20,6 +20,7 @@
 #include "engine/PackageRows.h"
 #include "system/Platform.h"
 #include "settings/InstallationSettings.h"
+#include "settings/UserSettings.h"
 
 namespace fs = std::filesystem;
 
@@ -152,7 +153,8 @@ int Export(const TExportOptions& options, const std::vector<std::string>& files,
     const std::vector<std::string> names = AddRows(rows, activity, options, files);
     TPackageExporter step(installation, activity, window);
     TReportingExporter exporter(step, *report, names);
-    TExportRun run(window, rows, activity, installation, exporter);
+    const int atOnce = options.Jobs > 0 ? FitExportsAtOnce(options.Jobs) : TUserSettings().ExportsAtOnce();
+    TExportRun run(window, rows, activity, installation, exporter, atOnce);
     run.Run();
 
     TRunResult& result = exporter.Result();

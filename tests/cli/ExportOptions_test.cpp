@@ -47,6 +47,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.Name); });
 
 // Help and version need no package, but the rest of the line must still be valid.
+// --jobs takes a whole number from 1 on, in either form; a number past the
+// processors is left to the run to fit; without it the user's setting counts (0).
+TEST(ParseExportOptions, JobsTakeAWholeNumberFromOne) {
+    EXPECT_EQ(ParseExportOptions({"a.u"}).Jobs, 0);
+    EXPECT_EQ(ParseExportOptions({"--jobs", "3", "a.u"}).Jobs, 3);
+    EXPECT_EQ(ParseExportOptions({"-j", "007", "a.u"}).Jobs, 7);
+    EXPECT_EQ(ParseExportOptions({"--jobs=99999999999999", "a.u"}).Jobs, 999999);
+    for (const char* wrong : {"0", "000", "-2", "two", "2x", " 2"}) {
+        SCOPED_TRACE(wrong);
+        EXPECT_THROW(ParseExportOptions({"--jobs", wrong, "a.u"}), EUsageError);
+    }
+}
+
 TEST(ParseExportOptions, HelpAndVersionNeedNoPackage) {
     EXPECT_TRUE(ParseExportOptions({"--help"}).Help);
     EXPECT_TRUE(ParseExportOptions({"-h"}).Help);

@@ -2,6 +2,7 @@
 // tool is the stand-in, its exit code, its output and the log it leaves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -279,6 +280,27 @@ TEST_F(ExportProgramTest, GameAndLogFoldersReplaceTheSettings) {
     EXPECT_TRUE(LogFiles(FGame.InstalledPath()).empty());
 }
 
+// --jobs runs the tools side by side, each named its own log and ini copies
+// on its command line; without it the user's setting counts (none stored: one
+// at a time, with the command line as ever).
+TEST_F(ExportProgramTest, JobsExportThePackagesAtOnceEachToolWithFilesOfItsOwn) {
+    UseStandin({});
+    const std::vector<std::string> packages = {FGame.AddPackage("Botpack.u"), FGame.AddPackage("Engine.u")};
+    const auto switches = [](const std::vector<std::string>& log) {
+        return std::count_if(log.begin(), log.end(),
+                             [](const std::string& line) { return line.find(" -LOG=") != std::string::npos; });
+    };
+    const TProgramRun serial = Run(packages);
+    EXPECT_EQ(serial.ExitCode, 0u) << serial.Err;
+    EXPECT_EQ(switches(ReadCrLfLines(NamedLog(serial, FGame.InstalledPath()))), 0);
+
+    const TProgramRun atOnce = Run({"--jobs", "2", packages[0], packages[1]});
+    EXPECT_EQ(atOnce.ExitCode, 0u) << atOnce.Err;
+    EXPECT_EQ(switches(ReadCrLfLines(NamedLog(atOnce, FGame.InstalledPath()))), 2);
+    ASSERT_GE(atOnce.OutLines().size(), 3u) << atOnce.Out;
+    EXPECT_EQ(atOnce.OutLines()[2], "2 packages: 2 exported");
+}
+
 TEST_F(ExportProgramTest, WithoutSettingsItNamesThemAndNeedsBothFolders) {
     TROVASK_LINUX_ONLY("the settings are a file whose absence a test can arrange");
     UseStandin({});
@@ -339,6 +361,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TUsageCase{"UnknownOption", {"--bogus", "{pkg}"}, "unknown option --bogus"},
                       TUsageCase{"FlagWithValue", {"--json=yes", "{pkg}"}, "unknown option --json=yes"},
                       TUsageCase{"UnknownType", {"--type", "Mesh", "{pkg}"}, "unknown export type 'Mesh'"},
+                      TUsageCase{"JobsNotANumber", {"--jobs", "two", "{pkg}"}, "--jobs takes a whole number from 1 up"},
                       TUsageCase{"MissingValue", {"{pkg}", "--to"}, "--to needs a value"},
                       TUsageCase{"EmptyValue", {"--type=", "{pkg}"}, "--type needs a value"},
                       TUsageCase{"NoPackage", {"--type", "Sound"}, "no package given"},
