@@ -1,8 +1,13 @@
-// The program's start: the application, its three windows in their order, the
-// event loop, and the windows' destruction in the reverse order.
+// The program's start: its arguments, the application, its three windows in
+// their order, the packages named, the event loop, and the windows'
+// destruction in the reverse order.
 #include <QApplication>
 #include <QTimer>
 
+#include <string>
+#include <vector>
+
+#include "app/ProgramArguments.h"
 #include "engine/InheritedState.h"
 #include "settings/GameSearch.h"
 #include "ui/About.h"
@@ -14,7 +19,14 @@
 
 int main(int argc, char** argv) {
     ResetInheritedState();
+    int exitCode = 0;
+    // --help and --version need no display; Qt's options wait for Qt.
+    if (EndsAtOnce(ReadProgramArguments({argv + 1, argv + argc}, true), exitCode)) return exitCode;
     QApplication application(argc, argv);
+    // What Qt left of the arguments: the packages named, or an option neither knows.
+    const TProgramArguments arguments = ReadProgramArguments({argv + 1, argv + argc}, false);
+    if (EndsAtOnce(arguments, exitCode)) return exitCode;
+    const std::vector<std::string> packages = AbsolutePaths(arguments.Paths);
     SetApplicationTitle();
     QApplication::setWindowIcon(TrovaskIcon());
 
@@ -28,6 +40,8 @@ int main(int argc, char** argv) {
     frmTrovask.SetAboutBox(frmAbout);
 
     frmTrovask.show();
+    // Listed once the settings have loaded; without them each is refused with a line.
+    if (!packages.empty()) frmTrovask.AddPackagePaths(packages);
     // A supported switch (see README): end at the first idle moment once shown,
     // through the ordinary exit. Start-up timing and installed-package checks use it.
     if (qEnvironmentVariableIsSet("TROVASK_QUIT_WHEN_IDLE")) QTimer::singleShot(0, &application, &QApplication::quit);

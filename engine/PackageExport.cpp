@@ -12,6 +12,7 @@
 #include "engine/CaptureFile.h"
 #include "engine/CommandLine.h"
 #include "engine/Exception.h"
+#include "engine/ExportTypes.h"
 #include "engine/Installation.h"
 #include "engine/Process.h"
 #include "engine/TextFile.h"
@@ -23,13 +24,6 @@ constexpr std::uint32_t KeepAliveSliceMs = 50;
 // The tool's output goes into the log in pieces of about this many bytes, so
 // that memory stays bounded whatever its size and the log is opened once a piece.
 constexpr std::size_t OutputPieceBytes = 1 << 20;
-
-std::string ExtensionFor(const std::string& exportType) {
-    if (exportType == "Class") return "uc";
-    if (exportType == "Sound") return "wav";
-    if (exportType == "Texture") return "pcx";
-    return "";
-}
 
 // Copies the tool's output (a NUL ends it) into the log between rules, read
 // back through the capture's own handle, a piece at a time; the classifier
@@ -77,13 +71,14 @@ void MakeDestination(const std::string& folder, const std::string& workingFolder
     if (error) throw EInOutError("Unable to create the folder " + folder + ": " + error.message());
 }
 
-// The command line after the tool's name. The destination always stands in
+// The command line after the tool's name: the package, the tool's class and
+// extension for the export type, the destination. The destination always stands in
 // quotes; the package, a full path, is quoted only when it needs it (a blank
 // in a folder's name), so that it stays one argument.
 std::string ComposeExportArguments(const std::string& package, const std::string& exportType,
                                    const std::string& destination) {
-    return "batchexport " + QuotedArgument(package) + " " + exportType + " " + ExtensionFor(exportType) + " \"" +
-           destination + "\"";
+    return "batchexport " + QuotedArgument(package) + " " + ToolClassFor(exportType) + " " + ExtensionFor(exportType) +
+           " \"" + destination + "\"";
 }
 
 } // namespace

@@ -22,8 +22,8 @@ public:
 
 // The `ucc batchexport` command line for one package: the game's tool by its
 // name in the System folder (whatever file runs for it), the package file's
-// path (in double quotes when it holds a blank), the export type, its file
-// extension and the destination in double quotes.
+// path (in double quotes when it holds a blank), the tool's class and file
+// extension for the export type, and the destination in double quotes.
 std::string ComposeExportCommandLine(const std::string& gameFolder, const std::string& package,
                                      const std::string& exportType, const std::string& destination);
 

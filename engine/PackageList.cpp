@@ -1,9 +1,13 @@
 #include "engine/PackageList.h"
 
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/Activity.h"
+#include "engine/ExportTypes.h"
 #include "engine/Installation.h"
+#include "engine/PackageFolder.h"
 #include "engine/Platform.h"
 
 void WalkRows(IPackageList& list, bool selectedOnly, const TRowAction& action) {
@@ -46,15 +50,6 @@ bool Guarded(TActivity& activity, const char* caller, Operation operation) {
     }
 }
 
-// From the last "." to the end, unless a delimiter stands after that ".".
-std::string ExtractExtension(const std::string& name) {
-    const auto dot = name.rfind('.');
-    if (dot == std::string::npos) return {};
-    const std::string stops = std::string(1, PathDelim) + ExtensionStops;
-    if (name.find_first_of(stops, dot + 1) != std::string::npos) return {};
-    return name.substr(dot);
-}
-
 } // namespace
 
 bool ParseLastFolder(TActivity& activity, const std::string& path, std::string& out) {
@@ -69,35 +64,79 @@ bool ParsePackageName(TActivity& activity, const std::string& name, std::string&
 }
 
 std::string PackageNameOf(const std::string& name) {
-    const std::string extension = ExtractExtension(name);
+    const std::string extension = FileExtension(name);
     // Cut at the extension's first occurrence, which may come before the real one (a.u.u gives a).
     return extension.empty() ? std::string() : name.substr(0, name.find(extension));
 }
 
 std::string DefaultDestination(const std::string& gameFolder, const std::string& packageName,
                                const std::string& exportType) {
-    return gameFolder + PathDelim + packageName + PathDelim + exportType;
+    return gameFolder + PathDelim + packageName + PathDelim + ToolClassFor(exportType);
 }
 
 TPackageListCommands::TPackageListCommands(IPackageList& list, IPackageCommandsView& view, TActivity& activity,
                                            const TInstallation& installation)
     : FList(list), FView(view), FActivity(activity), FInstallation(installation) {}
 
+namespace {
+const std::string NotAddedPrefix = "Not added: ";
+}
+
 void TPackageListCommands::AddPackages() {
     std::vector<std::string> files;
     if (!FView.ExecuteOpenDialog(FInstallation.FPackageLocation, files)) return;
+    AddFiles(files);
+}
+
+void TPackageListCommands::AddFolder() {
+    std::string folder;
+    bool withSubfolders = false;
+    if (FView.ExecuteFolderDialog(FInstallation.FPackageLocation, folder, withSubfolders))
+        AddFolderPackages(folder, withSubfolders);
+}
+
+void TPackageListCommands::AddPaths(const std::vector<std::string>& paths) {
     TListUpdate update(FList);
-    for (const std::string& file : files) {
-        IPackageRow& row = FList.Add();
-        std::string package;
-        ParseLastFolder(FActivity, file, package);
-        row.SetCaption(package);
-        row.SetFilePath(file);
-        row.AddSubItem("Class");
-        row.AddSubItem("");
+    for (const std::string& path : paths) {
+        std::error_code error;
+        if (!FView.OpenPackageEnabled())
+            FView.ShowListMessage(NotAddedPrefix + path + ": packages can be added once the settings have loaded.");
+        else if (!std::filesystem::exists(path, error))
+            FView.ShowListMessage(NotAddedPrefix + path + ": no such file or folder.");
+        else if (std::filesystem::is_directory(path, error))
+            AddFolderPackages(path, true);
+        else
+            AddFiles({path});
     }
-    FView.SetPopupEnabled(true);
-    FView.SetExportEnabled(true);
+}
+
+void TPackageListCommands::AddFolderPackages(const std::string& folder, bool withSubfolders) {
+    const std::vector<std::string> packages = PackagesInFolder(folder, withSubfolders);
+    if (packages.empty()) FView.ShowListMessage("No packages in " + folder + ".");
+    AddFiles(packages);
+}
+
+void TPackageListCommands::AddFiles(const std::vector<std::string>& files) {
+    int added = 0;
+    {
+        TListUpdate update(FList);
+        for (const std::string& file : files) {
+            const std::string refusal = RefusalOf(file);
+            if (!refusal.empty()) {
+                FView.ShowListMessage(refusal);
+                continue;
+            }
+            IPackageRow& row = FList.Add();
+            std::string package;
+            ParseLastFolder(FActivity, file, package);
+            row.SetCaption(package);
+            row.SetFilePath(file);
+            row.AddSubItem(DefaultExportType(file));
+            row.AddSubItem("");
+            ++added;
+        }
+    }
+    if (added > 0) SwitchOn();
 }
 
 void TPackageListCommands::DeleteSelected() {
@@ -110,6 +149,11 @@ void TPackageListCommands::DeleteSelected() {
         WalkSelectedRows(FList, [this](IPackageRow& row) { FList.Delete(row.Index()); });
     }
     if (FList.Count() == 0) SwitchOff();
+}
+
+void TPackageListCommands::SwitchOn() {
+    FView.SetPopupEnabled(true);
+    FView.SetExportEnabled(true);
 }
 
 void TPackageListCommands::SwitchOff() {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/PackageColumns.h"
 #include "engine/PackageCommandsView.h"
@@ -34,11 +35,13 @@ bool ParsePackageName(TActivity& activity, const std::string& name, std::string&
 std::string PackageNameOf(const std::string& name);
 
 // The folder a row without Export To exports to: the game folder, the
-// package's name without its extension, the export type.
+// package's name without its extension, the tool's class for the export type
+// (every texture format goes to "Texture").
 std::string DefaultDestination(const std::string& gameFolder, const std::string& packageName,
                                const std::string& exportType);
 
-// The package list's commands: adding rows from the file dialog, deleting the
+// The package list's commands: adding rows (from the file dialog, a folder,
+// files dropped on the list or named on the command line), deleting the
 // selected rows, setting their export type, and the two scope boxes.
 class TPackageListCommands {
 public:
@@ -47,6 +50,13 @@ public:
 
     // Runs the file dialog and adds a row for each chosen file.
     void AddPackages();
+    // Runs the folder dialog and adds a row for each package in the chosen
+    // folder, and in its subfolders when the user asks for them.
+    void AddFolder();
+    // Adds a row for each package file named and for each package in a folder
+    // named (its subfolders included), in that order. What cannot be added
+    // (no such path, no package, the settings not loaded) is reported a line each.
+    void AddPaths(const std::vector<std::string>& paths);
     void DeleteSelected();
     // Sets the export type of the selected rows; the text is not checked.
     void SetExportType(const std::string& type);
@@ -55,6 +65,11 @@ public:
     void ExportSelectedChanged();
 
 private:
+    // A row per package file, each with its kind's export type; any other file
+    // is reported and left out.
+    void AddFiles(const std::vector<std::string>& files);
+    void AddFolderPackages(const std::string& folder, bool withSubfolders);
+    void SwitchOn();
     void SwitchOff();
 
     IPackageList& FList;

@@ -1,6 +1,10 @@
 #include "ui/MainWindow.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -12,6 +16,7 @@
 #include <stdexcept>
 
 #include "engine/ExportRun.h"
+#include "engine/ExportTypes.h"
 #include "engine/PackageColumns.h"
 #include "ui/About.h"
 #include "ui/Anchors.h"
@@ -39,6 +44,14 @@ void GrowToText(QLabel* label, int minimumWidth) {
     label->resize(qMax(minimumWidth, textWidth + margins), label->height());
 }
 
+// The local files and folders a drag carries, as the platform writes their paths.
+std::vector<std::string> DroppedPaths(const QMimeData& data) {
+    std::vector<std::string> paths;
+    for (const QUrl& url : data.urls())
+        if (url.isLocalFile()) paths.push_back(StdText(QDir::toNativeSeparators(url.toLocalFile())));
+    return paths;
+}
+
 // Disables a control (a widget or an action) and notes how to give it back its enabled state.
 template <typename Control>
 void Shut(Control* control, std::vector<std::function<void()>>& reopen) {
@@ -56,6 +69,9 @@ TfrmTrovask::TfrmTrovask(QWidget* parent) : QMainWindow(parent) {
     BindEvents();
     FOpenPackageDialog = [this](const std::string& initialDir, std::vector<std::string>& files) {
         return dlgOpenPackage.Execute(initialDir, files);
+    };
+    FAddFolderDialog = [this](const std::string& initialDir, std::string& folder, bool& withSubfolders) {
+        return dlgAddFolder.Execute(initialDir, folder, withSubfolders);
     };
     FActivityTimer.setSingleShot(true);
     OnCreate();
@@ -110,9 +126,23 @@ void TfrmTrovask::BuildPopupMenu() {
     N1->setObjectName(QStringLiteral("N1"));
     mniExportTypes = pmExportType->addMenu(QStringLiteral("Export Types"));
     mniExportTypes->setObjectName(QStringLiteral("mniExportTypes"));
-    mniExportTypes->addAction(mniClasses);
-    mniExportTypes->addAction(mniSound);
-    mniExportTypes->addAction(mniTexture);
+    // One item per export type, in the table's order; the layout holds the
+    // three that have handlers of their own.
+    for (const TExportType& type : ExportTypes) {
+        const QString name = QString::fromLatin1(type.Name);
+        QAction* item = nullptr;
+        for (QAction* own : {mniClasses, mniSound, mniTexture})
+            if (own->text() == name) item = own;
+        if (!item) {
+            item = new QAction(name, this);
+            item->setObjectName(QStringLiteral("mni") +
+                                QString(name).remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9]"))));
+            connect(item, &QAction::triggered, this, [this, typeName = std::string(type.Name)] {
+                RunHandler(this, [this, &typeName] { FCommands.SetExportType(typeName); });
+            });
+        }
+        mniExportTypes->addAction(item);
+    }
     // Del deletes while the list has the focus, whether the pop-up is on or off.
     lvPackages->addAction(mniDelete);
     FStopKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -121,6 +151,7 @@ void TfrmTrovask::BuildPopupMenu() {
 
 void TfrmTrovask::BindEvents() {
     connect(btnOpenPackage, &QPushButton::clicked, this, Handler(this, &TfrmTrovask::btnOpenPackageClick));
+    connect(btnAddFolder, &QPushButton::clicked, this, Handler(this, &TfrmTrovask::btnAddFolderClick));
     connect(btnExport, &QPushButton::clicked, this, Handler(this, &TfrmTrovask::btnExportClick));
     connect(FStopKey, &QShortcut::activated, this, Handler(this, &TfrmTrovask::btnExportClick));
     // A box's handler runs whenever its Checked changes, by a click or by the other box.
@@ -134,6 +165,26 @@ void TfrmTrovask::BindEvents() {
     connect(mniExit, &QAction::triggered, this, Handler(this, &TfrmTrovask::mniExitClick));
     connect(mniAbout, &QAction::triggered, this, Handler(this, &TfrmTrovask::mniAboutClick));
     connect(lvPackages, &QWidget::customContextMenuRequested, this, &TfrmTrovask::lvPackagesContextPopup);
+    // Files and folders dropped on the list are added as the program's arguments are.
+    lvPackages->setAcceptDrops(true);
+    lvPackages->viewport()->setAcceptDrops(true);
+    for (const QEvent::Type type : {QEvent::DragEnter, QEvent::DragMove})
+        new TEventHook(lvPackages->viewport(), type, [this](QEvent* event) {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (DroppedPaths(*drag->mimeData()).empty() || !btnOpenPackage->isEnabled())
+                drag->ignore();
+            else
+                drag->acceptProposedAction();
+            return true;
+        });
+    new TEventHook(lvPackages->viewport(), QEvent::Drop, [this](QEvent* event) {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const std::vector<std::string> paths = DroppedPaths(*drop->mimeData());
+        if (paths.empty() || !btnOpenPackage->isEnabled()) return true;
+        drop->acceptProposedAction();
+        AddPackagePaths(paths);
+        return true;
+    });
     // The close box, Alt+F4 and the session's end all come as a request to close.
     new TEventHook(this, QEvent::Close, [this](QEvent* event) {
         if (OnCloseQuery()) return false;
@@ -180,6 +231,12 @@ void TfrmTrovask::StopAndQuitAfterRun() {
 
 void TfrmTrovask::btnOpenPackageClick() { FCommands.AddPackages(); }
 
+void TfrmTrovask::btnAddFolderClick() { FCommands.AddFolder(); }
+
+void TfrmTrovask::AddPackagePaths(const std::vector<std::string>& paths) {
+    RunHandler(this, [this, &paths] { FCommands.AddPaths(paths); });
+}
+
 // During a run the button reads "Stop": the run ends the tool under way and exports no further row.
 void TfrmTrovask::btnExportClick() {
     if (FRunUnderWay) {
@@ -203,14 +260,15 @@ void TfrmTrovask::ShutForRun() {
     FRunUnderWay = true;
     FStopRequested = false;
     FQuitAfterRun = false;
-    for (QWidget* control : std::initializer_list<QWidget*>{btnOpenPackage, cbExportAll, cbExportSelected})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{btnOpenPackage, btnAddFolder, cbExportAll, cbExportSelected})
         Shut(control, FReopenAfterRun);
     FReopenAfterRun.push_back([this, caption = btnExport->text()] { btnExport->setText(caption); });
     btnExport->setText(QStringLiteral("Stop"));
     FReopenAfterRun.push_back([this] { FStopKey->setEnabled(false); });
     FStopKey->setEnabled(true);
-    for (QAction* command : {mniExport, mniDelete, mniClasses, mniSound, mniTexture, mniAbout})
-        Shut(command, FReopenAfterRun);
+    for (QAction* command : {mniExport, mniDelete, mniAbout}) Shut(command, FReopenAfterRun);
+    for (QAction* type : mniExportTypes->actions()) Shut(type, FReopenAfterRun);
     FReopenAfterRun.push_back([this, on = FPopupEnabled] { FPopupEnabled = on; });
     FPopupEnabled = false;
     FReopenAfterRun.push_back([this, mode = lvPackages->selectionMode()] { lvPackages->setSelectionMode(mode); });
@@ -388,7 +446,22 @@ bool TfrmTrovask::ExecuteOpenDialog(const std::string& initialDir, std::vector<s
     return FOpenPackageDialog(initialDir, files);
 }
 
-void TfrmTrovask::EnableOpenPackage() { btnOpenPackage->setEnabled(true); }
+bool TfrmTrovask::ExecuteFolderDialog(const std::string& initialDir, std::string& folder, bool& withSubfolders) {
+    return FAddFolderDialog(initialDir, folder, withSubfolders);
+}
+
+bool TfrmTrovask::OpenPackageEnabled() const { return btnOpenPackage->isEnabled(); }
+
+void TfrmTrovask::ShowListMessage(const std::string& line) {
+    AddResultLine(line);
+    SetCurrentActivity(line);
+}
+
+// Both ways of adding packages open together, once the settings have loaded.
+void TfrmTrovask::EnableOpenPackage() {
+    btnOpenPackage->setEnabled(true);
+    btnAddFolder->setEnabled(true);
+}
 
 void TfrmTrovask::ShowLoadFailure(const std::string& report) {
     AddResultLine(report);

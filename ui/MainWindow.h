@@ -22,6 +22,7 @@
 #include "settings/InstallationSettings.h"
 #include "settings/SettingsView.h"
 #include "ui/PackageFileDialog.h"
+#include "ui/PackageFolderDialog.h"
 #include "ui/PackageTableModel.h"
 
 class QMenu;
@@ -55,6 +56,13 @@ public:
     // user confirms. Tests put a chooser of their own in place of the dialog.
     using TOpenPackageDialog = std::function<bool(const std::string& initialDir, std::vector<std::string>& files)>;
     void SetOpenPackageDialog(TOpenPackageDialog dialog) { FOpenPackageDialog = std::move(dialog); }
+    // Runs the folder dialog of "Add Folder...": true, the folder and whether
+    // its subfolders count when the user confirms. Tests put their own in place.
+    using TAddFolderDialog =
+        std::function<bool(const std::string& initialDir, std::string& folder, bool& withSubfolders)>;
+    void SetAddFolderDialog(TAddFolderDialog dialog) { FAddFolderDialog = std::move(dialog); }
+    // Adds the package files and folders named (the program's arguments), as a drop adds them.
+    void AddPackagePaths(const std::vector<std::string>& paths);
 
     QMenu* pmExportType;
     QMenu* mniExportTypes;
@@ -84,6 +92,9 @@ public:
     void SetExportAllChecked(bool checked) override;
     void SetExportSelectedChecked(bool checked) override;
     bool ExecuteOpenDialog(const std::string& initialDir, std::vector<std::string>& files) override;
+    bool ExecuteFolderDialog(const std::string& initialDir, std::string& folder, bool& withSubfolders) override;
+    bool OpenPackageEnabled() const override;
+    void ShowListMessage(const std::string& line) override;
     // ISettingsView
     void EnableOpenPackage() override;
     void ShowLoadFailure(const std::string& report) override;
@@ -109,6 +120,7 @@ private:
     bool StopAndQuitConfirmed();
     void StopAndQuitAfterRun();
     void btnOpenPackageClick();
+    void btnAddFolderClick();
     void btnExportClick();
     void cbExportAllClick();
     void cbExportSelectedClick();
@@ -128,6 +140,8 @@ private:
     TPackageExporter FExporter{FInstallation, FActivity};
     TPackageFileDialog dlgOpenPackage{this};
     TOpenPackageDialog FOpenPackageDialog;
+    TPackageFolderDialog dlgAddFolder{this};
+    TAddFolderDialog FAddFolderDialog;
     TfrmOpenFolder* FFolderChooser = nullptr;
     TfrmAbout* FAboutBox = nullptr;
     bool FPopupEnabled = false;          // pmExportType's automatic pop-up

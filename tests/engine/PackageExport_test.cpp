@@ -2,17 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <thread>
 #include <vector>
 
 #include "engine/Activity.h"
 #include "engine/Exception.h"
+#include "engine/ExportTypes.h"
 #include "engine/Installation.h"
+#include "engine/PackageList.h"
 #include "engine/Platform.h"
 #include "tests/support/EnvOverride.h"
 #include "tests/support/FakeWindowViews.h"
@@ -123,18 +127,40 @@ protected:
     fs::path FOldWorkingFolder;
 };
 
-TEST(ExportCommandLine, MapsTheExportTypeAndQuotesTheDestinationAndAPackageWithBlanks) {
+// Every type of the Export Types menu: the tool's class and extension on the
+// command line, and the last folder of the default destination. The first
+// three keep their command lines and folders; any other text passes as the
+// class with no extension.
+TEST(ExportCommandLine, GivesTheToolTheClassAndExtensionOfEachTypeAndQuotesWhatNeedsIt) {
     const std::string tool = std::string("G") + PathDelim + "System" + PathDelim + "ucc batchexport ";
     struct TCase {
-        std::string type, expected;
+        std::string type, arguments, lastFolder;
     };
     const TCase cases[] = {
-        {"Class", tool + "\"My Pkg.u\" Class uc \"D x\""},      {"Sound", tool + "\"My Pkg.u\" Sound wav \"D x\""},
-        {"Texture", tool + "\"My Pkg.u\" Texture pcx \"D x\""}, {"class", tool + "\"My Pkg.u\" class  \"D x\""},
-        {"Music", tool + "\"My Pkg.u\" Music  \"D x\""},        {"", tool + "\"My Pkg.u\"   \"D x\""},
+        {"Class", "Class uc", "Class"},
+        {"Sound", "Sound wav", "Sound"},
+        {"Texture", "Texture pcx", "Texture"},
+        {"Texture as PNG", "Texture png", "Texture"},
+        {"Texture as BMP", "Texture bmp", "Texture"},
+        {"Music", "Music music", "Music"},
+        {"Map", "Level t3d", "Level"},
+        {"C++ headers", "Class h", "Class"},
+        {"class", "class ", "class"},
+        {"Polys", "Polys ", "Polys"},
+        {"", " ", ""},
     };
-    for (const TCase& c : cases) EXPECT_EQ(ComposeExportCommandLine("G", "My Pkg.u", c.type, "D x"), c.expected);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.type);
+        EXPECT_EQ(ComposeExportCommandLine("G", "My Pkg.u", c.type, "D x"),
+                  tool + "\"My Pkg.u\" " + c.arguments + " \"D x\"");
+        EXPECT_EQ(DefaultDestination("G", "Pkg", c.type),
+                  "G" + std::string(1, PathDelim) + "Pkg" + PathDelim + c.lastFolder);
+    }
     EXPECT_EQ(ComposeExportCommandLine("G", "Pkg.u", "Class", "D"), tool + "Pkg.u Class uc \"D\"");
+    int listed = 0;
+    for (const TExportType& type : ExportTypes)
+        listed += std::any_of(std::begin(cases), std::end(cases), [&](const TCase& c) { return c.type == type.Name; });
+    EXPECT_EQ(listed, ExportTypeCount) << "a type of the table is missing above";
 }
 
 TEST_F(PackageExportTest, LogHoldsCommandLineAndToolOutputLineForLine) {

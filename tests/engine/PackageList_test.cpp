@@ -41,6 +41,8 @@ struct TListFixture : ::testing::Test {
 
 // --- Adding rows ---------------------------------------------------------
 
+const std::string Folder = "C:" + D + "UnrealTournament" + D + "System" + D;
+
 struct TAddCase {
     const char* name;
     int existingRows;
@@ -61,20 +63,48 @@ TEST_P(AddRows, AppendsOneRowPerChosenFileAfterTheExistingRows) {
     EXPECT_EQ(view.FDialogStartFolders, TRows{installation.FPackageLocation});
 }
 
-const std::string Folder = "C:" + D + "UnrealTournament" + D + "System" + D;
+// A file the tool cannot take is named with what it is, one line each; no line for a package.
+TEST_F(TListFixture, EachFileLeftOutIsReportedWithWhatItIs) {
+    view.FDialogChoice = TRows{Folder + "A.uz", Folder + "Core.int", Folder + "B.u", Folder + "ReadMe.txt"};
+    commands.AddPackages();
+    ASSERT_EQ(view.FListMessages.size(), 3u);
+    const std::pair<std::string, std::string> expected[] = {
+        {Folder + "A.uz", "decompress"}, {Folder + "Core.int", "text file"}, {Folder + "ReadMe.txt", "not a package"}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_NE(view.FListMessages[i].find("Not added: " + expected[i].first), std::string::npos)
+            << view.FListMessages[i];
+        EXPECT_NE(view.FListMessages[i].find(expected[i].second), std::string::npos) << view.FListMessages[i];
+    }
+}
+
+TEST_F(TListFixture, OnlyNonPackagesChosenLeaveTheSwitchesOff) {
+    view.FDialogChoice = TRows{Folder + "A.uz"};
+    commands.AddPackages();
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_FALSE(view.FPopupEnabled);
+    EXPECT_FALSE(view.FExportEnabled);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AddRows,
-    ::testing::Values(TAddCase{"OneFileAfterTwoRows",
-                               2,
-                               TRows{Folder + "Botpack.u"},
-                               {"P1.u|Class|*", "P2.u|Class|", "Botpack.u|Class|"}},
-                      TAddCase{"ThreeFilesInDialogOrder",
-                               1,
-                               TRows{Folder + "C.u", Folder + "A.u", "B.u"},
-                               {"P1.u|Class|*", "C.u|Class|", "A.u|Class|", "B.u|Class|"}},
-                      TAddCase{"DuplicateOfAListedFile", 1, TRows{Folder + "P1.u"}, {"P1.u|Class|*", "P1.u|Class|"}},
-                      TAddCase{"Cancelled", 2, std::nullopt, {"P1.u|Class|*", "P2.u|Class|"}}),
+    ::testing::Values(
+        TAddCase{
+            "OneFileAfterTwoRows", 2, TRows{Folder + "Botpack.u"}, {"P1.u|Class|*", "P2.u|Class|", "Botpack.u|Class|"}},
+        TAddCase{"ThreeFilesInDialogOrder",
+                 1,
+                 TRows{Folder + "C.u", Folder + "A.u", "B.u"},
+                 {"P1.u|Class|*", "C.u|Class|", "A.u|Class|", "B.u|Class|"}},
+        TAddCase{"DuplicateOfAListedFile", 1, TRows{Folder + "P1.u"}, {"P1.u|Class|*", "P1.u|Class|"}},
+        TAddCase{"Cancelled", 2, std::nullopt, {"P1.u|Class|*", "P2.u|Class|"}},
+        TAddCase{"EachKindWithItsType",
+                 0,
+                 TRows{Folder + "A.utx", Folder + "B.UAX", Folder + "C.umx", Folder + "D.unr", Folder + "E.U"},
+                 {"A.utx|Texture|", "B.UAX|Sound|", "C.umx|Music|", "D.unr|Map|", "E.U|Class|"}},
+        TAddCase{
+            "NonPackagesLeftOut",
+            1,
+            TRows{Folder + "A.uz", Folder + "Core.int", Folder + "B.u", Folder + "ReadMe.txt", Folder + "NoExtension"},
+            {"P1.u|Class|*", "B.u|Class|"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Removing rows ---------------------------------------------------------

@@ -21,6 +21,14 @@ bool TFakeCommandsView::ExecuteOpenDialog(const std::string& initialDir, std::ve
     return true;
 }
 
+bool TFakeCommandsView::ExecuteFolderDialog(const std::string& initialDir, std::string& folder, bool& withSubfolders) {
+    FDialogStartFolders.push_back(initialDir);
+    if (!FFolderChoice) return false;
+    folder = FFolderChoice->first;
+    withSubfolders = FFolderChoice->second;
+    return true;
+}
+
 void TFakeCommandsView::ClickExportAll() { SetExportAllChecked(!FExportAll); }
 
 void TFakeCommandsView::ClickExportSelected() { SetExportSelectedChecked(!FExportSelected); }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/PackageCommandsView.h"
@@ -21,6 +22,10 @@ public:
     // The files the next dialog returns; none: the user cancels.
     std::optional<std::vector<std::string>> FDialogChoice;
     std::vector<std::string> FDialogStartFolders;
+    // The folder the next folder dialog returns, with its subfolders or not; none: the user cancels.
+    std::optional<std::pair<std::string, bool>> FFolderChoice;
+    bool FOpenPackageEnabled = true;
+    std::vector<std::string> FListMessages;
 
     void SetPopupEnabled(bool on) override { FPopupEnabled = on; }
     void SetExportEnabled(bool on) override { FExportEnabled = on; }
@@ -29,6 +34,9 @@ public:
     void SetExportAllChecked(bool checked) override;
     void SetExportSelectedChecked(bool checked) override;
     bool ExecuteOpenDialog(const std::string& initialDir, std::vector<std::string>& files) override;
+    bool ExecuteFolderDialog(const std::string& initialDir, std::string& folder, bool& withSubfolders) override;
+    bool OpenPackageEnabled() const override { return FOpenPackageEnabled; }
+    void ShowListMessage(const std::string& line) override { FListMessages.push_back(line); }
 
     // The user clicks a box: it toggles, then its handler runs.
     void ClickExportAll();

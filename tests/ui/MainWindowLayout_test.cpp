@@ -52,6 +52,7 @@ const TControlCase Controls[] = {
     {"cbExportAll", "gbPackage", {104, 160, 40, 17}, "All", true},
     {"cbExportSelected", "gbPackage", {144, 160, 73, 17}, "Selected", true},
     {"btnOpenPackage", "gbPackage", {584, 152, 105, 25}, "Select Package(s)", false},
+    {"btnAddFolder", "gbPackage", {472, 152, 105, 25}, "Add Folder...", false},
     {"gbSACommands", "tshtTrovask", {584, 200, 121, 49}, "Actions", true},
     {"btnExport", "gbSACommands", {16, 16, 89, 25}, "Export", false},
     {"gbActivity", "tshtTrovask", {8, 200, 569, 49}, "Current Activity", true},
@@ -179,6 +180,7 @@ TEST_F(MainWindowLayoutTest, EnlargedTheListAndMemoGrowAndTheButtonsStayAnchored
         bool Right, Down, Wider, Taller;
     };
     const TFollow follows[] = {
+        // clang-format off
         {"tsTrovask", false, false, true, true},
         {"gbPackage", false, false, true, true},
         {"lvPackages", false, false, true, true},
@@ -186,6 +188,7 @@ TEST_F(MainWindowLayoutTest, EnlargedTheListAndMemoGrowAndTheButtonsStayAnchored
         {"cbExportAll", false, true, false, false},
         {"cbExportSelected", false, true, false, false},
         {"btnOpenPackage", true, true, false, false},
+        {"btnAddFolder", true, true, false, false},
         {"gbSACommands", true, true, false, false},
         {"btnExport", false, false, false, false},
         {"gbActivity", false, true, true, false},
@@ -193,6 +196,7 @@ TEST_F(MainWindowLayoutTest, EnlargedTheListAndMemoGrowAndTheButtonsStayAnchored
         {"pbarLoadImages", false, true, true, false},
         {"Label8", false, false, false, false},
         {"memoResults", false, false, true, true},
+        // clang-format on
     };
     for (const TFollow& f : follows) {
         SCOPED_TRACE(f.Name);
@@ -340,10 +344,12 @@ TEST_F(MainWindowLayoutTest, MenusHoldTheirItemsInOrder) {
     const QMenu* types = popup->actions()[3]->menu();
     ASSERT_NE(types, nullptr);
     EXPECT_EQ(types->objectName(), QStringLiteral("mniExportTypes"));
-    EXPECT_EQ(Captions(types), QStringList({"Class", "Sound", "Texture"}));
-    EXPECT_EQ(QStringList({types->actions()[0]->objectName(), types->actions()[1]->objectName(),
-                           types->actions()[2]->objectName()}),
-              QStringList({"mniClasses", "mniSound", "mniTexture"}));
+    EXPECT_EQ(Captions(types), QStringList({"Class", "Sound", "Texture", "Texture as PNG", "Texture as BMP", "Music",
+                                            "Map", "C++ headers"}));
+    QStringList names;
+    for (const QAction* type : types->actions()) names << type->objectName();
+    EXPECT_EQ(names, QStringList({"mniClasses", "mniSound", "mniTexture", "mniTextureasPNG", "mniTextureasBMP",
+                                  "mniMusic", "mniMap", "mniCheaders"}));
 
     const QMenuBar* bar = FWindow.mmTrovask;
     ASSERT_EQ(bar->actions().size(), 2);
@@ -375,13 +381,14 @@ TEST(MainWindowFocusTest, TabVisitsTheControlsInOrderSkippingDisabledOnes) {
     };
     {
         SCOPED_TRACE("General, nothing listed: Export is skipped");
-        visits({window.btnOpenPackage, window.lvPackages, window.cbExportAll, window.cbExportSelected, tabs});
+        visits({window.btnOpenPackage, window.btnAddFolder, window.lvPackages, window.cbExportAll,
+                window.cbExportSelected, tabs});
     }
     {
         SCOPED_TRACE("General, a row listed: Export takes its turn");
         AddPackages(window, {sandbox.AddPackage("Botpack.u")});
-        visits({window.btnOpenPackage, window.lvPackages, window.cbExportAll, window.cbExportSelected, window.btnExport,
-                tabs});
+        visits({window.btnOpenPackage, window.btnAddFolder, window.lvPackages, window.cbExportAll,
+                window.cbExportSelected, window.btnExport, tabs});
     }
     {
         SCOPED_TRACE("Log");
@@ -417,6 +424,7 @@ TEST_P(MainWindowStartupTest, ShowsTheOutcomeOfLoadingTheSettings) {
             line.replace(store, 7, sandbox.StoreFile());
     EXPECT_EQ(MemoLines(window), memo);
     EXPECT_EQ(window.btnOpenPackage->isEnabled(), GetParam().OpenPackageEnabled);
+    EXPECT_EQ(window.btnAddFolder->isEnabled(), GetParam().OpenPackageEnabled);
     EXPECT_EQ(window.lvPackages->model()->rowCount(), 0);
     EXPECT_TRUE(window.cbExportAll->isChecked());
     EXPECT_FALSE(window.cbExportSelected->isChecked());

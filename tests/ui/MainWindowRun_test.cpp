@@ -229,8 +229,9 @@ TEST_F(MainWindowRunTest, InputDuringARunReachesNothingAndPagesSwitchAtOnce) {
         return true;
     });
     TfrmTrovask& w = *FWindow;
-    const std::vector<QWidget*> shutControls = {w.btnOpenPackage, w.cbExportAll, w.cbExportSelected};
-    const std::vector<QAction*> shutCommands = {w.mniExport, w.mniDelete, w.mniClasses, w.mniSound, w.mniTexture};
+    const std::vector<QWidget*> shutControls = {w.btnOpenPackage, w.btnAddFolder, w.cbExportAll, w.cbExportSelected};
+    std::vector<QAction*> shutCommands = {w.mniExport, w.mniDelete};
+    for (QAction* type : w.mniExportTypes->actions()) shutCommands.push_back(type);
     bool given = false, logPageInFront = false, popupOpened = true;
     std::vector<bool> enabledDuringRun;
     QTimer user;

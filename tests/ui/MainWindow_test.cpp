@@ -8,6 +8,9 @@
 #include <QHelpEvent>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QUrl>
+#include <QDropEvent>
 #include <QTimer>
 #include <QToolTip>
 
@@ -22,6 +25,7 @@
 #include "tests/support/GuiTestMain.h"
 #include "tests/support/MainWindowDriver.h"
 #include "tests/support/ModalDriver.h"
+#include "tests/support/TempDir.h"
 #include "ui/About.h"
 #include "ui/DirectoryListBox.h"
 #include "ui/OpenFolder.h"
@@ -185,6 +189,72 @@ TEST_F(MainWindowTest, ACellCutOffAtItsColumnShowsItsWholeTextAsATooltip) {
 
     const QModelIndex type = FWindow->lvPackages->model()->index(0, 1);
     EXPECT_EQ(type.data(Qt::ToolTipRole).toString(), QStringLiteral("Class"));
+}
+
+// Files and folders dropped on the list, as a file manager drops them.
+void Drop(TfrmTrovask& window, const std::vector<std::string>& paths, bool* accepted = nullptr) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const std::string& path : paths) urls << QUrl::fromLocalFile(QtText(path));
+    data.setUrls(urls);
+    QWidget* viewport = window.lvPackages->viewport();
+    const QPoint at = viewport->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    if (accepted) *accepted = enter.isAccepted();
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+}
+
+// Packages named on the command line or dropped on the list become rows as
+// the dialog's do: the file's name and full path, its kind's type, and the
+// default destination that type's class gives.
+TEST_F(MainWindowTest, PackagesNamedOrDroppedBecomeRowsOfTheirKindAndOthersAreReported) {
+    const std::string maps = FSandbox.PackageFolder() + PathDelim + "Maps";
+    fs::create_directories(fs::path(maps) / "Old");
+    WriteFileBytes(maps + PathDelim + "DM-Deck16.unr", "map");
+    WriteFileBytes(maps + PathDelim + "Old" + PathDelim + "DM-Tutorial.unr", "map");
+    const std::string music = Package("Foregone.umx"), readme = Package("ReadMe.txt");
+
+    FWindow->AddPackagePaths({music, readme});
+    bool accepted = false;
+    Drop(*FWindow, {maps}, &accepted);
+    EXPECT_TRUE(accepted);
+
+    EXPECT_EQ(ShownRows(*FWindow), std::vector<TShownRow>({{"Foregone.umx", "Music", "", false},
+                                                           {"DM-Deck16.unr", "Map", "", false},
+                                                           {"DM-Tutorial.unr", "Map", "", false}}));
+    const QAbstractItemModel* model = FWindow->lvPackages->model();
+    EXPECT_EQ(StdText(model->index(0, 0).data(Qt::ToolTipRole).toString()), music);
+    EXPECT_EQ(StdText(model->index(2, 0).data(Qt::ToolTipRole).toString()),
+              maps + PathDelim + "Old" + PathDelim + "DM-Tutorial.unr");
+    EXPECT_EQ(StdText(model->index(1, 2).data().toString()),
+              FSandbox.GameFolder() + PathDelim + "DM-Deck16" + PathDelim + "Level");
+    EXPECT_TRUE(FWindow->btnExport->isEnabled());
+    EXPECT_TRUE(PopupOpens());
+    const std::vector<std::string> memo = MemoLines(*FWindow);
+    ASSERT_EQ(memo.size(), 1u);
+    EXPECT_EQ(memo[0].rfind("Not added: " + readme + " is not a package", 0), 0u) << memo[0];
+}
+
+TEST(MainWindowWithoutSettingsTest, RefusesPackagesNamedOrDroppedWithALineEach) {
+    TGameSandbox sandbox;
+    TfrmTrovask window;
+    ShowAndActivate(window);
+    ASSERT_FALSE(window.btnOpenPackage->isEnabled());
+    const std::string package = sandbox.AddPackage("Botpack.u");
+    const std::size_t linesBefore = MemoLines(window).size();
+
+    window.AddPackagePaths({package});
+    bool accepted = true;
+    Drop(window, {package}, &accepted);
+
+    EXPECT_FALSE(accepted) << "a drop is taken before the settings have loaded";
+    EXPECT_EQ(window.lvPackages->model()->rowCount(), 0);
+    const std::vector<std::string> memo = MemoLines(window);
+    EXPECT_EQ(
+        std::vector<std::string>(memo.begin() + static_cast<std::ptrdiff_t>(linesBefore), memo.end()),
+        std::vector<std::string>({"Not added: " + package + ": packages can be added once the settings have loaded."}));
 }
 
 TEST_F(MainWindowTest, AClickOnEitherScopeBoxMovesTheCheckToTheOther) {
