@@ -9,6 +9,7 @@ packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           ccache dpkg-dev file               # reused compilations; the Debian package's dependencies
           fonts-liberation2                  # the windows' font (metrics of Arial), as the package depends on it
           qt6-gtk-platformtheme xvfb xauth   # the widget tests under a desktop's GTK theme
+          openbox xdotool wmctrl x11-utils   # the installed Windows program driven on that X server
           "$@")
 missing=()
 for p in "${packages[@]}"; do

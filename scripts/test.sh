@@ -24,7 +24,8 @@ run_suite() {
 # the whole run: started and warmed up first (a server started by a test would
 # hold that test's output pipe open and keep ctest waiting), stopped at the end
 # even when tests fail. Then the installer is made, installed silently, checked
-# and uninstalled in that prefix, and installed over an older version of itself.
+# and uninstalled in that prefix, and installed over an older version of itself;
+# then the installed program runs with windows on a private X server and exports.
 windows_stage() {
   local dir=build/windows qt started=$SECONDS
   qt=$(bash scripts/qt-mingw.sh | tail -n 1)
@@ -49,6 +50,7 @@ windows_stage() {
   makensis -V2 -DVERSION=0.0.1 "-DFILES=$PWD/$dir/installer-files" "-DICON=$PWD/app/trovask.ico" \
     "-DOUTFILE=$PWD/$dir/trovask-0.0.1-setup.exe" packaging/trovask.nsi
   bash scripts/windows-installer-check.sh "$dir/trovask-$version-setup.exe" "$qt" "$dir/trovask-0.0.1-setup.exe"
+  bash scripts/windows-program-check.sh "$dir/trovask-$version-setup.exe" "$dir/tests/ucc_standin.exe"
   echo "== Windows stage: passed in $((SECONDS - started)) s"
 }
 windows_stage

@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# The installed Windows program as a user runs it, under Wine in the prefix
+# WINEPREFIX names (its server already running): installs SETUP.EXE silently,
+# starts a private X server (Xvfb) with a small window manager (openbox), and
+# starts the installed trovask.exe on Qt's windows platform (no QT_ variables)
+# with eight packages named as its arguments, the stand-in STANDIN.EXE playing
+# the game's UCC.exe. It presses Export, closes the window once the log is
+# complete, and checks the log file's lines, each row's outcome (written at
+# exit, TROVASK_ROWS_AT_EXIT) and that no window but the main one was mapped
+# (the tool, a console program, must not open a console window). Twice: with a
+# tool that ends at once and with one that fails. Uninstalls at the end and
+# leaves the prefix's registry as it found it.
+# Usage: scripts/windows-program-check.sh SETUP.EXE STANDIN.EXE
+# Needs: Xvfb, openbox, xdotool, wmctrl, xprop, xdpyinfo.
+set -euo pipefail
+setup=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+standin=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+: "${WINEPREFIX:?the Wine prefix to install into}"
+wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
+export WINEDEBUG=-all
+unset QT_QPA_PLATFORM QT_SCALE_FACTOR QT_PLUGIN_PATH
+for name in $(env | sed -n 's/^\(WINEQT_[A-Za-z0-9_]*\)=.*/\1/p'); do unset "$name"; done
+
+game='HKLM\Software\Unreal Technology\Installed Apps\UnrealTournament'
+program_dir="$WINEPREFIX/drive_c/Program Files/Trovask"
+data_dir="$WINEPREFIX/drive_c/ProgramData/Ostrelund/Trovask"
+stage="$WINEPREFIX/drive_c/TrovaskStage" # the game's folder: C:\TrovaskStage
+packages=(Pkg1 Pkg2 Pkg3 Pkg4 Pkg5 Pkg6 Pkg7 Pkg8)
+rule='================='
+work=$(mktemp -d)
+fail() { echo "windows program: $*" >&2; exit 1; }
+reg() { "$wine" reg "$@" </dev/null >/dev/null 2>&1; }
+
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  if [ -x "$program_dir/uninstall.exe" ]; then
+    "$wine" "$program_dir/uninstall.exe" /S </dev/null >/dev/null 2>&1 || true
+    for _ in $(seq 120); do [ -e "$program_dir" ] || break; sleep 0.5; done
+  fi
+  reg delete "$game" /f /reg:32 || true
+  rm -rf "$stage" "$work"
+}
+trap cleanup EXIT
+
+# A display of its own: the first free number from 90.
+display=90
+while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
+export DISPLAY=:$display
+Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+
+"$wine" "$setup" /S </dev/null >/dev/null 2>&1 || fail "the installer failed"
+[ -f "$program_dir/trovask.exe" ] || fail "trovask.exe was not installed"
+reg add "$game" /v Folder /d 'C:\TrovaskStage' /f /reg:32
+mkdir -p "$stage/System"
+cp "$standin" "$stage/System/UCC.exe"
+arguments=()
+for package in "${packages[@]}"; do
+  echo "a package" >"$stage/System/$package.u"
+  arguments+=("C:\\TrovaskStage\\System\\$package.u")
+done
+
+# The window manager's list of the windows it manages, each change a line.
+window_ids() { sed -n 's/.*window id # //p' "$1" | tr ',' '\n' | tr -d ' ' | grep . | sort -u || true; }
+
+# Runs the program once with the environment given, exports every row and
+# quits; leaves the log's lines in $work/log, the rows in $work/rows.
+run_program() {
+  rm -f "$data_dir"/Trovask_*.log "$stage/rows.txt"
+  rm -rf "${packages[@]/#/$stage/}"
+  xprop -root -spy _NET_CLIENT_LIST >"$work/windows" 2>&1 &
+  local spy=$!
+  env "$@" TROVASK_ROWS_AT_EXIT='C:\TrovaskStage\rows.txt' \
+    "$wine" "$program_dir/trovask.exe" "${arguments[@]}" </dev/null >"$work/program.out" 2>&1 &
+  local program=$!
+  pids+=("$program" "$spy")
+  local window=""
+  for _ in $(seq 600); do
+    window=$(xdotool search --onlyvisible --name '^Trovask$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "the main window did not appear: $(cat "$work/program.out")"
+  sleep 1 # placed by the window manager
+  # Export, anchored to the window's bottom right corner.
+  local width height
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  width=$WIDTH height=$HEIGHT
+  xdotool mousemove --window "$window" $((width - 83)) $((height - 59)) click 1
+  # The run has ended once every package's command is in the log and the log
+  # has not grown for a second.
+  local log="" size=-1 still=0
+  for _ in $(seq 1200); do
+    log=$(ls "$data_dir"/Trovask_*.log 2>/dev/null | head -n 1) || true
+    if [ -n "$log" ] && [ "$(grep -c '^Command Line:' "$log")" -ge ${#packages[@]} ]; then
+      if [ "$(stat -c %s "$log")" -eq "$size" ]; then still=$((still + 1)); else still=0; fi
+      size=$(stat -c %s "$log")
+      [ "$still" -lt 10 ] || break
+    fi
+    sleep 0.1
+  done
+  [ -n "$log" ] || fail "no log was written: Export was not pressed"
+  wmctrl -c Trovask
+  for _ in $(seq 300); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$program" 2>/dev/null && fail "the program did not end when its window was closed"
+  kill "$spy" 2>/dev/null || true
+  tr -d '\r' <"$log" >"$work/log"
+  tr -d '\r' <"$stage/rows.txt" >"$work/rows" 2>/dev/null || fail "the program wrote no rows at its exit"
+  printf '0x%x\n' "$window" >"$work/main-window"
+}
+
+expect_no_other_window() {
+  local others
+  others=$(window_ids "$work/windows" | grep -vxF -f "$work/main-window" || true)
+  [ -z "$others" ] || fail "$(echo "$others" | wc -l) other window(s) appeared during the run (a console window for each tool?)"
+}
+
+expect_rows() {
+  local expected="" package
+  for package in "${packages[@]}"; do expected+="$package.u	$(printf "$1" "$package")"$'\n'; done
+  [ "$(cat "$work/rows")"$'\n' = "$expected" ] || fail "the rows' outcomes:
+$(cat "$work/rows")
+expected:
+$expected"
+}
+expect_log_line() { grep -qxF -- "$1" "$work/log" || fail "the log lacks '$1':
+$(cat "$work/log")"; }
+expect_no_error() { ! grep -q 'Error occured' "$work/log" || fail "the log reports an error:
+$(grep 'Error occured' "$work/log")"; }
+
+started=$SECONDS
+# A tool that ends at once: every package exported, its lines in the log.
+run_program UCC_STANDIN_WRITE_FILES=1
+expect_rows "Exported 3"
+expect_no_error
+expect_no_other_window
+for package in "${packages[@]}"; do
+  expect_log_line "  C:\\TrovaskStage\\System\\ucc batchexport C:\\TrovaskStage\\System\\$package.u Class uc \"C:\\TrovaskStage\\$package\\Class\""
+  expect_log_line "Exported Class Object2 to C:\\TrovaskStage\\$package\\Class/Object2.uc"
+  [ -f "$stage/$package/Class/Object2.uc" ] || fail "$package's export is missing"
+done
+[ "$(grep -cx 'Success - 0 error(s), 0 warning(s)' "$work/log")" -eq ${#packages[@]} ] || fail "not every tool's closing line is in the log"
+
+# A tool that fails: its own line is the outcome, not a capture that could not be read.
+run_program UCC_STANDIN_FAIL=load
+expect_rows "Failed: Failed loading package C:\\\\TrovaskStage\\\\System\\\\%s.u"
+expect_no_error
+expect_no_other_window
+for package in "${packages[@]}"; do expect_log_line "Failed loading package C:\\TrovaskStage\\System\\$package.u"; done
+echo "windows program: exported with a quick tool and a failing one, each row's outcome right, no other window, in $((SECONDS - started)) s"
