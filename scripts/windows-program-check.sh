@@ -8,7 +8,9 @@
 # complete, and checks the log file's lines, each row's outcome (written at
 # exit, TROVASK_ROWS_AT_EXIT) and that no window but the main one was mapped
 # (the tool, a console program, must not open a console window). Twice: with a
-# tool that ends at once and with one that fails. Uninstalls at the end and
+# tool that ends at once and with one that fails. Then opens the package
+# dialog, confirms a file by the keyboard and checks that the main window has
+# the keyboard back (File > Exit by its keys). Uninstalls at the end and
 # leaves the prefix's registry as it found it.
 # Usage: scripts/windows-program-check.sh SETUP.EXE STANDIN.EXE
 # Needs: Xvfb, openbox, xdotool, wmctrl, xprop, xdpyinfo.
@@ -70,29 +72,55 @@ done
 # The window manager's list of the windows it manages, each change a line.
 window_ids() { sed -n 's/.*window id # //p' "$1" | tr ',' '\n' | tr -d ' ' | grep . | sort -u || true; }
 
+# The first visible window of that title, waited for up to a minute.
+wait_for_window() {
+  local window=""
+  for _ in $(seq 600); do
+    window=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) && [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "the window '$1' did not appear: $(cat "$work/program.out")"
+  sleep 1 # placed by the window manager
+  echo "$window"
+}
+# Clicks the main window's button that lies so many pixels left of and above
+# its bottom right corner, to which the buttons are anchored.
+click_button() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  xdotool mousemove --window "$1" $((WIDTH - $2)) $((HEIGHT - $3)) click 1
+}
+export_button=(83 59)
+select_packages_button=(83 115)
+# Starts the program with the environment and arguments given (after --);
+# leaves its process id in $program.
+start_program() {
+  rm -f "$data_dir"/Trovask_*.log "$stage/rows.txt"
+  local environment=()
+  while [ "$1" != -- ]; do environment+=("$1"); shift; done
+  shift
+  env "${environment[@]}" TROVASK_ROWS_AT_EXIT='C:\TrovaskStage\rows.txt' \
+    "$wine" "$program_dir/trovask.exe" "$@" </dev/null >"$work/program.out" 2>&1 &
+  program=$!
+  pids+=("$program")
+}
+# Waits for the program to end; leaves the rows in $work/rows.
+wait_for_end() {
+  for _ in $(seq "$1"); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$program" 2>/dev/null && fail "$2"
+  tr -d '\r' <"$stage/rows.txt" >"$work/rows" 2>/dev/null || fail "the program wrote no rows at its exit"
+}
+
 # Runs the program once with the environment given, exports every row and
 # quits; leaves the log's lines in $work/log, the rows in $work/rows.
 run_program() {
-  rm -f "$data_dir"/Trovask_*.log "$stage/rows.txt"
   rm -rf "${packages[@]/#/$stage/}"
   xprop -root -spy _NET_CLIENT_LIST >"$work/windows" 2>&1 &
   local spy=$!
-  env "$@" TROVASK_ROWS_AT_EXIT='C:\TrovaskStage\rows.txt' \
-    "$wine" "$program_dir/trovask.exe" "${arguments[@]}" </dev/null >"$work/program.out" 2>&1 &
-  local program=$!
-  pids+=("$program" "$spy")
-  local window=""
-  for _ in $(seq 600); do
-    window=$(xdotool search --onlyvisible --name '^Trovask$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
-    sleep 0.1
-  done
-  [ -n "$window" ] || fail "the main window did not appear: $(cat "$work/program.out")"
-  sleep 1 # placed by the window manager
-  # Export, anchored to the window's bottom right corner.
-  local width height
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  width=$WIDTH height=$HEIGHT
-  xdotool mousemove --window "$window" $((width - 83)) $((height - 59)) click 1
+  pids+=("$spy")
+  start_program "$@" -- "${arguments[@]}"
+  local window
+  window=$(wait_for_window Trovask)
+  click_button "$window" "${export_button[@]}"
   # The run has ended once every package's command is in the log and the log
   # has not grown for a second.
   local log="" size=-1 still=0
@@ -107,11 +135,9 @@ run_program() {
   done
   [ -n "$log" ] || fail "no log was written: Export was not pressed"
   wmctrl -c Trovask
-  for _ in $(seq 300); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$program" 2>/dev/null && fail "the program did not end when its window was closed"
+  wait_for_end 300 "the program did not end when its window was closed"
   kill "$spy" 2>/dev/null || true
   tr -d '\r' <"$log" >"$work/log"
-  tr -d '\r' <"$stage/rows.txt" >"$work/rows" 2>/dev/null || fail "the program wrote no rows at its exit"
   printf '0x%x\n' "$window" >"$work/main-window"
 }
 
@@ -153,4 +179,20 @@ expect_rows "Failed: Failed loading package C:\\\\TrovaskStage\\\\System\\\\%s.u
 expect_no_error
 expect_no_other_window
 for package in "${packages[@]}"; do expect_log_line "Failed loading package C:\\TrovaskStage\\System\\$package.u"; done
-echo "windows program: exported with a quick tool and a failing one, each row's outcome right, no other window, in $((SECONDS - started)) s"
+# The package dialog (Wine's own), confirmed by the keyboard: the main window
+# has the keyboard back, so File > Exit by its keys ends the program.
+start_program --
+window=$(wait_for_window Trovask)
+click_button "$window" "${select_packages_button[@]}"
+wait_for_window 'Package Location' >/dev/null
+xdotool type 'C:\TrovaskStage\System\Pkg1.u'
+xdotool key Return
+for _ in $(seq 100); do xdotool search --onlyvisible --name '^Package Location$' >/dev/null 2>&1 || break; sleep 0.1; done
+sleep 1
+xdotool key alt+f
+sleep 0.5
+xdotool key x
+wait_for_end 100 "after the package dialog the main window did not take the keyboard back (File > Exit by its keys)"
+[ "$(cat "$work/rows")" = "Pkg1.u	" ] || fail "the package dialog's choice is not listed: '$(cat "$work/rows")'"
+
+echo "windows program: exported with a quick tool and a failing one, each row's outcome right, no other window; the keyboard back after the package dialog; in $((SECONDS - started)) s"

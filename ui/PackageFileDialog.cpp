@@ -7,6 +7,7 @@
 
 #include "ui/EventHook.h"
 #include "ui/QtText.h"
+#include "ui/WindowFocus.h"
 
 bool TPackageFileDialog::Execute(const std::string& initialDir, std::vector<std::string>& files) {
     QFileDialog dialog(FParent, QStringLiteral("Package Location"), QtText(initialDir),
@@ -25,7 +26,9 @@ bool TPackageFileDialog::Execute(const std::string& initialDir, std::vector<std:
                 edit->setText(QDir::toNativeSeparators(fileName));
         });
     }
-    if (dialog.exec() != QDialog::Accepted) return false;
+    const bool confirmed = dialog.exec() == QDialog::Accepted;
+    if (FParent) TakeBackFocus(*FParent->window());
+    if (!confirmed) return false;
 
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty()) return false;
