@@ -62,13 +62,31 @@ void LogCapturedOutput(TCaptureFile& capture, TActivity& activity, TExportClassi
 // The tool's destination, made with its parents before the tool runs: the
 // game's tool resolves a folder it makes itself against another folder than
 // the one it was given (on Linux the user's home). A relative one is taken
-// against the tool's working folder.
-void MakeDestination(const std::string& folder, const std::string& workingFolder) {
+// against the tool's working folder. Returns the folder and the topmost of
+// those it made (empty when the folder was there).
+std::pair<std::filesystem::path, std::filesystem::path> MakeDestination(const std::string& folder,
+                                                                        const std::string& workingFolder) {
     std::filesystem::path path(folder);
     if (path.is_relative() && !workingFolder.empty()) path = std::filesystem::path(workingFolder) / path;
     std::error_code error;
+    std::filesystem::path topmost;
+    for (std::filesystem::path missing = path; !missing.empty() && !std::filesystem::exists(missing, error);
+         missing = missing.parent_path()) {
+        topmost = missing;
+        if (missing == missing.parent_path()) break;
+    }
     std::filesystem::create_directories(path, error);
     if (error) throw EInOutError("Unable to create the folder " + folder + ": " + error.message());
+    return {path, topmost};
+}
+
+// Removes the folders made for a package whose export failed, deepest first,
+// as far as they are empty.
+void RemoveEmptyDestination(const std::pair<std::filesystem::path, std::filesystem::path>& made) {
+    if (made.second.empty()) return;
+    std::error_code error;
+    std::filesystem::path folder = made.first;
+    while (std::filesystem::remove(folder, error) && folder != made.second) folder = folder.parent_path();
 }
 
 // The command line after the tool's name: the package, the tool's class and
@@ -105,6 +123,7 @@ TExportOutcome TPackageExporter::ExportPackage(const std::string& package, const
         ComposeExportCommandLine(FInstallation.FGameFolder, package, exportType, destination);
     FActivity.WriteActivities({"", "Command Line:", "  " + commandLine});
 
+    std::pair<std::filesystem::path, std::filesystem::path> made;
     TProcess process;
     try {
         // The tool gets the arguments of the logged line as Windows reads
@@ -112,7 +131,7 @@ TExportOutcome TPackageExporter::ExportPackage(const std::string& package, const
         const TToolStart tool = GameToolStart(FInstallation.FGameFolder, FMachine, FWine);
         const std::vector<std::string> exportArguments =
             SplitArguments(ComposeExportArguments(package, exportType, destination));
-        MakeDestination(exportArguments.back(), workingFolder);
+        made = MakeDestination(exportArguments.back(), workingFolder);
         if (tool.ThroughWine) StartWineSession(tool.Program);
         std::vector<std::string> arguments = tool.Arguments;
         arguments.insert(arguments.end(), exportArguments.begin(), exportArguments.end());
@@ -143,9 +162,12 @@ TExportOutcome TPackageExporter::ExportPackage(const std::string& package, const
         // A crash leaves what the tool printed before it, which may look like success.
         if (end.Kind == TProcessEnd::TKind::Signalled)
             FActivity.WriteActivity("- Error occured: The tool was " + DescribeEnd(end) + ".");
-        return classifier.Ended(end);
+        const TExportOutcome outcome = classifier.Ended(end);
+        if (outcome.Failed()) RemoveEmptyDestination(made);
+        return outcome;
     } catch (const Exception& error) {
         FActivity.WriteActivity("- Error occured: " + error.Message());
+        RemoveEmptyDestination(made);
         return FailedOutcome(error.Message());
     } catch (const std::bad_alloc&) {
         // Lack of memory is one of the platform's failures; it is reported like the others.

@@ -21,6 +21,11 @@ public:
 // cannot be written.
 void SetUpOnFirstStart(const TSearchPlaces& places, IGameFolderChooser& chooser);
 
-// A line for the load's failure when the settings file does not exist: its
-// name and how to create it; empty otherwise and on Windows.
-std::string MissingSettingsFileNote();
+// The part of the settings a load failed on: the product's key or the game's.
+enum class TSettingsPart { Product, Game };
+
+// A line after the load's failure that says what to do; empty when there is
+// nothing to add. Linux: when the settings file does not exist, its name and
+// how to create it. Windows: which installer writes the key the load failed
+// on, and for the game's, how to point Trovask at a game folder.
+std::string LoadFailureNote(TSettingsPart part);

@@ -28,7 +28,7 @@ void SetUpOnFirstStart(const TSearchPlaces& places, IGameFolderChooser& chooser)
     if (game) WriteSetup(*fileName, SetupInstalledPath(places), *game, true);
 }
 
-std::string MissingSettingsFileNote() {
+std::string LoadFailureNote(TSettingsPart) {
     const std::optional<std::string> fileName = MissingSettingsFile();
     if (!fileName) return "";
     return "The settings file " + *fileName +

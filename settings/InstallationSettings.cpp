@@ -25,12 +25,13 @@ void TInstallationSettings::Load(TInstallation& installation, ISettingsView& vie
         view.EnableOpenPackage();
     } catch (const Exception& failure) {
         view.ShowLoadFailure("OnCreate: " + failure.Message());
-        if (const std::string note = MissingSettingsFileNote(); !note.empty()) view.ShowLoadFailure(note);
+        if (const std::string note = LoadFailureNote(FReading); !note.empty()) view.ShowLoadFailure(note);
         if (FRegistry) FRegistry->CloseKey();
     }
 }
 
 void TInstallationSettings::ReadValues(TInstallation& installation) {
+    FReading = TSettingsPart::Product;
     if (!FRegistry->OpenKeyWithAccess(TrovaskRegistryKey, false)) throw Exception(NoProductKey);
     if (!FRegistry->ValueExists(InstalledPathValue)) throw Exception(InvalidValue(InstalledPathValue));
     installation.FInstalledPath = FRegistry->ReadString(InstalledPathValue);
@@ -39,6 +40,7 @@ void TInstallationSettings::ReadValues(TInstallation& installation) {
     installation.FPackageLocation = FRegistry->ReadString(PackageLocationValue);
     FRegistry->CloseKey();
 
+    FReading = TSettingsPart::Game;
     if (!OpenGameKey()) throw Exception(NoGameKey);
     // A missing "Folder" reads as empty, which the next test rejects.
     installation.FGameFolder = FRegistry->ReadString(GameFolderValue);

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/Installation.h"
+#include "settings/FirstStart.h"
 #include "settings/RegistryEx.h"
 #include "settings/SettingsView.h"
 
@@ -23,4 +24,5 @@ private:
     void WritePackageLocation(const std::string& packageLocation);
 
     std::unique_ptr<TRegistryEx> FRegistry;
+    TSettingsPart FReading = TSettingsPart::Product; // what a failing load was reading
 };
