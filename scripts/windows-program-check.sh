@@ -13,7 +13,7 @@
 # the keyboard back (File > Exit by its keys). Uninstalls at the end and
 # leaves the prefix's registry as it found it.
 # Usage: scripts/windows-program-check.sh SETUP.EXE STANDIN.EXE
-# Needs: Xvfb, openbox, xdotool, wmctrl, xprop, xdpyinfo.
+# Needs: Xvfb, openbox, xdotool, wmctrl, xprop.
 set -euo pipefail
 setup=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 standin=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
@@ -33,6 +33,21 @@ work=$(mktemp -d)
 fail() { echo "windows program: $*" >&2; exit 1; }
 reg() { "$wine" reg "$@" </dev/null >/dev/null 2>&1; }
 
+# Wine's desktop process outlives its last program by some seconds and keeps
+# the display it started on: one started elsewhere (offscreen, or on an X
+# server gone) must not serve this run's program, nor this run's the next.
+# Waits (up to half a minute) until this prefix has none.
+wait_for_no_desktop() {
+  local pid busy
+  for _ in $(seq 300); do
+    busy=""
+    for pid in $(pgrep -f 'explorer.exe /desktop' || true); do
+      grep -qzxF "WINEPREFIX=$WINEPREFIX" "/proc/$pid/environ" 2>/dev/null && busy=1
+    done
+    [ -z "$busy" ] && return 0
+    sleep 0.1
+  done
+}
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
@@ -46,17 +61,18 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display of its own: the first free number from 90.
-display=90
-while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
-export DISPLAY=:$display
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+wait_for_no_desktop
+# A display of its own, whose number Xvfb picks and writes once it is ready.
+mkfifo "$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+read -r -t 30 display <"$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=:$display
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+# Ready once it lists the windows it manages.
+for _ in $(seq 100); do wmctrl -l >/dev/null 2>&1 && break; sleep 0.1; done
+wmctrl -l >/dev/null 2>&1 || fail "the window manager did not start: $(cat "$work/openbox.log")"
 
 "$wine" "$setup" /S </dev/null >/dev/null 2>&1 || fail "the installer failed"
 [ -f "$program_dir/trovask.exe" ] || fail "trovask.exe was not installed"
@@ -79,7 +95,7 @@ wait_for_window() {
     window=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) && [ -n "$window" ] && break
     sleep 0.1
   done
-  [ -n "$window" ] || fail "the window '$1' did not appear: $(cat "$work/program.out")"
+  [ -n "$window" ] || fail "the window '$1' did not appear; windows: $(wmctrl -l 2>&1); the program's output: $(cat "$work/program.out")"
   sleep 1 # placed by the window manager
   echo "$window"
 }
@@ -134,7 +150,7 @@ run_program() {
     sleep 0.1
   done
   [ -n "$log" ] || fail "no log was written: Export was not pressed"
-  wmctrl -c Trovask
+  wmctrl -c Trovask || fail "the window manager could not close the main window"
   wait_for_end 300 "the program did not end when its window was closed"
   kill "$spy" 2>/dev/null || true
   tr -d '\r' <"$log" >"$work/log"
