@@ -11,7 +11,8 @@
 # tool that ends at once and with one that fails. Then opens the package
 # dialog, confirms a file by the keyboard and checks that the main window has
 # the keyboard back (File > Exit by its keys). Uninstalls at the end and
-# leaves the prefix's registry as it found it.
+# removes the game's key it wrote (Qt's own file-dialog settings, under the
+# QtProject key every Qt program shares, stay: they are never deleted).
 # Usage: scripts/windows-program-check.sh SETUP.EXE STANDIN.EXE
 # Needs: Xvfb, openbox, xdotool, wmctrl, xprop.
 set -euo pipefail

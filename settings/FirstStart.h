@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "settings/GameSearch.h"
 
@@ -24,8 +25,8 @@ void SetUpOnFirstStart(const TSearchPlaces& places, IGameFolderChooser& chooser)
 // The part of the settings a load failed on: the product's key or the game's.
 enum class TSettingsPart { Product, Game };
 
-// A line after the load's failure that says what to do; empty when there is
+// The lines after the load's failure that say what to do; none when there is
 // nothing to add. Linux: when the settings file does not exist, its name and
 // how to create it. Windows: which installer writes the key the load failed
 // on, and for the game's, how to point Trovask at a game folder.
-std::string LoadFailureNote(TSettingsPart part);
+std::vector<std::string> LoadFailureNote(TSettingsPart part);

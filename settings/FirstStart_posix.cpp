@@ -28,10 +28,10 @@ void SetUpOnFirstStart(const TSearchPlaces& places, IGameFolderChooser& chooser)
     if (game) WriteSetup(*fileName, SetupInstalledPath(places), *game, true);
 }
 
-std::string LoadFailureNote(TSettingsPart) {
+std::vector<std::string> LoadFailureNote(TSettingsPart) {
     const std::optional<std::string> fileName = MissingSettingsFile();
-    if (!fileName) return "";
-    return "The settings file " + *fileName +
-           " does not exist: start Trovask again to choose the game's folder, or run "
-           "trovask-install-registry --game DIR in a terminal.";
+    if (!fileName) return {};
+    return {"The settings file " + *fileName +
+            " does not exist: start Trovask again to choose the game's folder, or run "
+            "trovask-install-registry --game DIR in a terminal."};
 }

@@ -25,7 +25,7 @@ void TInstallationSettings::Load(TInstallation& installation, ISettingsView& vie
         view.EnableOpenPackage();
     } catch (const Exception& failure) {
         view.ShowLoadFailure("OnCreate: " + failure.Message());
-        if (const std::string note = LoadFailureNote(FReading); !note.empty()) view.ShowLoadFailure(note);
+        for (const std::string& line : LoadFailureNote(FReading)) view.ShowLoadFailure(line);
         if (FRegistry) FRegistry->CloseKey();
     }
 }

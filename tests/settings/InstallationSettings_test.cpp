@@ -66,11 +66,13 @@ std::string Invalid(const std::string& name) {
     return "OnCreate: Please specify a valid '" + name + "' key in the registry.";
 }
 // What Windows adds after a failure: which installer writes the key, and how to name the game's folder.
-const std::string ProductNote = "Trovask's installer writes this key: install Trovask again to repair it.";
-const std::string GameNote =
-    "Unreal Tournament was not found: its installer writes this key. Install the game, or point Trovask at a game "
-    "folder by giving the key a Folder value, as an administrator: reg add \"HKLM\\Software\\Unreal "
-    "Technology\\Installed Apps\\UnrealTournament\" /v Folder /d \"C:\\UnrealTournament\" /reg:32";
+const std::vector<std::string> ProductNote = {
+    "Trovask's installer writes this key: install Trovask again to repair it."};
+const std::vector<std::string> GameNote = {
+    "Unreal Tournament was not found: its installer writes this key. Install the game,",
+    "or point Trovask at a game folder by giving the key a Folder value, as an administrator:",
+    "  reg add \"HKLM\\Software\\Unreal Technology\\Installed Apps\\UnrealTournament\" /v Folder /d "
+    "\"C:\\UnrealTournament\" /reg:32"};
 
 struct TScenario {
     const char* Name;
@@ -149,8 +151,11 @@ TEST_F(InstallationSettingsTest, LoadsAndWritesBackAsTheStoreSays) {
         const bool loaded = scenario.Line.empty();
         std::vector<std::string> lines;
         if (!loaded) lines.push_back(scenario.Line);
-        if (!loaded && !RunsOnLinux)
-            lines.push_back(scenario.Line == NoGame || scenario.Line == Invalid("Folder") ? GameNote : ProductNote);
+        if (!loaded && !RunsOnLinux) {
+            const std::vector<std::string>& note =
+                scenario.Line == NoGame || scenario.Line == Invalid("Folder") ? GameNote : ProductNote;
+            lines.insert(lines.end(), note.begin(), note.end());
+        }
         EXPECT_EQ(view.Lines, lines);
         EXPECT_EQ(view.OpenPackageEnabled, loaded);
 
@@ -278,7 +283,7 @@ TEST_F(InstallationSettingsTest, AnEmptyRegistryBecomesItsResultLines) {
     const std::string note = RunsOnLinux ? "The settings file " + FRegistry.StoreFile() +
                                                " does not exist: start Trovask again to choose the game's folder, "
                                                "or run trovask-install-registry --game DIR in a terminal."
-                                         : ProductNote;
+                                         : ProductNote.front();
     const std::vector<std::string> lines = {NoProduct, note};
     ExpectResultLines(lines);
     EXPECT_FALSE(std::filesystem::exists(FRegistry.StoreFile())) << "nothing is created";
