@@ -9,11 +9,12 @@
 
 #include "app/ProgramArguments.h"
 #include "app/RowsAtExit.h"
-#include "engine/InheritedState.h"
+#include "system/InheritedState.h"
 #include "settings/GameSearch.h"
 #include "ui/About.h"
 #include "ui/ApplicationTitle.h"
 #include "ui/FirstStart.h"
+#include "ui/FormOnDemand.h"
 #include "ui/OpenFolder.h"
 #include "ui/MainWindow.h"
 #include "ui/Resources.h"
@@ -35,10 +36,11 @@ int main(int argc, char** argv) {
     RunFirstStart(ThisUsersPlaces());
     // Creating the main window loads the settings, before any other window exists.
     TfrmTrovask frmTrovask;
-    TfrmOpenFolder frmOpenFolder;
-    TfrmAbout frmAbout;
-    frmTrovask.SetFolderChooser(frmOpenFolder);
-    frmTrovask.SetAboutBox(frmAbout);
+    // The folder chooser and the About box are made when first shown.
+    TFormOnDemand<TfrmOpenFolder> frmOpenFolder;
+    TFormOnDemand<TfrmAbout> frmAbout;
+    frmTrovask.SetFolderChooser(frmOpenFolder.Source());
+    frmTrovask.SetAboutBox(frmAbout.Source());
 
     frmTrovask.show();
     // Listed once the settings have loaded; without them each is refused with a line.
@@ -50,6 +52,6 @@ int main(int argc, char** argv) {
     if (const QString rows = qEnvironmentVariable("TROVASK_ROWS_AT_EXIT"); !rows.isEmpty())
         WriteRowsAtExit(frmTrovask, rows);
     return result;
-    // Leaving the scope destroys the About box, the folder chooser, then the
-    // main window, which writes the package location back.
+    // Leaving the scope destroys the About box, the folder chooser (those that
+    // were made), then the main window, which writes the package location back.
 }

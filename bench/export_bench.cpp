@@ -24,8 +24,8 @@
 #include "engine/ActivityLog.h"
 #include "engine/Installation.h"
 #include "engine/PackageExport.h"
-#include "engine/Platform.h"
-#include "engine/TextFile.h"
+#include "system/Platform.h"
+#include "system/TextFile.h"
 #include "bench/floors/ExportFloors.h"
 #include "tests/support/FakeWindowViews.h"
 #include "tests/support/TempDir.h"
@@ -100,7 +100,7 @@ void ExportPackages(TSetup& setup, int packages) {
     TNoView view;
     TActivity activity(view);
     activity.OpenLog(setup.dir.File("run.log"));
-    TPackageExporter exporter(setup.installation, activity);
+    TPackageExporter exporter(setup.installation, activity, view);
     for (int i = 0; i < packages; ++i)
         if (exporter
                 .ExportPackage("Pkg" + std::to_string(i) + ".u", "Class", setup.dir.File("Out"),

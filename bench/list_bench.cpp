@@ -17,7 +17,7 @@
 #include "engine/Installation.h"
 #include "engine/PackageList.h"
 #include "engine/PackageRows.h"
-#include "engine/Platform.h"
+#include "system/Platform.h"
 #include "tests/support/FakeWindowViews.h"
 #include "tests/support/PackageRowText.h"
 #include "tests/support/TempDir.h"

@@ -12,7 +12,7 @@
 #include "engine/ExportRun.h"
 #include "engine/Installation.h"
 #include "engine/PackageList.h"
-#include "engine/Platform.h"
+#include "system/Platform.h"
 #include "tests/support/TempDir.h"
 #include "ui/PackageTableModel.h"
 #include "ui/MainWindow.h"

@@ -22,7 +22,7 @@
 #include "engine/Installation.h"
 #include "engine/PackageExport.h"
 #include "engine/PackageRows.h"
-#include "engine/Platform.h"
+#include "system/Platform.h"
 #include "tests/support/FakeWindowViews.h"
 #include "tests/support/GameSandbox.h"
 #include "tests/support/PackageRowText.h"
@@ -69,7 +69,7 @@ double ThroughTheEngine(const TGameSandbox& sandbox, const std::string& package)
     AddPackage(rows, "Pkg.u").SetFilePath(package);
     TNoView view;
     TActivity activity(view);
-    TPackageExporter exporter(installation, activity);
+    TPackageExporter exporter(installation, activity, view);
     return Seconds([&] { TExportRun(view, rows, activity, installation, exporter).Run(); });
 }
 

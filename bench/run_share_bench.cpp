@@ -12,7 +12,7 @@
 #include "engine/Installation.h"
 #include "engine/PackageExport.h"
 #include "engine/PackageRows.h"
-#include "engine/Platform.h"
+#include "system/Platform.h"
 #include "bench/RunShare.h"
 #include "bench/floors/ExportFloors.h"
 #include "tests/support/FakeWindowViews.h"
@@ -32,7 +32,7 @@ int main() {
     for (int i = 0; i < RunSharePackages; ++i) AddPackage(rows, "Pkg" + std::to_string(i) + ".u");
     TQuietRunWindow window;
     TActivity activity(window);
-    TPackageExporter exporter(installation, activity);
+    TPackageExporter exporter(installation, activity, window);
     TExportRun run(window, rows, activity, installation, exporter);
 
     const double processorStart = OwnProcessorSeconds();

@@ -2,8 +2,11 @@
 # Start-up cost of Trovask against the least Qt Widgets program showing a
 # window of the same size: the time from process start to the window shown and
 # the event loop idle (both programs quit there, TROVASK_QUIT_WHEN_IDLE), and
-# the peak resident memory. Runs alternate between the two programs; medians
-# and ratios are printed. Targets: time <= 1.3x, memory <= 1.2x.
+# the peak resident memory. Runs alternate between the programs; medians and
+# ratios are printed. Targets: time <= 1.2x, memory <= 1.2x. A second
+# baseline, Qt's own controls of the main window's kinds without any of
+# Trovask's code (bench/widgets_window.cpp), shows how much of the difference
+# those controls cost by themselves.
 # Usage: bench/startup.sh [RUNS]   (default 15; under Xvfb when no display)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,7 +18,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${TROVASK_BENCH_UNDER_XVFB:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
 fi
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j "$(nproc)" --target trovask minimal_window ucc_standin >/dev/null
+cmake --build "$build" -j "$(nproc)" --target trovask minimal_window widgets_window ucc_standin >/dev/null
 # Trovask starts as a user would have it: its settings in place, so they load.
 sandbox=$build/sandbox
 bash scripts/demo-sandbox.sh "$sandbox" "$build/tests/ucc_standin"
@@ -33,18 +36,21 @@ measure() {
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# One unmeasured start each, so both find the libraries in the page cache.
-measure "$build/bench/minimal_window" >/dev/null
-measure "$build/trovask" >/dev/null
-: > "$build/minimal.txt"; : > "$build/trovask.txt"
+# One unmeasured start each, so that all find the libraries in the page cache.
+programs=(minimal_window widgets_window trovask)
+path_of() { if [ "$1" = trovask ]; then echo "$build/trovask"; else echo "$build/bench/$1"; fi; }
+for program in "${programs[@]}"; do measure "$(path_of "$program")" >/dev/null; : > "$build/$program.txt"; done
 for _ in $(seq "$runs"); do
-  measure "$build/bench/minimal_window" >> "$build/minimal.txt"
-  measure "$build/trovask" >> "$build/trovask.txt"
+  for program in "${programs[@]}"; do measure "$(path_of "$program")" >> "$build/$program.txt"; done
 done
-min_ms=$(cut -d' ' -f1 "$build/minimal.txt" | median); min_kb=$(cut -d' ' -f2 "$build/minimal.txt" | median)
-tro_ms=$(cut -d' ' -f1 "$build/trovask.txt" | median); tro_kb=$(cut -d' ' -f2 "$build/trovask.txt" | median)
+declare -A ms kb
+for program in "${programs[@]}"; do
+  ms[$program]=$(cut -d' ' -f1 "$build/$program.txt" | median)
+  kb[$program]=$(cut -d' ' -f2 "$build/$program.txt" | median)
+done
 echo "runs: $runs each (medians)"
 printf '%-16s %10s %12s\n' program "time ms" "peak KiB"
-printf '%-16s %10s %12s\n' minimal_window "$min_ms" "$min_kb" trovask "$tro_ms" "$tro_kb"
-awk -v a="$tro_ms" -v b="$min_ms" 'BEGIN { printf "time ratio:   %.2f (target <= 1.30)\n", a / b }'
-awk -v a="$tro_kb" -v b="$min_kb" 'BEGIN { printf "memory ratio: %.2f (target <= 1.20)\n", a / b }'
+for program in "${programs[@]}"; do printf '%-16s %10s %12s\n' "$program" "${ms[$program]}" "${kb[$program]}"; done
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+echo "time ratio:   $(ratio "${ms[trovask]}" "${ms[minimal_window]}") (target <= 1.20; Qt's controls alone: $(ratio "${ms[widgets_window]}" "${ms[minimal_window]}"))"
+echo "memory ratio: $(ratio "${kb[trovask]}" "${kb[minimal_window]}") (target <= 1.20; Qt's controls alone: $(ratio "${kb[widgets_window]}" "${kb[minimal_window]}"))"

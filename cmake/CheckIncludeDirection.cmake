@@ -1,7 +1,12 @@
-# Includes run one way: engine <- settings <- ui <- app. A file may include
-# headers of its own folder and of the folders before it, never after; and
-# engine/ and settings/ include no Qt. Run as: cmake -DSOURCE_DIR=<tree> -P <this file>
-set(layers engine settings ui app)
+# Includes run one way: system <- engine <- settings <- ui <- app. A file may
+# include headers of its own folder and of the folders before it, never after;
+# and system/, engine/ and settings/ include no Qt. The linker keeps the same
+# direction for the libraries; this also catches a header-only include. The
+# command-line program (cli/) stands beside ui/: it includes system/, engine/
+# and settings/ only, and no Qt; nothing includes it.
+# Run as: cmake -DSOURCE_DIR=<tree> -P <this file>
+set(layers system engine settings ui app)
+list(FIND layers ui first_qt_layer)
 set(violations "")
 foreach(layer IN LISTS layers)
   list(FIND layers ${layer} rank)
@@ -9,18 +14,36 @@ foreach(layer IN LISTS layers)
   foreach(file IN LISTS files)
     file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include")
     foreach(line IN LISTS includes)
-      if(line MATCHES "#[ \t]*include[ \t]*\"(engine|settings|ui|app)/")
+      if(line MATCHES "#[ \t]*include[ \t]*\"(system|engine|settings|ui|app)/")
         list(FIND layers ${CMAKE_MATCH_1} included)
         if(included GREATER rank)
           list(APPEND violations "${file}: ${line}")
         endif()
-      elseif(rank LESS 2 AND line MATCHES "#[ \t]*include[ \t]*<Q")
+      elseif(rank LESS first_qt_layer AND line MATCHES "#[ \t]*include[ \t]*<Q")
         list(APPEND violations "${file}: ${line} (no Qt below ui/)")
       endif()
     endforeach()
   endforeach()
 endforeach()
+file(GLOB_RECURSE files "${SOURCE_DIR}/cli/*.h" "${SOURCE_DIR}/cli/*.cpp")
+foreach(file IN LISTS files)
+  file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include")
+  foreach(line IN LISTS includes)
+    if(line MATCHES "#[ \t]*include[ \t]*\"(ui|app)/" OR line MATCHES "#[ \t]*include[ \t]*<Q")
+      list(APPEND violations "${file}: ${line} (cli/ builds on system/, engine/ and settings/ alone)")
+    endif()
+  endforeach()
+endforeach()
+foreach(layer IN LISTS layers)
+  file(GLOB_RECURSE files "${SOURCE_DIR}/${layer}/*.h" "${SOURCE_DIR}/${layer}/*.cpp")
+  foreach(file IN LISTS files)
+    file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"cli/")
+    foreach(line IN LISTS includes)
+      list(APPEND violations "${file}: ${line} (nothing includes cli/)")
+    endforeach()
+  endforeach()
+endforeach()
 if(violations)
   list(JOIN violations "\n" report)
-  message(FATAL_ERROR "Includes against the direction engine <- settings <- ui <- app:\n${report}")
+  message(FATAL_ERROR "Includes against the direction system <- engine <- settings <- ui <- app:\n${report}")
 endif()

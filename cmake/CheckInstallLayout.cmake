@@ -1,18 +1,13 @@
-# What the package installs and where: the programs on the PATH, the installer's
-# helper in the package's private folder only, the desktop entry, and the icon
-# at every usual size in the hicolor theme. Installs the build into a scratch
-# prefix. Run as: cmake -DBUILD_DIR=<build> -DPREFIX=<scratch> -P <this file>
+# What the package installs and where, as packaging/installed-files.txt lists
+# it, and the installer's helper not on the PATH. Installs the build into a
+# scratch prefix. Run as: cmake -DBUILD_DIR=<build> -DPREFIX=<scratch> -P <this file>
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${PREFIX}"
   RESULT_VARIABLE result OUTPUT_QUIET)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "installing into ${PREFIX} failed")
 endif()
-set(expected bin/trovask bin/trovask-install-registry lib/trovask/trovask-regset
-  share/applications/trovask.desktop)
-foreach(size 16 24 32 48 64 128 256)
-  list(APPEND expected share/icons/hicolor/${size}x${size}/apps/trovask.png)
-endforeach()
+file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/../packaging/installed-files.txt" expected REGEX "^[^#]")
 set(problems "")
 foreach(file IN LISTS expected)
   if(NOT EXISTS "${PREFIX}/${file}")

@@ -40,7 +40,7 @@ if(TROVASK_MAKENSIS)
     COMMAND ${TROVASK_MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION} "-DFILES=${files}"
       "-DICON=${CMAKE_SOURCE_DIR}/app/trovask.ico"
       "-DOUTFILE=${CMAKE_BINARY_DIR}/trovask-${PROJECT_VERSION}-setup.exe" "${CMAKE_SOURCE_DIR}/packaging/trovask.nsi"
-    DEPENDS trovask
+    DEPENDS trovask trovask-export
     COMMENT "Making the Windows installer"
     VERBATIM)
 endif()

@@ -3,8 +3,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Exception.h"
-#include "engine/TextFile.h"
+#include "system/Exception.h"
+#include "system/TextFile.h"
 
 namespace {
 constexpr char CtrlZ = '\x1A'; // ends the text of a log file

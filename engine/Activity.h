@@ -24,10 +24,6 @@ public:
     void WriteActivities(const std::vector<std::string>& lines);
     void WriteError(const std::string& message);
     void WriteLogToScreen(const std::string& fileName);
-    // Lets the window stay alive while a step waits.
-    void KeepAlive() { FWindow.KeepAlive(); }
-    // Whether the run under way is to end as soon as it can.
-    bool StopRequested() const { return FWindow.StopRequested(); }
 
 private:
     IRunWindow& FWindow;

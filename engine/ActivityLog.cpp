@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "engine/Exception.h"
-#include "engine/Platform.h"
-#include "engine/TextFile.h"
+#include "system/Exception.h"
+#include "system/Platform.h"
+#include "system/TextFile.h"
 
 TActivityLog::TActivityLog(const std::string& fileName, bool deleteExisting) : FFileName(fileName) {
     // A file that is missing or in use simply stays as it is; a folder is never removed.
@@ -30,7 +30,7 @@ void TActivityLog::Flush() {
     }
     // Lines stay pending until they are on disk; a failed write leaves none of
     // its bytes, the file is still closed (quietly, by its destructor) and the
-    // failure passes on.
+    // write's exception is thrown on to the caller.
     file->Write(FPending);
     FPending.clear();
     file->Close();

@@ -1,9 +1,13 @@
 #include "engine/ExportOutcome.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
+
+#include "engine/ExportTypes.h"
 
 namespace {
 
@@ -16,17 +20,26 @@ std::string TrimmedRight(const std::string& text) {
     return end == std::string::npos ? std::string() : text.substr(0, end + 1);
 }
 
-// "Exported <Class|Sound|Texture> <package>.<object> to <file>"
-bool IsExportedLine(const std::string& line) { return StartsWith(line, "Exported ") && Contains(line, " to "); }
+const char* const ExportedPrefix = "Exported ";
+const char* const ExportedTo = " to ";
+const char* const CantExportPrefix = "Can't export ";
 
-// The forms in which the game's tool reports that a package did not export.
+// "Exported <Class> <package>.<object> to <file>"
+bool IsExportedLine(const std::string& line) { return StartsWith(line, ExportedPrefix) && Contains(line, ExportedTo); }
+
+// The forms in which the game's tool reports that a package, or an object
+// of it, did not export.
 bool IsFailureLine(const std::string& line) {
-    for (const char* part : {"Failed loading package", "Can't find file", "General protection fault!",
-                             "Assertion failed", "Exiting due to error"})
+    for (const char* part :
+         {"Failed loading package", "Can't find file", "General protection fault!", "Assertion failed",
+          "Exiting due to error", "Failed to make directory", "Failed to find object"})
         if (Contains(line, part)) return true;
-    return StartsWith(line, "History:") || StartsWith(line, "Failure - ") ||
-           (StartsWith(line, "Commandlet ") && Contains(line, " not found"));
+    return StartsWith(line, "History:") || StartsWith(line, "Failure - ") || StartsWith(line, CantExportPrefix) ||
+           StartsWith(line, "Unable to export ") || (StartsWith(line, "Commandlet ") && Contains(line, " not found"));
 }
+
+// What the tool notes without failing: a class whose source was stripped exports empty.
+bool IsWarningLine(const std::string& line) { return Contains(line, "appears to be a source-stripped class"); }
 
 // The closing count: "Success - 0 error(s), N warning(s)" (or "Failure - ...").
 bool ReadWarningCount(const std::string& line, int& warnings) {
@@ -66,10 +79,13 @@ std::string TExportOutcome::Text() const {
 }
 
 std::string TExportOutcome::FullText() const {
-    if (!Failed()) return Text();
-    std::string text = "Failed:\n" + Details;
-    if (ExportedCount > 0) text += "\n" + Plural(ExportedCount, "object exported", "objects exported");
-    if (Warnings > 0) text += "\n" + Plural(Warnings, "warning", "warnings");
+    std::string text = Text();
+    if (Failed()) {
+        text = "Failed:\n" + Details;
+        if (ExportedCount > 0) text += "\n" + Plural(ExportedCount, "object exported", "objects exported");
+        if (Warnings > 0) text += "\n" + Plural(Warnings, "warning", "warnings");
+    }
+    for (const std::string& warning : WarningLines) text += "\n" + warning;
     return text;
 }
 
@@ -87,13 +103,27 @@ TExportOutcome FailedOutcome(const std::string& reason) {
     return outcome;
 }
 
+TExportClassifier::TExportClassifier(std::string exportType)
+    : FExportType(std::move(exportType)), FKeepFiles(LowerCase(ToolClassFor(FExportType)) == "music") {}
+
 void TExportClassifier::Line(const std::string& line) {
     if (IsExportedLine(line)) {
         ++FExported;
+        if (FKeepFiles)
+            FExportedFiles.push_back(TrimmedRight(line.substr(line.find(ExportedTo) + std::strlen(ExportedTo))));
         return;
     }
     ReadWarningCount(line, FWarnings);
+    if (IsWarningLine(line)) FWarningLines.push_back(TrimmedRight(line));
     if (FFirstFailure.empty() && IsFailureLine(line)) FFirstFailure = TrimmedRight(line);
+}
+
+// A tool without the type's exporter fails on the first object it tries.
+std::string TExportClassifier::MissingExporter() const {
+    const TExportType* type = FindExportType(FExportType);
+    if (!type || !*type->SincePatch || FExported > 0 || !StartsWith(FFirstFailure, CantExportPrefix)) return {};
+    return std::string("this version of the game's tool cannot export ") + type->Name + "; the game's patch " +
+           type->SincePatch + " and later can";
 }
 
 // The reason named is the strongest sign: a signal, then what the tool said,
@@ -101,7 +131,8 @@ void TExportClassifier::Line(const std::string& line) {
 TExportOutcome TExportClassifier::Ended(const TProcessEnd& end) const {
     TExportOutcome outcome;
     outcome.ExportedCount = FExported;
-    outcome.Warnings = FWarnings;
+    outcome.Warnings = std::max(FWarnings, static_cast<int>(FWarningLines.size()));
+    outcome.WarningLines = FWarningLines;
     const bool abnormalEnd = end.Kind == TProcessEnd::TKind::Signalled || end.ExitCode != 0;
     if (!abnormalEnd && FFirstFailure.empty()) {
         outcome.Kind = FExported > 0 ? TExportOutcome::TKind::Exported : TExportOutcome::TKind::NothingExported;
@@ -112,6 +143,9 @@ TExportOutcome TExportClassifier::Ended(const TProcessEnd& end) const {
     if (end.Kind == TProcessEnd::TKind::Signalled) {
         outcome.Reason = endText;
         outcome.Details = endText + (FFirstFailure.empty() ? "" : "\n" + FFirstFailure);
+    } else if (const std::string missing = MissingExporter(); !missing.empty()) {
+        outcome.Reason = missing;
+        outcome.Details = missing + "\n" + FFirstFailure + "\n" + endText;
     } else if (!FFirstFailure.empty()) {
         outcome.Reason = FFirstFailure;
         outcome.Details = FFirstFailure + "\n" + endText;

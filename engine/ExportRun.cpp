@@ -4,14 +4,14 @@
 #include <optional>
 
 #include "engine/Activity.h"
-#include "engine/CurrentFolder.h"
+#include "system/CurrentFolder.h"
 #include "engine/Installation.h"
-#include "engine/MessageThread.h"
+#include "system/MessageThread.h"
 #include "engine/PackageExport.h"
 #include "engine/PackageList.h"
 #include "engine/PackageRowList.h"
 #include "engine/RunWindow.h"
-#include "engine/Guid.h"
+#include "system/Guid.h"
 
 namespace {
 const std::string ActivityCaption = "Current Activity";
@@ -24,7 +24,8 @@ TExportRun::TExportRun(IRunWindow& window, IPackageList& list, TActivity& activi
     : FWindow(window), FList(list), FActivity(activity), FInstallation(installation), FExporter(exporter) {}
 
 void TExportRun::Run() {
-    FInScope = FExported = FNothingExported = FFailed = FStopped = 0;
+    FTally.Start(0);
+    FFailure.clear();
     FWindow.ClearResults();
     FWindow.SetCurrentActivity("");
     FWindow.SetActivityCaption(ActivityCaption);
@@ -71,8 +72,9 @@ void TExportRun::ExportRowsInScope(const std::string& workingFolder) {
     const bool selectedOnly = FWindow.ExportSelectedChecked();
     const int total = RowsInScope(FList, selectedOnly);
     int done = 0;
-    FInScope = total;
+    FTally.Start(total);
     ClearRowResults();
+    FExporter.BeginRun();
     FWindow.SetProgress(done, total);
     WalkRows(FList, selectedOnly, [&](IPackageRow& row) {
         if (FWindow.StopRequested()) return; // no further row once stopped
@@ -83,34 +85,21 @@ void TExportRun::ExportRowsInScope(const std::string& workingFolder) {
 }
 
 void TExportRun::ExportRow(IPackageRow& row, const std::string& workingFolder) {
-    const std::string package = row.Caption();
+    const std::string package = row.Text(TPackageColumn::Package);
     FWindow.SetCurrentActivity("Exporting " + package + "...");
-    std::string destination = row.SubItem(ExportToColumn);
+    std::string destination = row.Text(TPackageColumn::ExportTo);
     if (destination.empty()) {
         destination = DefaultDestinationOf(row);
-        row.SetSubItem(ExportToColumn, destination);
+        row.SetText(TPackageColumn::ExportTo, destination);
         FWindow.ShowRowChanges();
     }
     // The tool gets the file's full path: the game's tool changes to its own
     // folder first, where a bare name would find another package or none.
     const TExportOutcome outcome =
-        FExporter.ExportPackage(row.FilePath(), row.SubItem(ExportTypeColumn), destination, workingFolder);
+        FExporter.ExportPackage(row.FilePath(), row.Text(TPackageColumn::ExportType), destination, workingFolder);
     row.SetResult(outcome.Text(), outcome.FullText());
     FWindow.ShowRowChanges();
-    switch (outcome.Kind) {
-        case TExportOutcome::TKind::Exported:
-            ++FExported;
-            break;
-        case TExportOutcome::TKind::NothingExported:
-            ++FNothingExported;
-            break;
-        case TExportOutcome::TKind::Failed:
-            ++FFailed;
-            break;
-        case TExportOutcome::TKind::Stopped:
-            ++FStopped;
-            break;
-    }
+    FTally.Count(outcome.Kind);
 }
 
 // Every row's Result is of this run only: a row outside its scope shows none.
@@ -121,35 +110,17 @@ void TExportRun::ClearRowResults() {
 
 std::string TExportRun::DefaultDestinationOf(const IPackageRow& row) {
     std::string name;
-    ParsePackageName(FActivity, row.Caption(), name);
-    return DefaultDestination(FInstallation.FGameFolder, name, row.SubItem(ExportTypeColumn));
+    ParsePackageName(FActivity, row.Text(TPackageColumn::Package), name);
+    return DefaultDestination(FInstallation.FGameFolder, name, row.Text(TPackageColumn::ExportType));
 }
 
 void TExportRun::FinishRun() {
-    FWindow.ShowRunSummary(Summary(), FFailed > 0);
+    FWindow.ShowRunSummary(FTally.Summary(), FTally.AnyFailed());
     FWindow.SetActivityCaption(ActivityCaption + " - Finished");
     const int total = FWindow.ProgressTotal();
     FWindow.SetProgress(total, total);
     FWindow.ShowLogPage();
     FWindow.ShowBusyCursor(false);
-}
-
-// "12 packages: 11 exported, 1 failed"; empty when no row was in scope.
-std::string TExportRun::Summary() const {
-    if (FInScope == 0) return "";
-    std::string summary = std::to_string(FInScope) + (FInScope == 1 ? " package:" : " packages:");
-    const char* separator = " ";
-    const auto part = [&](int count, const char* what) {
-        if (count == 0) return;
-        summary += separator + std::to_string(count) + " " + what;
-        separator = ", ";
-    };
-    part(FExported, "exported");
-    part(FNothingExported, "nothing exported");
-    part(FFailed, "failed");
-    part(FStopped, "stopped");
-    part(FInScope - FExported - FNothingExported - FFailed - FStopped, "not run");
-    return summary;
 }
 
 // With a log that takes the report, the report goes into it and the log is
@@ -158,6 +129,7 @@ std::string TExportRun::Summary() const {
 // the activity label, so the user still learns what ended the run.
 void TExportRun::ReportFailure(const std::string& message, const std::string& logFileName) {
     const std::string report = FailurePrefix + message;
+    FFailure = report;
     bool reported = false;
     if (FActivity.LogOpen()) {
         try {

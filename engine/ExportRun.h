@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/OutcomeTally.h"
+
 class IRunWindow;
 class IPackageList;
 class IPackageRow;
@@ -11,13 +13,15 @@ struct TInstallation;
 
 // One export run, the "Export" button: opens a new activity log, exports the
 // rows in scope one after another, and shows the log in the results memo.
-// Every failure is settled inside; nothing passes out of Run.
+// Run catches every failure and reports it; it does not throw.
 class TExportRun {
 public:
     TExportRun(IRunWindow& window, IPackageList& list, TActivity& activity, const TInstallation& installation,
                IPackageExporter& exporter);
 
     void Run();
+    // What ended the last run early, in the words its report used; empty when nothing did.
+    const std::string& Failure() const { return FFailure; }
 
 private:
     void RunGuarded(std::string& logFileName);
@@ -26,7 +30,6 @@ private:
     void ExportRow(IPackageRow& row, const std::string& workingFolder);
     std::string DefaultDestinationOf(const IPackageRow& row);
     void FinishRun();
-    std::string Summary() const;
     void ReportFailure(const std::string& message, const std::string& logFileName);
 
     IRunWindow& FWindow;
@@ -35,9 +38,6 @@ private:
     const TInstallation& FInstallation;
     IPackageExporter& FExporter;
     // The run's rows in scope and what became of those exported so far.
-    int FInScope = 0;
-    int FExported = 0;
-    int FNothingExported = 0;
-    int FFailed = 0;
-    int FStopped = 0;
+    TOutcomeTally FTally;
+    std::string FFailure;
 };

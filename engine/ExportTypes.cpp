@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "engine/Platform.h"
+#include "system/Platform.h"
 
 namespace {
 

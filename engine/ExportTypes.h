@@ -29,13 +29,15 @@ constexpr TPackageKinds KindBit(TPackageKind kind) { return 1u << static_cast<un
 
 // What the game's tool can export, as the Export Types menu lists it: the
 // name shown (and kept in the row's Export Type), the tool's class and file
-// extension that choose its exporter, and the package kinds that hold such
-// objects. A new type is added here and nowhere else.
+// extension that choose its exporter, the package kinds that hold such
+// objects, and the game's patch whose tool first has the exporter, for one
+// that older tools lack. A new type is added here and nowhere else.
 struct TExportType {
     const char* Name;
     const char* ToolClass;
     const char* Extension;
     TPackageKinds Fits;
+    const char* SincePatch = ""; // empty: every version of the tool has it
 };
 
 constexpr TPackageKinds KindsWithTextures =
@@ -50,7 +52,7 @@ constexpr TExportType ExportTypes[] = {
     {"Class", "Class", "uc", KindBit(TPackageKind::Code)},
     {"Sound", "Sound", "wav", KindsWithSounds},
     {"Texture", "Texture", "pcx", KindsWithTextures},
-    {"Texture as PNG", "Texture", "png", KindsWithTextures},
+    {"Texture as PNG", "Texture", "png", KindsWithTextures, "469c"},
     {"Texture as BMP", "Texture", "bmp", KindsWithTextures},
     {"Music", "Music", "music", KindBit(TPackageKind::Music) | KindBit(TPackageKind::Map)},
     {"Map", "Level", "t3d", KindBit(TPackageKind::Map)},

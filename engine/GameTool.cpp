@@ -1,14 +1,17 @@
 #include "engine/GameTool.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
-#include "engine/Platform.h"
+#include "system/Platform.h"
 
 namespace {
 
 const char* const WindowsToolName = "ucc.exe";
+// The game's number on Steam, which names the folder of its Proton prefix.
+const char* const SteamAppId = "13240";
 
 std::string InGame(const std::string& gameFolder, const char* folder, const char* file) {
     return gameFolder + PathDelim + folder + PathDelim + file;
@@ -47,6 +50,34 @@ std::string LayoutList(TMachine machine) {
     return list + "System" + PathDelim + "UCC.exe";
 }
 
+TToolStart NativeStart(const std::string& tool) {
+    TToolStart start;
+    start.Program = tool;
+    return start;
+}
+
+// The Wine prefix Proton keeps for a Steam copy of the game, when gameFolder is one and the prefix exists.
+std::optional<std::string> ProtonPrefix(const std::string& gameFolder) {
+    namespace fs = std::filesystem;
+    fs::path game = fs::path(gameFolder).lexically_normal();
+    if (game.filename().empty()) game = game.parent_path();
+    const fs::path steamapps = game.parent_path().parent_path();
+    if (game.parent_path().filename() != "common" || steamapps.filename() != "steamapps") return std::nullopt;
+    const fs::path prefix = steamapps / "compatdata" / SteamAppId / "pfx";
+    std::error_code error;
+    if (!fs::is_directory(prefix, error)) return std::nullopt;
+    return prefix.string();
+}
+
+// What Wine gets for the game's Windows tool: a WINEPREFIX that is set is the
+// user's choice; a Steam copy otherwise runs where Steam runs it.
+TEnvironmentVariables WineEnvironment(const std::string& gameFolder) {
+    const char* winePrefix = std::getenv("WINEPREFIX");
+    if (winePrefix && winePrefix[0] != '\0') return {};
+    if (const std::optional<std::string> prefix = ProtonPrefix(gameFolder)) return {{"WINEPREFIX", *prefix}};
+    return {};
+}
+
 } // namespace
 
 EGameToolNeedsWine::EGameToolNeedsWine(const std::string& windowsTool)
@@ -75,15 +106,17 @@ std::optional<std::string> WindowsGameTool(const std::string& gameFolder) {
 
 TToolStart GameToolStart(const std::string& gameFolder, TMachine machine, const std::optional<std::string>& wine) {
     const std::vector<std::string> files = GameToolFiles(gameFolder, machine);
-    if (const std::optional<std::string> native = FirstRunnable(files)) return {*native, {}};
+    if (const std::optional<std::string> native = FirstRunnable(files)) return NativeStart(*native);
     if (const std::optional<std::string> windowsTool = WindowsGameTool(gameFolder)) {
         if (!wine) throw EGameToolNeedsWine(*windowsTool);
-        return {*wine, {*windowsTool}, true};
+        return {*wine, {*windowsTool}, true, WineEnvironment(gameFolder)};
     }
     for (const std::string& file : files)
-        if (Exists(file)) return {file, {}};
-    return {files.front(), {}};
+        if (Exists(file)) return NativeStart(file);
+    return NativeStart(files.front());
 }
+
+TToolStart WineSessionStart(const TToolStart& tool) { return {tool.Program, {"cmd", "/c", "exit"}, true, tool.Environment}; }
 
 std::string GameFolderProblem(const std::string& gameFolder, TMachine machine, const std::optional<std::string>& wine) {
     std::error_code error;

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Exception.h"
+#include "system/Environment.h"
+#include "system/Exception.h"
 
 // The processor family of a machine, as far as the game's native tools differ by it.
 enum class TMachine { Other, X86, X86_64, Arm64 };
@@ -26,8 +27,9 @@ struct TToolLayout {
 // own wrapper or a copy), then the native tool of the machine's processor as
 // the game's current Linux patch installs it (System64/ucc-bin-amd64 on
 // x86-64, SystemARM64/ucc-bin-arm64 on ARM64, System/ucc-bin-x86 on 32-bit
-// x86 and, after the 64-bit one, on x86-64), then System/ucc-bin (the older
-// Linux ports). Windows: System/ucc.exe.
+// x86 and, after the 64-bit one, on x86-64), then on x86-64 System64/ucc-bin
+// (Nix's package names it so), then System/ucc-bin (the older Linux ports).
+// Windows: System/ucc.exe.
 const std::vector<TToolLayout>& GameToolLayouts();
 
 // The files that may be the tool on this machine, in the order they are tried.
@@ -50,20 +52,26 @@ struct TToolStart {
     std::string Program;
     std::vector<std::string> Arguments;
     bool ThroughWine = false; // Program is Wine, running the game's Windows tool
+    // Set for the program on top of this program's environment. Through Wine:
+    // the Wine prefix of a Steam copy (see GameToolStart).
+    TEnvironmentVariables Environment;
 };
 
-// Starts Wine's session for this environment's WINEPREFIX (its server and
-// background services) unless it runs, by running a command that does nothing
-// with nothing of this program open, and waits for it. Those processes live on
-// after the tool; had the tool started them, they would hold its output file.
-// Windows never runs Wine.
-void StartWineSession(const std::string& wine);
+// What starts Wine's session for the WINEPREFIX of this program's environment
+// with the tool's variables set (its server and background services) unless
+// it runs: a command that does nothing. Those processes live on after the
+// tool; had the tool started them, they would hold its output file.
+TToolStart WineSessionStart(const TToolStart& tool);
 
 // The rule for what runs for <game>/System/ucc: the first of GameToolFiles
 // that this program may run; else, when the folder holds the game's Windows
 // tool, that tool through Wine (raising EGameToolNeedsWine when wine is none);
 // else the first of GameToolFiles that exists, or else the first of all, so
 // that starting it fails with what stands in the way (not allowed, missing).
+// Wine runs a Steam copy, <library>/steamapps/common/<folder>, in the prefix
+// that Steam's Proton made for it, <library>/steamapps/compatdata/13240/pfx,
+// when that is a folder and WINEPREFIX is unset or empty; else in the prefix
+// WINEPREFIX names, or Wine's default.
 TToolStart GameToolStart(const std::string& gameFolder, TMachine machine, const std::optional<std::string>& wine);
 
 // Why the game's tool cannot run from gameFolder by the rule above; empty when it can.

@@ -1,16 +1,12 @@
 #include "engine/GameTool.h"
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
-
-#include "engine/RetryInterrupted.h"
 
 TMachine ThisMachine() {
     utsname name;
@@ -28,6 +24,7 @@ const std::vector<TToolLayout>& GameToolLayouts() {
         {"System64", "ucc-bin-amd64", {TMachine::X86_64}},
         {"SystemARM64", "ucc-bin-arm64", {TMachine::Arm64}},
         {"System", "ucc-bin-x86", {TMachine::X86, TMachine::X86_64}},
+        {"System64", "ucc-bin", {TMachine::X86_64}},
         {"System", "ucc-bin", {}},
     };
     return layouts;
@@ -54,24 +51,4 @@ std::optional<std::string> FindWine() {
         start = end + 1;
     }
     return std::nullopt;
-}
-
-extern char** environ;
-
-void StartWineSession(const std::string& wine) {
-    posix_spawn_file_actions_t actions;
-    if (posix_spawn_file_actions_init(&actions) != 0) return;
-    bool ready = true;
-    for (int stream = 0; stream <= 2; ++stream)
-        ready = ready && posix_spawn_file_actions_addopen(&actions, stream, "/dev/null",
-                                                          stream == 0 ? O_RDONLY : O_WRONLY, 0) == 0;
-    ready = ready && posix_spawn_file_actions_addclosefrom_np(&actions, 3) == 0;
-    std::string program = wine, command = "cmd", option = "/c", exitCommand = "exit";
-    char* const arguments[] = {program.data(), command.data(), option.data(), exitCommand.data(), nullptr};
-    pid_t pid = 0;
-    if (ready && posix_spawn(&pid, wine.c_str(), &actions, nullptr, arguments, environ) == 0) {
-        int status = 0;
-        RetryInterrupted([&] { return waitpid(pid, &status, 0); });
-    }
-    posix_spawn_file_actions_destroy(&actions);
 }

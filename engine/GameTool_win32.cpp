@@ -29,5 +29,3 @@ bool IsRunnableFile(const std::string& name) {
 
 // The game's own Windows tool runs as it is.
 std::optional<std::string> FindWine() { return std::nullopt; }
-
-void StartWineSession(const std::string&) {}

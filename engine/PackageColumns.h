@@ -1,32 +1,35 @@
 #pragma once
 
 #include <iterator>
-#include <string_view>
 
-// The package list's columns, left to right, with their widths in pixels.
-// The first shows a row's caption; each later one the sub-item before it.
-struct TPackageColumn {
+// The package list's columns, left to right: a row's package, its export type,
+// its destination folder and what its last export came to.
+enum class TPackageColumn { Package, ExportType, ExportTo, Result };
+
+// A column's place, counting from 0 at the left, as a display numbers it.
+constexpr int ColumnIndex(TPackageColumn column) { return static_cast<int>(column); }
+
+// Each column's caption and width in pixels, in the order above.
+struct TPackageColumnLook {
+    TPackageColumn Column;
     const char* Caption;
     int Width;
 };
 
-constexpr TPackageColumn PackageColumns[] = {
-    {"Package", 225},
-    {"Export Type", 100},
-    {"Export To", 352},
-    {"Result", 160},
+constexpr TPackageColumnLook PackageColumns[] = {
+    {TPackageColumn::Package, "Package", 225},
+    {TPackageColumn::ExportType, "Export Type", 100},
+    {TPackageColumn::ExportTo, "Export To", 352},
+    {TPackageColumn::Result, "Result", 160},
 };
 constexpr int PackageColumnCount = static_cast<int>(std::size(PackageColumns));
 
-// The sub-item shown in the column of that caption; -1 for the caption's own column or none.
-constexpr int SubItemShownIn(std::string_view caption) {
-    for (int column = 0; column < PackageColumnCount; ++column)
-        if (caption == PackageColumns[column].Caption) return column - 1;
-    return -1;
+constexpr bool LooksInColumnOrder() {
+    for (int place = 0; place < PackageColumnCount; ++place)
+        if (ColumnIndex(PackageColumns[place].Column) != place) return false;
+    return true;
 }
+static_assert(LooksInColumnOrder(), "each column's look sits at the column's place");
 
-// A row's sub-items: its export type, its destination folder and what its last export came to.
-constexpr int ExportTypeColumn = SubItemShownIn("Export Type");
-constexpr int ExportToColumn = SubItemShownIn("Export To");
-constexpr int ResultColumn = SubItemShownIn("Result");
-static_assert(ExportTypeColumn >= 0 && ExportToColumn >= 0 && ResultColumn >= 0, "each sub-item has a column");
+// The column at a display's place; the place is one of [0, PackageColumnCount).
+constexpr TPackageColumn ColumnAt(int place) { return PackageColumns[place].Column; }

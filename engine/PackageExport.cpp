@@ -1,5 +1,6 @@
 #include "engine/PackageExport.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <new>
@@ -9,13 +10,15 @@
 #include <vector>
 
 #include "engine/Activity.h"
-#include "engine/CaptureFile.h"
-#include "engine/CommandLine.h"
-#include "engine/Exception.h"
 #include "engine/ExportTypes.h"
 #include "engine/Installation.h"
-#include "engine/Process.h"
-#include "engine/TextFile.h"
+#include "engine/RunControl.h"
+#include "engine/SongNames.h"
+#include "system/CaptureFile.h"
+#include "system/CommandLine.h"
+#include "system/Exception.h"
+#include "system/Process.h"
+#include "system/TextFile.h"
 
 namespace {
 
@@ -92,14 +95,64 @@ void RemoveEmptyDestination(const std::pair<std::filesystem::path, std::filesyst
 // The command line after the tool's name: the package, the tool's class and
 // extension for the export type, the destination. The destination always stands in
 // quotes; the package, a full path, is quoted only when it needs it (a blank
-// in a folder's name), so that it stays one argument.
+// in a folder's name), so that it stays one argument. Both are escaped by the
+// splitting rules, so that a quote in a name or a backslash before the
+// closing quote (a drive's root, X:\) reaches the tool as it stands.
 std::string ComposeExportArguments(const std::string& package, const std::string& exportType,
                                    const std::string& destination) {
     return "batchexport " + QuotedArgument(package) + " " + ToolClassFor(exportType) + " " + ExtensionFor(exportType) +
-           " \"" + destination + "\"";
+           " " + AlwaysQuotedArgument(destination);
+}
+
+// How a wait for a child came to its end.
+enum class TWaitEnd { Ended, Stopped, TimedOut };
+
+// Waits for the process in short slices, keeping the window alive between
+// them; a stop asked for meanwhile, or the time limit (PROCESS_INFINITE:
+// none), ends it with all it started.
+TWaitEnd WaitKeepingAlive(TProcess& process, IRunControl& control, std::uint32_t limitMs) {
+    using TClock = std::chrono::steady_clock;
+    const auto start = TClock::now();
+    while (!process.WaitFor(KeepAliveSliceMs)) {
+        control.KeepAlive();
+        const bool stop = control.StopRequested();
+        if (!stop && (limitMs == PROCESS_INFINITE || TClock::now() - start < std::chrono::milliseconds(limitMs)))
+            continue;
+        // A stop that comes after the process has ended (a question answered
+        // late) leaves it its real end.
+        if (process.WaitFor(0)) break;
+        process.Stop();
+        return stop ? TWaitEnd::Stopped : TWaitEnd::TimedOut;
+    }
+    return TWaitEnd::Ended;
 }
 
 } // namespace
+
+bool TPackageExporter::StartWineSession(const TToolStart& tool) {
+    if (FWineSessionStarted) return true;
+    FWineSessionStarted = true;
+    const TToolStart start = WineSessionStart(tool);
+    TProcess session;
+    session.SetProgram(start.Program);
+    session.SetArguments(start.Arguments);
+    session.SetEnvironment(start.Environment);
+    // Nothing of this program open in it: what it leaves running holds no capture file.
+    session.SetStdOutput(NullHandle);
+    session.SetStdError(NullHandle);
+    session.Execute();
+    switch (WaitKeepingAlive(session, FControl, FWineSessionLimitMs)) {
+        case TWaitEnd::Stopped:
+            return false;
+        case TWaitEnd::TimedOut:
+            FActivity.WriteActivity("Wine did not start its session within " +
+                                    std::to_string(FWineSessionLimitMs / 1000) + " s; the tool starts without it.");
+            break;
+        case TWaitEnd::Ended:
+            break;
+    }
+    return true;
+}
 
 std::string ComposeExportCommandLine(const std::string& gameFolder, const std::string& package,
                                      const std::string& exportType, const std::string& destination) {
@@ -132,33 +185,35 @@ TExportOutcome TPackageExporter::ExportPackage(const std::string& package, const
         const std::vector<std::string> exportArguments =
             SplitArguments(ComposeExportArguments(package, exportType, destination));
         made = MakeDestination(exportArguments.back(), workingFolder);
-        if (tool.ThroughWine) StartWineSession(tool.Program);
+        if (tool.ThroughWine && !StartWineSession(tool)) return StoppedOutcome();
         std::vector<std::string> arguments = tool.Arguments;
         arguments.insert(arguments.end(), exportArguments.begin(), exportArguments.end());
         process.SetProgram(tool.Program);
         process.SetArguments(arguments);
         process.SetWorkingFolder(workingFolder);
+        process.SetEnvironment(tool.Environment);
         process.SetTerminateOnFree(true);
         process.SetStdOutput(capture.Handle());
         process.SetStdError(capture.Handle());
         process.SetInheritHandles(true);
         process.Execute();
-        // No time limit, but the window is kept alive between short waits,
-        // and a stop asked for meanwhile ends the tool with all it started.
-        bool stopped = false;
-        while (!process.WaitFor(KeepAliveSliceMs)) {
-            FActivity.KeepAlive();
-            if (!stopped && FActivity.StopRequested()) {
-                process.Stop();
-                stopped = true;
-            }
-        }
+        // No time limit for the tool.
+        const bool stopped = WaitKeepingAlive(process, FControl, PROCESS_INFINITE) == TWaitEnd::Stopped;
         const TProcessEnd end = process.HowItEnded();
         capture.CloseHandle();
-        TExportClassifier classifier;
-        LogCapturedOutput(capture, FActivity, classifier);
+        TExportClassifier classifier(exportType);
+        try {
+            LogCapturedOutput(capture, FActivity, classifier);
+        } catch (const EInOutError& error) {
+            // A stopped package stays "Stopped", whatever still holds its output.
+            if (!stopped) throw;
+            FActivity.WriteActivity("- Error occured: " + error.Message());
+        }
         // The run says once that it was stopped; the signal that stopped the tool is no crash.
         if (stopped) return StoppedOutcome();
+        if (classifier.KeepsExportedFiles())
+            FActivity.WriteActivities(
+                NameSongsByContent(classifier.ExportedFiles(), exportArguments.back(), workingFolder));
         // A crash leaves what the tool printed before it, which may look like success.
         if (end.Kind == TProcessEnd::TKind::Signalled)
             FActivity.WriteActivity("- Error occured: The tool was " + DescribeEnd(end) + ".");

@@ -8,7 +8,7 @@
 #include "engine/ExportTypes.h"
 #include "engine/Installation.h"
 #include "engine/PackageFolder.h"
-#include "engine/Platform.h"
+#include "system/Platform.h"
 
 void WalkRows(IPackageList& list, bool selectedOnly, const TRowAction& action) {
     const int visitsToMake = RowsInScope(list, selectedOnly);
@@ -29,12 +29,12 @@ int RowsInScope(const IPackageList& list, bool selectedOnly) { return selectedOn
 void ApplyExportTo(IPackageList& list, const std::string& folder) {
     if (list.Count() == 0) return;
     TListUpdate update(list);
-    WalkSelectedRows(list, [&](IPackageRow& row) { row.SetSubItem(ExportToColumn, folder); });
+    WalkSelectedRows(list, [&](IPackageRow& row) { row.SetText(TPackageColumn::ExportTo, folder); });
 }
 
 namespace {
 
-// Runs a text operation for `caller`; a failure inside it is reported, never passed on.
+// Runs a text operation for `caller`; catches every std::exception from it and reports it.
 template <typename Operation>
 bool Guarded(TActivity& activity, const char* caller, Operation operation) {
     try {
@@ -72,6 +72,17 @@ std::string PackageNameOf(const std::string& name) {
 std::string DefaultDestination(const std::string& gameFolder, const std::string& packageName,
                                const std::string& exportType) {
     return gameFolder + PathDelim + packageName + PathDelim + ToolClassFor(exportType);
+}
+
+IPackageRow& AddPackageRow(IPackageList& list, TActivity& activity, const std::string& file,
+                           const std::string& exportType) {
+    IPackageRow& row = list.Add();
+    std::string package;
+    ParseLastFolder(activity, file, package);
+    row.SetText(TPackageColumn::Package, package);
+    row.SetFilePath(file);
+    row.SetText(TPackageColumn::ExportType, exportType);
+    return row;
 }
 
 TPackageListCommands::TPackageListCommands(IPackageList& list, IPackageCommandsView& view, TActivity& activity,
@@ -126,13 +137,7 @@ void TPackageListCommands::AddFiles(const std::vector<std::string>& files) {
                 FView.ShowListMessage(refusal);
                 continue;
             }
-            IPackageRow& row = FList.Add();
-            std::string package;
-            ParseLastFolder(FActivity, file, package);
-            row.SetCaption(package);
-            row.SetFilePath(file);
-            row.AddSubItem(DefaultExportType(file));
-            row.AddSubItem("");
+            AddPackageRow(FList, FActivity, file, DefaultExportType(file));
             ++added;
         }
     }
@@ -165,7 +170,7 @@ void TPackageListCommands::SetExportType(const std::string& type) {
     if (FList.Count() == 0) return;
     {
         TListUpdate update(FList);
-        WalkSelectedRows(FList, [&](IPackageRow& row) { row.SetSubItem(ExportTypeColumn, type); });
+        WalkSelectedRows(FList, [&](IPackageRow& row) { row.SetText(TPackageColumn::ExportType, type); });
     }
     FView.SetPopupEnabled(true);
 }

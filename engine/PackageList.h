@@ -21,17 +21,23 @@ void WalkAllRows(IPackageList& list, const TRowAction& action);
 void WalkRows(IPackageList& list, bool selectedOnly, const TRowAction& action);
 int RowsInScope(const IPackageList& list, bool selectedOnly);
 
+// A new row at the end for the package file `file` (a path): its name as the
+// Package, the export type, and no Export To (the run's default).
+IPackageRow& AddPackageRow(IPackageList& list, TActivity& activity, const std::string& file,
+                           const std::string& exportType);
+
 // "Export To" once a folder has been chosen: every selected row gets it.
 void ApplyExportTo(IPackageList& list, const std::string& folder);
 
 // The part of `path` after its last path delimiter. Stores it into `out` and
 // returns true; on a failure reports it through WriteError, leaves `out` alone
-// and returns false. Nothing passes out.
+// and returns false. Catches every std::exception, so it does not throw.
 bool ParseLastFolder(TActivity& activity, const std::string& path, std::string& out);
 // `name` without its extension, cut at the first place the extension's text
 // occurs; empty when there is no extension. Failures as for ParseLastFolder.
 bool ParsePackageName(TActivity& activity, const std::string& name, std::string& out);
-// The same, for a caller that has no failure to report: lack of memory passes out.
+// The same, for a caller that has no failure to report: throws std::bad_alloc
+// when memory runs out.
 std::string PackageNameOf(const std::string& name);
 
 // The folder a row without Export To exports to: the game folder, the

@@ -2,19 +2,17 @@
 
 #include <string>
 
-// One row of the package list: caption Package, sub-item 0 Export Type,
-// sub-item 1 Export To, sub-item 2 Result. A row stays valid while other rows
-// are deleted.
+#include "engine/PackageColumns.h"
+
+// One row of the package list, a text in each column. A row stays valid
+// while other rows are deleted.
 class IPackageRow {
 public:
     virtual int Index() const = 0;
     virtual bool IsSelected() const = 0;
-    virtual std::string Caption() const = 0;
-    virtual void SetCaption(const std::string& caption) = 0;
-    virtual std::string SubItem(int index) const = 0;
-    virtual void SetSubItem(int index, const std::string& text) = 0;
-    virtual void AddSubItem(const std::string& text) = 0;
-    // The chosen package file's full path; the caption is its name.
+    virtual std::string Text(TPackageColumn column) const = 0;
+    virtual void SetText(TPackageColumn column, const std::string& text) = 0;
+    // The chosen package file's full path; the Package column shows its name.
     virtual std::string FilePath() const = 0;
     virtual void SetFilePath(const std::string& path) = 0;
     // What the row's last export came to: the Result's text and its full account.

@@ -7,19 +7,19 @@ int TPackageRows::TRow::Index() const { return FList.IndexOf(FSlot); }
 
 bool TPackageRows::TRow::IsSelected() const { return FList.FStates[static_cast<std::size_t>(FSlot)].Selected; }
 
-void TPackageRows::TRow::SetText(int column, const std::string& text) {
-    FTexts.at(column) = text;
+void TPackageRows::TRow::SetText(TPackageColumn column, const std::string& text) {
+    FTexts.at(ColumnIndex(column)) = text;
     FList.CellChanged(FSlot, column);
 }
 
 void TPackageRows::TRow::SetFilePath(const std::string& path) {
     FFilePath = path;
-    FList.CellChanged(FSlot, 0);
+    FList.CellChanged(FSlot, TPackageColumn::Package);
 }
 
 void TPackageRows::TRow::SetResult(const std::string& text, const std::string& fullText) {
     FResultFullText = fullText;
-    SetText(1 + ResultColumn, text);
+    SetText(TPackageColumn::Result, text);
 }
 
 TPackageRows::TPackageRows() = default;
@@ -74,16 +74,16 @@ void TPackageRows::EndUpdate() {
     ShowChanges();
 }
 
-const std::string& TPackageRows::Text(int shownRow, int column) const {
+const std::string& TPackageRows::Text(int shownRow, TPackageColumn column) const {
     if (shownRow < 0 || shownRow >= FShownRows) throw std::out_of_range("no shown row " + std::to_string(shownRow));
-    return FSlots[static_cast<std::size_t>(shownRow)]->FTexts.at(column);
+    return FSlots[static_cast<std::size_t>(shownRow)]->FTexts.at(ColumnIndex(column));
 }
 
-const std::string& TPackageRows::FullText(int shownRow, int column) const {
+const std::string& TPackageRows::FullText(int shownRow, TPackageColumn column) const {
     const std::string& text = Text(shownRow, column);
     const TRow& row = *FSlots[static_cast<std::size_t>(shownRow)];
-    if (column == 0 && !row.FFilePath.empty()) return row.FFilePath;
-    if (column == 1 + ResultColumn) return row.FResultFullText;
+    if (column == TPackageColumn::Package && !row.FFilePath.empty()) return row.FFilePath;
+    if (column == TPackageColumn::Result) return row.FResultFullText;
     return text;
 }
 
@@ -125,7 +125,8 @@ int TPackageRows::SlotOf(int index) const {
     return index + static_cast<int>(low);
 }
 
-void TPackageRows::CellChanged(int slot, int column) {
+void TPackageRows::CellChanged(int slot, TPackageColumn changed) {
+    const int column = ColumnIndex(changed);
     if (FChangedFirstRow > FChangedLastRow) {
         FChangedFirstRow = FChangedLastRow = slot;
         FChangedFirstColumn = FChangedLastColumn = column;

@@ -60,10 +60,10 @@ public:
 
     // The rows as the display knows them: how many, their texts, their flags.
     int ShownRows() const { return FShownRows; }
-    const std::string& Text(int shownRow, int column) const;
+    const std::string& Text(int shownRow, TPackageColumn column) const;
     // The full text behind a shown cell: the file's path for the Package, the
     // whole account for the Result, else the cell's own text.
-    const std::string& FullText(int shownRow, int column) const;
+    const std::string& FullText(int shownRow, TPackageColumn column) const;
     bool IsShownRowSelected(int shownRow) const;
     // The user selects or deselects a shown row; a deleted row stays as it is.
     void SetShownRowSelected(int shownRow, bool selected);
@@ -71,7 +71,7 @@ public:
 private:
     friend class TRow;
 
-    void CellChanged(int slot, int column);
+    void CellChanged(int slot, TPackageColumn column);
     // Tells the display what changed since it was last told, unless an update is open.
     void ShowChanges();
     void ShowChangedCells();
@@ -99,30 +99,24 @@ private:
     int FChangedFirstRow = 0, FChangedLastRow = -1, FChangedFirstColumn = 0, FChangedLastColumn = -1;
 };
 
-// One row: its caption in column 0, its sub-items in the columns after it.
+// One row: its text in each column.
 class TPackageRows::TRow : public IPackageRow {
 public:
     TRow(TPackageRows& list, int slot) : FList(list), FSlot(slot) {}
 
     int Index() const override;
     bool IsSelected() const override;
-    std::string Caption() const override { return FTexts[0]; }
-    void SetCaption(const std::string& caption) override { SetText(0, caption); }
-    std::string SubItem(int index) const override { return FTexts.at(1 + index); }
-    void SetSubItem(int index, const std::string& text) override { SetText(1 + index, text); }
-    void AddSubItem(const std::string& text) override { SetText(1 + FSubItemCount++, text); }
+    std::string Text(TPackageColumn column) const override { return FTexts.at(ColumnIndex(column)); }
+    void SetText(TPackageColumn column, const std::string& text) override;
     std::string FilePath() const override { return FFilePath; }
     void SetFilePath(const std::string& path) override;
     void SetResult(const std::string& text, const std::string& fullText) override;
 
 private:
     friend class TPackageRows;
-    void SetText(int column, const std::string& text);
-
     TPackageRows& FList;
     int FSlot;
     std::array<std::string, PackageColumnCount> FTexts;
-    int FSubItemCount = 0;
     std::string FFilePath;
     std::string FResultFullText;
 };

@@ -3,10 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/RunControl.h"
+
 // The main window as an export run sees it: where the run shows what it is
-// doing and what it did, and what it reads there. The window supplies it;
-// tests use a recording fake.
-class IRunWindow {
+// doing and what it did, what it reads there, and what keeps it going. The
+// window supplies it; tests use a recording fake.
+class IRunWindow : public IRunControl {
 public:
     virtual ~IRunWindow() = default;
 
@@ -38,13 +40,6 @@ public:
     virtual void ShowRowChanges() = 0;
     // The busy cursor while the run works; off again, the cursor in force before it returns.
     virtual void ShowBusyCursor(bool busy) = 0;
-    // Called between short waits while the tool runs: the window repaints,
-    // answers the window system and takes input on what stays open during a run.
-    virtual void KeepAlive() = 0;
-    // Whether the user (or the system) asked to end the run under way: the
-    // tool is stopped and no further row is exported. Asked after KeepAlive.
-    virtual bool StopRequested() const = 0;
-
     // The export scope: "Selected" when cbExportSelected is checked, else "All".
     virtual bool ExportSelectedChecked() const = 0;
 };

@@ -1,9 +1,10 @@
-; The Windows installer: trovask.exe with Qt's DLLs and plugins, a Start-menu
-; entry and an uninstaller, and the product's registry values, which the
-; program needs and never creates itself. Built by the build's `installer`
-; target: makensis -DVERSION=... -DFILES=<installed files> -DICON=<trovask.ico>
-; -DOUTFILE=<setup.exe>. Silent: setup.exe /S; uninstall.exe /S. Installing
-; over an earlier install goes into its folder and keeps the values it finds.
+; The Windows installer: trovask.exe with Qt's DLLs and plugins, the console
+; program trovask-export.exe beside it, a Start-menu entry and an uninstaller,
+; and the product's registry values, which the programs need and never create
+; themselves. Built by the build's `installer` target: makensis -DVERSION=...
+; -DFILES=<installed files> -DICON=<trovask.ico> -DOUTFILE=<setup.exe>.
+; Silent: setup.exe /S; uninstall.exe /S. Installing over an earlier install
+; goes into its folder and keeps the values it finds.
 Unicode true
 Target amd64-unicode
 !include LogicLib.nsh
@@ -147,6 +148,7 @@ Section "Uninstall"
 
   Delete "$SMPROGRAMS\Trovask.lnk"
   Delete "$INSTDIR\trovask.exe"
+  Delete "$INSTDIR\trovask-export.exe"
   Delete "$INSTDIR\*.dll"
   Delete "$INSTDIR\platforms\*.dll"
   Delete "$INSTDIR\styles\*.dll"

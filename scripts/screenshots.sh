@@ -63,8 +63,17 @@ xdotool type --delay 20 '"Core.u" "Engine.u" "Botpack.u" "UnrealShare.u"'
 keys Return
 shoot "$main" main-packages
 
+# The list's pop-up menu with its Export Types submenu open (menus are windows
+# of their own: the picture is of the screen).
+keys Tab Tab ctrl+a
+click "$main" 60 112 3
+keys Down Down Down Right
+sleep 0.7
+import -window root "$out/main-export-types.png"
+echo "$out/main-export-types.png"
+keys Escape Escape
+
 # "Export To" from the list's pop-up menu for every row: the folder chooser.
-keys Tab ctrl+a
 click "$main" 60 112 3
 keys Down Return
 chooser=$(window '^frmOpenFolder$')

@@ -61,22 +61,32 @@ run_suite build/test
 echo "== sanitizer build (ASan + UBSan)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_suite build/asan -DTROVASK_SANITIZE=ON -DTROVASK_BUILD_BENCH=OFF
-# ---- Debian package: builds the release package, installs it with apt-get,
-# starts the installed program (offscreen, quitting when idle), runs the
-# installed installer script against a sandbox game folder, and removes the
-# package again, also when a check fails. Needs root or sudo for apt-get.
+# ---- Debian package: builds the release package with Debian's hardening
+# flags, checks it with lintian (an error or a warning fails the stage) and its
+# desktop entry and AppStream metadata with their validators, installs it with
+# apt-get, checks that the package kinds' MIME types and the desktop entry for
+# them are registered, starts the installed program (offscreen, quitting when
+# idle), runs the installed installer script against a sandbox game folder,
+# and removes the package again, also when a check fails. Needs root or sudo
+# for apt-get.
 debian_package_stage() (
   set -euo pipefail
-  release=build/release
+  package=build/package
   as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
-  cmake -S . -B "$release" -DCMAKE_BUILD_TYPE=Release -DTROVASK_BUILD_TESTS=OFF -DTROVASK_BUILD_BENCH=OFF \
+  buildflag() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
+  cmake -S . -B "$package" -DCMAKE_BUILD_TYPE=Release -DTROVASK_BUILD_TESTS=OFF -DTROVASK_BUILD_BENCH=OFF \
+    -DCMAKE_CXX_FLAGS="$(buildflag CPPFLAGS) $(buildflag CXXFLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(buildflag LDFLAGS)" \
     "${launcher[@]}" >/dev/null
-  cmake --build "$release" -j "$jobs"
-  rm -f "$release"/*.deb
-  (cd "$release" && cpack -G DEB >/dev/null)
-  deb=$(ls "$(pwd)/$release"/trovask_*.deb)
+  cmake --build "$package" -j "$jobs"
+  rm -f "$package"/*.deb
+  (cd "$package" && cpack -G DEB >/dev/null)
+  deb=$(ls "$(pwd)/$package"/trovask_*.deb)
   echo "package: $deb"
   dpkg-deb --field "$deb" Depends
+  echo "lintian (informational tags shown; an error or warning fails):"
+  lintian --display-info --fail-on error,warning "$deb"
+  desktop-file-validate ui/resources/trovask.desktop
+  appstreamcli validate --no-net packaging/linux/org.example.trovask.metainfo.xml
 
   sandbox=$(mktemp -d)
   cleanup() {
@@ -85,11 +95,15 @@ debian_package_stage() (
   }
   trap cleanup EXIT
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
-  for file in /usr/bin/trovask /usr/lib/trovask/trovask-regset /usr/bin/trovask-install-registry \
-      /usr/share/applications/trovask.desktop \
-      /usr/share/icons/hicolor/{16x16,24x24,32x32,48x48,64x64,128x128,256x256}/apps/trovask.png; do
-    dpkg -S "$file" >/dev/null
+  grep -v '^#' packaging/installed-files.txt | while read -r file; do
+    dpkg -S "/usr/$file" >/dev/null
   done
+  # The package's triggers registered the package kinds and the entry that opens them.
+  for kind in x-unreal-package x-unreal-texture-package x-unreal-sound-package x-unreal-music-package x-unreal-map; do
+    test -f "/usr/share/mime/application/$kind.xml"
+    grep -q "^application/$kind=.*trovask.desktop" /usr/share/applications/mimeinfo.cache
+  done
+  man -w trovask trovask-export trovask-install-registry >/dev/null
 
   # Everything the installed programs read or write stays in the sandbox.
   mkdir -p "$sandbox/home" "$sandbox/game/System" "$sandbox/game/System64"
@@ -103,6 +117,14 @@ debian_package_stage() (
   grep -qF "\"Folder\"=\"$sandbox/game\"" "$sandbox/registry.reg"
   in_sandbox TROVASK_QUIT_WHEN_IDLE=1 timeout 60 /usr/bin/trovask
   echo "installed trovask started and quit"
+  # "Open with Trovask": a package file is of our type, the desktop entry opens
+  # that type, and the program takes the files as the entry passes them.
+  printf 'package' > "$sandbox/game/System/Ambience.uax"
+  gio info -a standard::content-type "$sandbox/game/System/Ambience.uax" | grep 'application/x-unreal-sound-package' >/dev/null
+  gio mime application/x-unreal-sound-package | grep 'trovask.desktop' >/dev/null
+  in_sandbox TROVASK_QUIT_WHEN_IDLE=1 timeout 60 /usr/bin/trovask "$sandbox/game/System/Ambience.uax"
+  /usr/bin/trovask --version | grep "^Trovask $(dpkg-deb --field "$deb" Version)\$" >/dev/null
+  in_sandbox /usr/bin/trovask-install-registry --help | grep -- '--game DIR' >/dev/null
 
   cleanup
   trap - EXIT

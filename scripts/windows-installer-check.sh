@@ -3,13 +3,13 @@
 # (its server already running): installs silently over a product key that
 # already holds a PackageLocation, checks the files, the Start-menu entry, the
 # keys (32-bit view) and Add/Remove Programs' entry, starts the installed
-# program (offscreen, quitting when idle), uninstalls silently and checks that
-# the program's files and the values the installer wrote are gone while the
-# user's logs and values stay; then installs once more without the game's key;
-# then, given an older installer, installs that into a folder of the user's,
-# changes its values as a user would, upgrades over it and checks that the
-# upgrade went into that folder and kept the values. Leaves the prefix's
-# registry as it found it.
+# program (offscreen, quitting when idle) and the command-line one, uninstalls
+# silently and checks that the program's files and the values the installer
+# wrote are gone while the user's logs and values stay; then installs once more
+# without the game's key; then, given an older installer, installs that into a
+# folder of the user's, changes its values as a user would, upgrades over it
+# and checks that the upgrade went into that folder and kept the values.
+# Leaves the prefix's registry as it found it.
 # Usage: scripts/windows-installer-check.sh SETUP.EXE QT_DIR [OLDER_SETUP.EXE]
 # QT_DIR: the Qt for MinGW the program was built with (its offscreen platform).
 # The setups are named trovask-VERSION-setup.exe, as the build names them.
@@ -55,7 +55,7 @@ reg add "$product" /v PackageLocation /d 'C:\Mods' /f /reg:32 >/dev/null
 reg add "$game" /v Folder /d 'C:\UnrealTournament' /f /reg:32 >/dev/null
 
 "$wine" "$setup" /S </dev/null >/dev/null 2>&1 || fail "the installer failed"
-for file in trovask.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll libgcc_s_seh-1.dll \
+for file in trovask.exe trovask-export.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll libgcc_s_seh-1.dll \
     libwinpthread-1.dll platforms/qwindows.dll uninstall.exe; do
   [ -f "$program_dir/$file" ] || fail "not installed: $file"
 done
@@ -90,6 +90,10 @@ WINEQT_QPA_PLATFORM=offscreen WINEQT_PLUGIN_PATH="Z:$qt/plugins" TROVASK_QUIT_WH
 location='C:\UnrealTournament\System'
 [ "$(value "$product" PackageLocation)" = "$location" ] \
   || fail "the installed program stored no package location: '$(value "$product" PackageLocation)'"
+
+# The command-line program runs from its folder on its own (a console program, no Qt).
+"$wine" "$program_dir/trovask-export.exe" --version </dev/null 2>/dev/null | tr -d '\r' | grep -q '^trovask-export ' \
+  || fail "the installed trovask-export did not run"
 
 echo "a log of the user's" > "$data_dir/Trovask_0123ABCD.log"
 uninstall

@@ -1,6 +1,6 @@
 #include "settings/InstallationSettings.h"
 
-#include "engine/Platform.h"
+#include "system/Platform.h"
 #include "settings/FirstStart.h"
 #include "settings/GameConstants.h"
 #include "settings/TrovaskConstants.h"

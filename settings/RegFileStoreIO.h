@@ -51,7 +51,9 @@ struct TStoreFileVersion {
 long StoreFileVersion(const std::string& fileName, TStoreFileVersion& version);
 
 // The whole file and the version it was read from; a Win32 error code on
-// failure (ERROR_FILE_NOT_FOUND when missing).
+// failure (ERROR_FILE_NOT_FOUND when missing). Raises ERegistryException,
+// naming the file, for anything but a regular file and for one too large to
+// be a settings file; it never blocks on what stands under the name.
 long ReadStoreFile(const std::string& fileName, std::string& bytes, TStoreFileVersion& version);
 
 // The file as a change finds it, under the lock.
@@ -72,6 +74,8 @@ using TStoreFileBytes = std::function<long(const std::function<long(const char* 
 // error code. What changed refers to must outlive the call to ChangeStoreFile.
 using TStoreFileChange = std::function<long(ILockedStoreFile& current, TStoreFileBytes& changed)>;
 
+// The same refusals as ReadStoreFile, and ERegistryException when more links
+// lead from the name than the system follows.
 // Applies change under an exclusive lock, so that writers do not lose each
 // other's changes, and replaces the file atomically: readers see the old file
 // or the new one, never a part. On success, written is the version the file

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -13,7 +14,7 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/RetryInterrupted.h"
+#include "system/RetryInterrupted.h"
 #include "settings/RegistryConstants.h"
 #include "settings/RegistryException.h"
 
@@ -29,6 +30,11 @@ public:
     TFd(const TFd&) = delete;
     TFd& operator=(const TFd&) = delete;
     int Get() const { return FFd; }
+    int Release() {
+        const int fd = FFd;
+        FFd = -1;
+        return fd;
+    }
 
 private:
     int FFd;
@@ -37,6 +43,11 @@ private:
 // Another process made the file between our look and our write; look again.
 constexpr long Retry = -1;
 constexpr mode_t NewFileMode = 0644;
+// A settings file is a few kilobytes; one past this is no settings file, and
+// reading it would only fill memory.
+constexpr std::size_t MaxStoreBytes = std::size_t(128) << 20;
+// As many links as the kernel follows in one name.
+constexpr int MaxLinks = 40;
 
 long CodeFromErrno(int error, long fallback) {
     switch (error) {
@@ -85,10 +96,9 @@ std::string LinkTarget(const std::string& name) {
 // The file a symbolic link leads to, so that the new file replaces the target
 // and the link stays; for a link whose target does not exist yet, that target,
 // so that the store is made there. A name that is no link stands for itself.
-// Links are followed a bounded number of times: a loop of links is left as a
-// name that every open refuses.
+// Links are followed a bounded number of times: beyond that (a loop, a long
+// chain) the store cannot be used, and that is said at once.
 std::string Resolved(const std::string& fileName) {
-    constexpr int MaxLinks = 40;
     std::string name = fileName;
     for (int link = 0; link < MaxLinks; ++link) {
         if (char* real = realpath(name.c_str(), nullptr)) {
@@ -100,7 +110,15 @@ std::string Resolved(const std::string& fileName) {
         if (target.empty()) return name;
         name = target.front() == '/' ? target : FolderOf(name) + "/" + target;
     }
-    return name;
+    throw ERegistryException("Cannot use the registry store '" + fileName + "': too many links (more than " +
+                             std::to_string(MaxLinks) + ") lead from it.");
+}
+
+// A name that is a link here was already followed as far as it goes; looking
+// again would find the same.
+bool IsLink(const std::string& name) {
+    struct stat status;
+    return lstat(name.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
 }
 
 bool FileWritable(const std::string& fileName) {
@@ -129,7 +147,27 @@ long VersionOfOpen(int fd, TStoreFileVersion& version) {
 // Reads the file into place, in room sized once from its size: a large store
 // is neither copied through a buffer nor moved as the text grows. Room is
 // added only should the file have grown meanwhile.
-long ReadAll(int fd, std::string& bytes) {
+[[noreturn]] void ThrowTooLarge(const std::string& fileName) {
+    throw ERegistryException("The registry store '" + fileName + "' is larger than " +
+                             std::to_string(MaxStoreBytes >> 20) + " MB: it is not read.");
+}
+
+// Opens the store for reading without blocking (a FIFO put there) and refuses
+// anything but a regular file of a settings file's size; -1 with errno when
+// the open fails.
+int OpenStoreFile(const std::string& fileName) {
+    const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return fd;
+    TFd opened(fd);
+    struct stat status;
+    if (fstat(fd, &status) != 0) return -1;
+    if (!S_ISREG(status.st_mode))
+        throw ERegistryException("The registry store '" + fileName + "' is not a regular file: it is not read.");
+    if (static_cast<std::uint64_t>(status.st_size) > MaxStoreBytes) ThrowTooLarge(fileName);
+    return opened.Release();
+}
+
+long ReadAll(int fd, std::string& bytes, const std::string& fileName) {
     struct stat status;
     const std::size_t expected =
         fstat(fd, &status) == 0 && status.st_size > 0 ? static_cast<std::size_t>(status.st_size) : 0;
@@ -137,7 +175,9 @@ long ReadAll(int fd, std::string& bytes) {
     bytes.resize(expected + 1);
     std::size_t length = 0;
     for (;;) {
-        if (length == bytes.size()) bytes.resize(2 * bytes.size());
+        // A file that grows while it is read is held to the same limit.
+        if (length > MaxStoreBytes) ThrowTooLarge(fileName);
+        if (length == bytes.size()) bytes.resize(std::min(2 * bytes.size(), MaxStoreBytes + 1));
         const ssize_t count = RetryInterrupted([&] { return read(fd, &bytes[length], bytes.size() - length); });
         if (count < 0) return CodeFromErrno(errno, ERROR_READ_FAULT);
         if (count == 0) break;
@@ -160,14 +200,16 @@ long WriteAll(int fd, const char* bytes, std::size_t size) {
 // The store file held open and locked by a writer.
 class TLockedStoreFile : public ILockedStoreFile {
 public:
-    TLockedStoreFile(int fd, const TStoreFileVersion& version) : FFd(fd), FVersion(version) {}
+    TLockedStoreFile(int fd, const TStoreFileVersion& version, const std::string& fileName)
+        : FFd(fd), FVersion(version), FFileName(fileName) {}
     bool Exists() const override { return FFd >= 0; }
     const TStoreFileVersion& Version() const override { return FVersion; }
-    long Read(std::string& bytes) override { return ReadAll(FFd, bytes); }
+    long Read(std::string& bytes) override { return ReadAll(FFd, bytes, FFileName); }
 
 private:
     int FFd;
     TStoreFileVersion FVersion;
+    const std::string& FFileName;
 };
 
 void SyncFolder(const std::string& folder) {
@@ -200,7 +242,7 @@ long PutInPlace(const std::string& fileName, const TStoreFileBytes& bytes, const
         if (old) {
             if (rename(temporary.c_str(), fileName.c_str()) != 0) result = CodeFromErrno(errno, ERROR_WRITE_FAULT);
         } else if (link(temporary.c_str(), fileName.c_str()) != 0) {
-            result = errno == EEXIST ? Retry : CodeFromErrno(errno, ERROR_WRITE_FAULT);
+            result = errno == EEXIST && !IsLink(fileName) ? Retry : CodeFromErrno(errno, ERROR_WRITE_FAULT);
         }
     }
     if (result != ERROR_SUCCESS || !old) unlink(temporary.c_str());
@@ -259,20 +301,20 @@ long StoreFileVersion(const std::string& fileName, TStoreFileVersion& version) {
 }
 
 long ReadStoreFile(const std::string& fileName, std::string& bytes, TStoreFileVersion& version) {
-    TFd fd(open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+    TFd fd(OpenStoreFile(fileName));
     if (fd.Get() < 0) return CodeFromErrno(errno, ERROR_READ_FAULT);
     if (const long result = VersionOfOpen(fd.Get(), version)) return result;
-    return ReadAll(fd.Get(), bytes);
+    return ReadAll(fd.Get(), bytes, fileName);
 }
 
 long ChangeStoreFile(const std::string& name, const TStoreFileChange& change, TStoreFileVersion& written) {
     for (;;) {
         const std::string fileName = Resolved(name);
-        TFd fd(open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+        TFd fd(OpenStoreFile(fileName));
         TStoreFileBytes changed;
         if (fd.Get() < 0) {
             if (errno != ENOENT) return CodeFromErrno(errno, ERROR_READ_FAULT);
-            TLockedStoreFile none(-1, TStoreFileVersion());
+            TLockedStoreFile none(-1, TStoreFileVersion(), fileName);
             if (const long result = change(none, changed)) return result;
             if (!changed) return ERROR_FILE_NOT_FOUND;
             const long result = PutInPlace(fileName, changed, nullptr, written);
@@ -289,7 +331,7 @@ long ChangeStoreFile(const std::string& name, const TStoreFileChange& change, TS
         if (stat(fileName.c_str(), &named) != 0 || named.st_ino != held.st_ino || named.st_dev != held.st_dev) continue;
         if (!FileWritable(fileName)) return ERROR_ACCESS_DENIED;
 
-        TLockedStoreFile current(fd.Get(), VersionOf(held));
+        TLockedStoreFile current(fd.Get(), VersionOf(held), fileName);
         if (const long result = change(current, changed)) return result;
         if (!changed) {
             written = current.Version();

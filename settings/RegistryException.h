@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Exception.h"
+#include "system/Exception.h"
 
 // A registry operation failed, or the registry store cannot be read.
 class ERegistryException : public Exception {

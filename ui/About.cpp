@@ -10,7 +10,6 @@
 
 #include <QDesktopServices>
 #include <QImage>
-#include <QImageReader>
 #include <QUrl>
 
 namespace {
@@ -35,8 +34,8 @@ QFont TaglineFont() {
 // than enlarged from file. Its size on the screen is that of file.
 void ShowPicture(QLabel* picture, const QString& file) {
     const qreal scale = picture->devicePixelRatioF();
-    const QSize onScreen = (QSizeF(QImageReader(file).size()) * scale).toSize();
-    QImage image(scale > 1 ? QString(file).replace(QLatin1String(".png"), QLatin1String("@2x.png")) : file);
+    const QSize onScreen = (QSizeF(TrovaskPictureSize(file)) * scale).toSize();
+    QImage image = TrovaskPicture(scale > 1 ? QString(file).replace(QLatin1String(".png"), QLatin1String("@2x.png")) : file);
     if (image.size() != onScreen) {
         // Qt's smooth scaling crashes on an image with a colour table; it scales true colour.
         image = image.convertToFormat(QImage::Format_ARGB32)
@@ -60,8 +59,8 @@ TfrmAbout::TfrmAbout(QWidget* parent) : TModalForm(parent) {
     SetUpForm(*this, TFormKind::Dialog);
     setFixedSize(size());
 
-    ShowPicture(imgTrovask, QStringLiteral(":/trovask/trovask-logo.png"));
-    ShowPicture(imgZelk, QStringLiteral(":/trovask/ostrelund-banner.png"));
+    ShowPicture(imgTrovask, QStringLiteral("trovask-logo.png"));
+    ShowPicture(imgZelk, QStringLiteral("ostrelund-banner.png"));
     Label2->setFont(TaglineFont());
     Colour(Label2, Qt::red);
     Label2->adjustSize();

@@ -1,9 +1,11 @@
 #pragma once
 
-// The application's title: its name for the window system (not its display
-// name, which the window system would add to every window's title) and the
-// caption of the default failure box.
-inline constexpr char ApplicationTitle[] = "Trovask";
+#include "settings/TrovaskConstants.h"
+
+// The application's title (ApplicationTitle) is its name for the window
+// system (not its display name, which the window system would add to every
+// window's title) and the caption of the default failure box.
+
 // The maker, the program's organisation for the desktop: Qt's own settings
 // live under the maker's and the program's names.
 inline constexpr char ApplicationMaker[] = "Ostrelund";

@@ -1,6 +1,6 @@
 #include "ui/DirectoryListBox.h"
 
-#include "engine/Exception.h"
+#include "system/Exception.h"
 #include "ui/DefaultHandling.h"
 #include "ui/EventHook.h"
 #include "ui/QtText.h"

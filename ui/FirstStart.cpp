@@ -4,6 +4,7 @@
 
 #include "engine/GameTool.h"
 #include "ui/DefaultHandling.h"
+#include "ui/Form.h"
 #include "ui/QtText.h"
 
 namespace {
@@ -23,8 +24,11 @@ QString Lines(const std::vector<std::string>& lines) {
 } // namespace
 
 TfrmFirstStart::TfrmFirstStart(QWidget* parent) : TModalForm(parent) {
+    // This window comes before the main window: it sets the program's font itself.
+    UseWindowFont(*this);
     setupUi(this);
     setFixedSize(size());
+    FNoteUnderList = memoRefused->geometry();
     QPalette warning = lblProblem->palette();
     warning.setColor(QPalette::WindowText, Qt::darkRed);
     lblProblem->setPalette(warning);
@@ -37,6 +41,12 @@ TfrmFirstStart::TfrmFirstStart(QWidget* parent) : TModalForm(parent) {
 }
 
 std::optional<std::string> TfrmFirstStart::ChooseGameFolder(const TGameSearch& search) {
+    ShowSearch(search);
+    if (ShowModal() != mrOk) return std::nullopt;
+    return FChosenFolder;
+}
+
+void TfrmFirstStart::ShowSearch(const TGameSearch& search) {
     lblFirstStart->setText(
         search.Found.empty()
             ? QStringLiteral("Trovask has no settings file yet, and it found no copy of Unreal Tournament "
@@ -46,16 +56,30 @@ std::optional<std::string> TfrmFirstStart::ChooseGameFolder(const TGameSearch& s
     lbFolders->clear();
     for (const std::string& folder : search.Found) lbFolders->addItem(QtText(folder));
     lbFolders->setVisible(!search.Found.empty());
+    // Without a list the note takes its place, leaving no empty band above it.
+    memoRefused->setGeometry(search.Found.empty()
+                                 ? QRect(lbFolders->geometry().topLeft(), FNoteUnderList.bottomRight())
+                                 : FNoteUnderList);
     memoRefused->setPlainText(
         search.Refused.empty()
-            ? QStringLiteral("Looked in the OldUnreal installer's folder, /usr/local/games/ut, Steam's "
-                             "libraries and Heroic's games folder.")
+            ? QStringLiteral("Looked in the OldUnreal installer's folder, the game's Flatpak, the game Nix "
+                             "installed, /usr/local/games/ut, Steam's libraries, and Heroic's and Lutris's "
+                             "games folders.")
             : QStringLiteral("Not used:\n") + Lines(search.Refused));
     edtFolder->clear();
     lblProblem->clear();
     FChosenFolder.clear();
-    if (ShowModal() != mrOk) return std::nullopt;
-    return FChosenFolder;
+}
+
+void TfrmFirstStart::ShowProblem(const QString& problem) {
+    lblProblem->setText(problem);
+    // A long folder name makes the reason longer than its room: the window
+    // grows so that the whole reason shows above the buttons.
+    const int grow = lblProblem->heightForWidth(lblProblem->width()) - lblProblem->height();
+    if (grow <= 0) return;
+    lblProblem->resize(lblProblem->width(), lblProblem->height() + grow);
+    for (QWidget* button : {btnOK, btnCancel}) button->move(button->x(), button->y() + grow);
+    setFixedSize(width(), height() + grow);
 }
 
 void TfrmFirstStart::lbFoldersSelectionChange() {
@@ -73,14 +97,28 @@ void TfrmFirstStart::btnOKClick() {
     const std::string problem = folder.empty() ? StdText(QStringLiteral("Choose the game's folder."))
                                                : GameFolderProblem(folder, ThisMachine(), FindWine());
     if (!problem.empty()) {
-        lblProblem->setText(QtText(problem));
+        ShowProblem(QtText(problem));
         return;
     }
     FChosenFolder = folder;
     accept();
 }
 
+namespace {
+
+// Builds the dialog only when the search leaves a choice: on most starts the
+// settings file exists and no window of this kind is needed.
+class TFirstStartQuestion : public IGameFolderChooser {
+public:
+    std::optional<std::string> ChooseGameFolder(const TGameSearch& search) override {
+        TfrmFirstStart frmFirstStart;
+        return frmFirstStart.ChooseGameFolder(search);
+    }
+};
+
+} // namespace
+
 void RunFirstStart(const TSearchPlaces& places) {
-    TfrmFirstStart frmFirstStart;
-    RunHandler(nullptr, [&] { SetUpOnFirstStart(places, frmFirstStart); });
+    TFirstStartQuestion question;
+    RunHandler(nullptr, [&] { SetUpOnFirstStart(places, question); });
 }

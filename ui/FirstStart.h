@@ -2,6 +2,8 @@
 
 #include "ui_FirstStart.h"
 
+#include <QRect>
+
 #include <optional>
 #include <string>
 
@@ -18,13 +20,18 @@ public:
     explicit TfrmFirstStart(QWidget* parent = nullptr);
 
     std::optional<std::string> ChooseGameFolder(const TGameSearch& search) override;
+    // Fills the window with what the search found, before it is shown.
+    void ShowSearch(const TGameSearch& search);
 
     void lbFoldersSelectionChange();
     void btnBrowseClick();
     void btnOKClick();
 
 private:
+    void ShowProblem(const QString& problem);
+
     std::string FChosenFolder;
+    QRect FNoteUnderList; // the note's place in the layout, under the list
 };
 
 // Sets the program up when it starts without a settings file (see

@@ -23,6 +23,25 @@ namespace {
 constexpr int TextMargin = 4;
 // While a drag is held outside the text, the view scrolls a step this often.
 constexpr int DragScrollMs = 50;
+// A line is shown, laid out and selectable by mouse up to about this many
+// bytes, and then says that it goes on: laying out a line of megabytes takes
+// seconds a paint and its width overflows the text engine's measures. The
+// whole line stays in the view, for copying all.
+constexpr std::size_t ShownLineBytes = 2048;
+
+// The bytes of a line that are shown: all, or the first ShownLineBytes cut
+// back to the start of a character, so that no UTF-8 sequence is split.
+std::size_t ShownBytes(const std::string& line) {
+    if (line.size() <= ShownLineBytes) return line.size();
+    std::size_t end = ShownLineBytes;
+    while (end > 0 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) --end;
+    return end;
+}
+
+QString GoesOnNote(const std::string& line) {
+    return QStringLiteral(" \u2026 [%1 bytes in all; copy the line, or open the log file, to see it whole]")
+        .arg(line.size());
+}
 
 // A line break inside a line starts a new line, as it would in a text.
 void SplitLineBreaks(std::vector<std::string>& lines) {
@@ -75,6 +94,7 @@ void TLogView::AddLines(std::vector<std::string> lines) {
 void TLogView::Clear() {
     // A long log's memory goes back at once, not when the next one outgrows it.
     std::vector<std::string>().swap(FLines);
+    ForgetLayouts();
     FLongestLine = -1;
     FLongestBytes = 0;
     FWidest = 0;
@@ -95,15 +115,19 @@ QString TLogView::TextBetween(TPlace from, TPlace to) const {
     const bool toIsLine = to.Line < LineCount();
     const int last = toIsLine ? to.Line : LineCount() - 1;
     std::size_t size = 0;
+    // A place in a line lies within its shown part: of the last line, only that is needed.
+    const auto bytesOf = [&](int line) {
+        return line == to.Line ? Line(line).substr(0, ShownBytes(Line(line))) : Line(line);
+    };
     for (int line = from.Line; line <= last; ++line) size += Line(line).size() + 1;
     std::string bytes;
     bytes.reserve(size);
     for (int line = from.Line; line <= last; ++line) {
-        bytes += Line(line);
+        bytes += bytesOf(line);
         if (line < to.Line) bytes += '\n';
     }
     QString text = QtText(bytes);
-    if (toIsLine) text.chop(LineText(to.Line).size() - to.Column);
+    if (toIsLine) text.chop(ShownColumns(to.Line) - to.Column);
     text.remove(0, from.Column);
     return text;
 }
@@ -118,10 +142,20 @@ void TLogView::CopySelection() const {
     if (HasSelection()) QGuiApplication::clipboard()->setText(SelectedText());
 }
 
-QString TLogView::LineText(int line) const { return QtText(Line(line)); }
+QString TLogView::ShownText(int line) const {
+    const std::string& bytes = Line(line);
+    const std::size_t shown = ShownBytes(bytes);
+    if (shown == bytes.size()) return QtText(bytes);
+    return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(shown)) + GoesOnNote(bytes);
+}
+
+int TLogView::ShownColumns(int line) const {
+    const std::string& bytes = Line(line);
+    return static_cast<int>(QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(ShownBytes(bytes))).size());
+}
 
 void TLogView::LayOut(QTextLayout& layout, int line) const {
-    layout.setText(LineText(line));
+    layout.setText(ShownText(line));
     layout.setFont(font());
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
@@ -130,6 +164,16 @@ void TLogView::LayOut(QTextLayout& layout, int line) const {
     layout.beginLayout();
     layout.createLine().setLineWidth(QWIDGETSIZE_MAX);
     layout.endLayout();
+}
+
+const TLogView::TLaidOutLine& TLogView::LaidOut(int line) const {
+    std::unique_ptr<TLaidOutLine>& laidOut = FLaidOut[line];
+    if (!laidOut) {
+        laidOut = std::make_unique<TLaidOutLine>();
+        LayOut(laidOut->Layout, line);
+        laidOut->Columns = ShownColumns(line);
+    }
+    return *laidOut;
 }
 
 // A line's ascent, descent and leading, rounded up as a text layout rounds its lines.
@@ -143,10 +187,9 @@ TLogView::TPlace TLogView::PlaceAt(const QPoint& point) const {
     const int line = verticalScrollBar()->value() + row;
     if (line < 0) return TPlace();
     if (line >= LineCount()) return TPlace{LineCount(), 0};
-    QTextLayout layout;
-    LayOut(layout, line);
+    const TLaidOutLine& laidOut = LaidOut(line);
     const qreal x = point.x() - area.left() + horizontalScrollBar()->value();
-    return TPlace{line, layout.lineAt(0).xToCursor(x)};
+    return TPlace{line, std::min(laidOut.Layout.lineAt(0).xToCursor(x), laidOut.Columns)};
 }
 
 bool TLogView::ShowsLastLine() const { return verticalScrollBar()->value() >= verticalScrollBar()->maximum(); }
@@ -200,12 +243,18 @@ void TLogView::paintEvent(QPaintEvent*) {
     QTextCharFormat selected;
     selected.setBackground(palette().brush(QPalette::Highlight));
     selected.setForeground(palette().brush(QPalette::HighlightedText));
-    int line = verticalScrollBar()->value();
+    QTextCharFormat note;
+    note.setForeground(palette().brush(QPalette::PlaceholderText));
+    const int first = verticalScrollBar()->value();
+    int line = first;
     for (int top = area.top(); top < viewport()->height() && line < LineCount(); top += height, ++line) {
-        QTextLayout layout;
-        LayOut(layout, line);
+        const TLaidOutLine& laidOut = LaidOut(line);
+        const QTextLayout& layout = laidOut.Layout;
         const qreal width = layout.lineAt(0).naturalTextWidth();
         QList<QTextLayout::FormatRange> selections;
+        const int columns = laidOut.Columns;
+        if (columns < layout.text().size())
+            selections.push_back({columns, static_cast<int>(layout.text().size()) - columns, note});
         if (from.Line <= line && line <= to.Line) {
             const int start = line == from.Line ? from.Column : 0;
             const int end = line == to.Line ? to.Column : static_cast<int>(layout.text().size());
@@ -218,6 +267,8 @@ void TLogView::paintEvent(QPaintEvent*) {
         layout.draw(&painter, QPointF(left, top), selections);
         SeeWidth(qCeil(width));
     }
+    FLaidOut.erase(FLaidOut.begin(), FLaidOut.lower_bound(first));
+    FLaidOut.erase(FLaidOut.lower_bound(line), FLaidOut.end());
 }
 
 void TLogView::resizeEvent(QResizeEvent* event) {
@@ -228,6 +279,7 @@ void TLogView::resizeEvent(QResizeEvent* event) {
 void TLogView::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() != QEvent::FontChange) return;
+    ForgetLayouts();
     FWidest = 0;
     MeasureLongestLine();
     UpdateScrollBars();

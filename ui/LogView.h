@@ -3,13 +3,14 @@
 #include <QAbstractScrollArea>
 #include <QPoint>
 #include <QString>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <cstddef>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
-
-class QTextLayout;
 
 // A read-only view of a long log, one line per row, never wrapped. The lines
 // are kept as the program's 8-bit text, as they were handed over, and decoded
@@ -60,10 +61,22 @@ private:
 
     int LineCount() const { return static_cast<int>(FLines.size()); }
     const std::string& Line(int line) const { return FLines[static_cast<std::size_t>(line)]; }
-    QString LineText(int line) const;
+    // What a line shows: all of it, or of a very long line its start and a
+    // note that it goes on; and how many characters of the line that is.
+    QString ShownText(int line) const;
+    int ShownColumns(int line) const;
     // The text between two places, line breaks included.
     QString TextBetween(TPlace from, TPlace to) const;
     void LayOut(QTextLayout& layout, int line) const;
+    // A line laid out for drawing, with its shown characters (see ShownColumns).
+    struct TLaidOutLine {
+        QTextLayout Layout;
+        int Columns = 0;
+    };
+    // The line laid out, kept while it stays in view: a repaint that shows
+    // the same lines lays none out again.
+    const TLaidOutLine& LaidOut(int line) const;
+    void ForgetLayouts() { FLaidOut.clear(); }
     int LineHeight() const;
     QRect TextArea() const;
     // The place nearest to a point of the viewport; below the last line, the end of the text.
@@ -87,4 +100,5 @@ private:
     bool FSelecting = false;
     QPoint FDragPoint; // while a drag is held outside the text, the view scrolls toward it
     QTimer FDragScroll;
+    mutable std::map<int, std::unique_ptr<TLaidOutLine>> FLaidOut; // the lines in view at the last paint
 };

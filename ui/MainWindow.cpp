@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
-#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QShortcut>
 
@@ -36,7 +35,8 @@ constexpr int ActivityIntervalMs = 50;
 // A label that sizes itself to its text keeps its place and height. Blanks at
 // the text's end draw nothing and take no room.
 void GrowToText(QLabel* label, int minimumWidth) {
-    const QString letters = label->text().remove(QRegularExpression(QStringLiteral("\\s+$")));
+    QString letters = label->text();
+    while (!letters.isEmpty() && letters.back().isSpace()) letters.chop(1);
     const QFontMetrics metrics = label->fontMetrics();
     // A last letter's ink may reach past its advance.
     const int textWidth = qMax(metrics.horizontalAdvance(letters), metrics.boundingRect(letters).right() + 1);
@@ -78,7 +78,7 @@ TfrmTrovask::TfrmTrovask(QWidget* parent) : QMainWindow(parent) {
 }
 
 TfrmTrovask::~TfrmTrovask() {
-    // A destructor lets nothing out; failures of the write-back are silent anyway.
+    // A destructor must not throw: it catches everything; failures of the write-back are silent anyway.
     try {
         OnDestroy();
     } catch (...) {
@@ -105,7 +105,7 @@ void TfrmTrovask::SetUpControls() {
     // shows, so the change is counted from the width last seen.
     new TEventHook(lvPackages, QEvent::Resize, [header, seenWidth = lvPackages->width()](QEvent* event) mutable {
         const int width = static_cast<QResizeEvent*>(event)->size().width();
-        const int column = ExportToColumn + 1;
+        const int column = ColumnIndex(TPackageColumn::ExportTo);
         const int grown = header->sectionSize(column) + width - seenWidth;
         header->resizeSection(column, qMax(header->minimumSectionSize(), grown));
         seenWidth = width;
@@ -209,9 +209,11 @@ bool TfrmTrovask::OnCloseQuery() {
     return false;
 }
 
-// The system asks the program to end: a run is stopped without asking, and
-// the program ends as File > Exit ends it.
+// The system asks the program to end: a run is stopped without asking (a
+// close question already shown is answered Yes), and the program ends as
+// File > Exit ends it.
 void TfrmTrovask::OnQuitSignal() {
+    if (FCloseQuestion) FCloseQuestion->done(QMessageBox::Yes);
     if (FRunUnderWay)
         StopAndQuitAfterRun();
     else
@@ -219,9 +221,14 @@ void TfrmTrovask::OnQuitSignal() {
 }
 
 bool TfrmTrovask::StopAndQuitConfirmed() {
-    return QMessageBox::question(this, QString::fromLatin1(ApplicationTitle),
-                                 QStringLiteral("An export is running. Stop it and quit?"),
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    QMessageBox question(QMessageBox::Question, QString::fromLatin1(ApplicationTitle),
+                         QStringLiteral("An export is running. Stop it and quit?"),
+                         QMessageBox::Yes | QMessageBox::No, this);
+    question.setDefaultButton(QMessageBox::No);
+    FCloseQuestion = &question;
+    const int answer = question.exec();
+    FCloseQuestion = nullptr;
+    return answer == QMessageBox::Yes;
 }
 
 void TfrmTrovask::StopAndQuitAfterRun() {
@@ -244,7 +251,7 @@ void TfrmTrovask::btnExportClick() {
         return;
     }
     ShutForRun();
-    // The run settles its own failures; nothing passes out between the two.
+    // The run catches and reports its own failures, so the window is always reopened after it.
     TExportRun(*this, FPackages.Rows(), FActivity, FInstallation, FExporter).Run();
     ReopenAfterRun();
     if (FQuitAfterRun) QApplication::quit();
@@ -287,9 +294,10 @@ void TfrmTrovask::cbExportSelectedClick() { FCommands.ExportSelectedChanged(); }
 
 void TfrmTrovask::mniExportClick() {
     if (!FFolderChooser) throw std::logic_error("The folder chooser does not exist.");
-    FFolderChooser->FInitialFolder = FInstallation.FGameFolder;
-    if (FFolderChooser->ShowModal() != TfrmOpenFolder::mrOk) return;
-    ApplyExportTo(FPackages.Rows(), FFolderChooser->FChosenFolder);
+    TfrmOpenFolder& folderChooser = FFolderChooser();
+    folderChooser.FInitialFolder = FInstallation.FGameFolder;
+    if (folderChooser.ShowModal() != TfrmOpenFolder::mrOk) return;
+    ApplyExportTo(FPackages.Rows(), folderChooser.FChosenFolder);
 }
 
 void TfrmTrovask::mniDeleteClick() { FCommands.DeleteSelected(); }
@@ -309,7 +317,7 @@ void TfrmTrovask::mniExitClick() {
 
 void TfrmTrovask::mniAboutClick() {
     if (!FAboutBox) throw std::logic_error("The About box does not exist.");
-    FAboutBox->ShowModal();
+    FAboutBox().ShowModal();
 }
 
 // A run holds this thread: a caption it sets is painted at once, unless the

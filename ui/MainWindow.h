@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <functional>
@@ -48,9 +49,10 @@ public:
     // Writes the package location back (OnDestroy).
     ~TfrmTrovask() override;
 
-    // The windows that "Export To" and "&About..." show; created after this one.
-    void SetFolderChooser(TfrmOpenFolder& folderChooser) { FFolderChooser = &folderChooser; }
-    void SetAboutBox(TfrmAbout& aboutBox) { FAboutBox = &aboutBox; }
+    // Where the windows that "Export To" and "&About..." show come from;
+    // asked only when one is to be shown (see TFormOnDemand).
+    void SetFolderChooser(std::function<TfrmOpenFolder&()> folderChooser) { FFolderChooser = std::move(folderChooser); }
+    void SetAboutBox(std::function<TfrmAbout&()> aboutBox) { FAboutBox = std::move(aboutBox); }
 
     // Runs the package file dialog: true and the chosen full paths when the
     // user confirms. Tests put a chooser of their own in place of the dialog.
@@ -137,18 +139,19 @@ private:
     TActivity FActivity{*this};
     TPackageTableModel FPackages;
     TPackageListCommands FCommands{FPackages.Rows(), *this, FActivity, FInstallation};
-    TPackageExporter FExporter{FInstallation, FActivity};
+    TPackageExporter FExporter{FInstallation, FActivity, *this};
     TPackageFileDialog dlgOpenPackage{this};
     TOpenPackageDialog FOpenPackageDialog;
     TPackageFolderDialog dlgAddFolder{this};
     TAddFolderDialog FAddFolderDialog;
-    TfrmOpenFolder* FFolderChooser = nullptr;
-    TfrmAbout* FAboutBox = nullptr;
+    std::function<TfrmOpenFolder&()> FFolderChooser;
+    std::function<TfrmAbout&()> FAboutBox;
     bool FPopupEnabled = false;          // pmExportType's automatic pop-up
     int FProgressTotal = 100;            // pbarLoadImages' maximum as the run sets it
     std::optional<QCursor> FSavedCursor; // the override cursor in force under the busy one; none: no override
     bool FBusyCursorShown = false;
     QShortcut* FStopKey = nullptr; // Esc: "Stop" while a run is under way
+    QMessageBox* FCloseQuestion = nullptr; // the question whether to stop and quit, while it is shown
     bool FRunUnderWay = false;
     bool FStopRequested = false;                        // "Stop" was pressed during the run under way
     bool FQuitAfterRun = false;                         // the program ends once the run under way has ended

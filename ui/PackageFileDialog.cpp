@@ -5,13 +5,33 @@
 #include <QFileInfo>
 #include <QLineEdit>
 
+#include "engine/ExportTypes.h"
 #include "ui/EventHook.h"
 #include "ui/QtText.h"
 #include "ui/WindowFocus.h"
 
+namespace {
+
+QString KindPattern(const TPackageKindInfo& kind) { return QStringLiteral("*") + QString::fromLatin1(kind.Extension); }
+
+// Every kind the tool loads at once, then the code packages alone, one filter
+// per other kind, and every file (what is no package is refused when added).
+QStringList PackageFilters() {
+    QStringList patterns;
+    for (const TPackageKindInfo& kind : PackageKinds) patterns << KindPattern(kind);
+    QStringList filters = {QStringLiteral("All Packages (%1)").arg(patterns.join(QLatin1Char(' ')))};
+    for (const TPackageKindInfo& kind : PackageKinds)
+        filters << QStringLiteral("%1 (%2)").arg(QString::fromLatin1(kind.FilterName), KindPattern(kind));
+    filters << QStringLiteral("All Files (*)");
+    return filters;
+}
+
+} // namespace
+
 bool TPackageFileDialog::Execute(const std::string& initialDir, std::vector<std::string>& files) {
-    QFileDialog dialog(FParent, QStringLiteral("Package Location"), QtText(initialDir),
-                       QStringLiteral("U Files (*.u)"));
+    QFileDialog dialog(FParent, QStringLiteral("Package Location"), QtText(initialDir));
+    dialog.setNameFilters(PackageFilters());
+    if (!FFilter.isEmpty()) dialog.selectNameFilter(FFilter);
     dialog.setObjectName(QStringLiteral("dlgOpenPackage"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);
@@ -26,9 +46,11 @@ bool TPackageFileDialog::Execute(const std::string& initialDir, std::vector<std:
                 edit->setText(QDir::toNativeSeparators(fileName));
         });
     }
-    const bool confirmed = dialog.exec() == QDialog::Accepted;
+    const int answer = dialog.exec();
     if (FParent) TakeBackFocus(*FParent->window());
-    if (!confirmed) return false;
+    // The filter last shown is kept, whether the choice was confirmed or not.
+    FFilter = dialog.selectedNameFilter();
+    if (answer != QDialog::Accepted) return false;
 
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty()) return false;

@@ -7,10 +7,11 @@
 
 class QWidget;
 
-// The package file dialog: "Package Location", "U Files (*.u)", several
-// existing files at once. Each opening after a confirmed choice starts at the
-// first file of that choice, and a confirmed choice moves the program's
-// current folder to the chosen files' folder, where the game's tool then runs.
+// The package file dialog: "Package Location", a filter of every package kind
+// and one per kind ("U Files (*.u)" among them), several existing files at
+// once. Each opening after a confirmed choice starts at the first file of
+// that choice, and with the filter last used; a confirmed choice moves the
+// program's current folder to the chosen files' folder, where the game's tool then runs.
 class TPackageFileDialog {
 public:
     explicit TPackageFileDialog(QWidget* parent) : FParent(parent) {}
@@ -22,4 +23,5 @@ public:
 private:
     QWidget* FParent;
     QString FFileName; // the first file of the last confirmed choice
+    QString FFilter;   // the filter last used
 };

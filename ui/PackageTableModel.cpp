@@ -31,7 +31,8 @@ void TPackageTableModel::MarkSelected(const QItemSelection& ranges, bool selecte
 
 // A new export type changes the default destination shown beside it.
 void TPackageTableModel::CellsChanged(int firstRow, int lastRow, int firstColumn, int lastColumn) {
-    if (firstColumn <= 1 + ExportTypeColumn) lastColumn = std::max(lastColumn, 1 + ExportToColumn);
+    if (firstColumn <= ColumnIndex(TPackageColumn::ExportType))
+        lastColumn = std::max(lastColumn, ColumnIndex(TPackageColumn::ExportTo));
     emit dataChanged(index(firstRow, firstColumn), index(lastRow, lastColumn));
 }
 
@@ -105,15 +106,16 @@ int TPackageTableModel::columnCount(const QModelIndex& parent) const {
 // still be read whole.
 QVariant TPackageTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= FRows.ShownRows()) return {};
-    const std::string shownDefault = DefaultDestinationShown(index.row(), index.column());
+    const TPackageColumn column = ColumnAt(index.column());
+    const std::string shownDefault = DefaultDestinationShown(index.row(), column);
     switch (role) {
         case Qt::DisplayRole:
-            return QtText(shownDefault.empty() ? FRows.Text(index.row(), index.column()) : shownDefault);
+            return QtText(shownDefault.empty() ? FRows.Text(index.row(), column) : shownDefault);
         case Qt::ForegroundRole:
             if (shownDefault.empty() || !FView) return {};
             return FView->palette().brush(QPalette::Disabled, QPalette::Text);
         case Qt::ToolTipRole: {
-            const std::string& text = shownDefault.empty() ? FRows.FullText(index.row(), index.column()) : shownDefault;
+            const std::string& text = shownDefault.empty() ? FRows.FullText(index.row(), column) : shownDefault;
             return text.empty() ? QVariant() : QVariant(QtText(text));
         }
         default:
@@ -121,10 +123,10 @@ QVariant TPackageTableModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-std::string TPackageTableModel::DefaultDestinationShown(int row, int column) const {
-    if (!FInstallation || column != 1 + ExportToColumn || !FRows.Text(row, column).empty()) return {};
-    return DefaultDestination(FInstallation->FGameFolder, PackageNameOf(FRows.Text(row, 0)),
-                              FRows.Text(row, 1 + ExportTypeColumn));
+std::string TPackageTableModel::DefaultDestinationShown(int row, TPackageColumn column) const {
+    if (!FInstallation || column != TPackageColumn::ExportTo || !FRows.Text(row, column).empty()) return {};
+    return DefaultDestination(FInstallation->FGameFolder, PackageNameOf(FRows.Text(row, TPackageColumn::Package)),
+                              FRows.Text(row, TPackageColumn::ExportType));
 }
 
 QVariant TPackageTableModel::headerData(int section, Qt::Orientation orientation, int role) const {

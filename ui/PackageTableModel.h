@@ -45,7 +45,7 @@ private:
     // The shown rows whose flag is set, as runs of whole rows.
     QItemSelection SelectedRows() const;
     // The default destination shown in an empty Export To; empty when there is none to show.
-    std::string DefaultDestinationShown(int row, int column) const;
+    std::string DefaultDestinationShown(int row, TPackageColumn column) const;
 
     TPackageRows FRows;
     QAbstractItemView* FView = nullptr;

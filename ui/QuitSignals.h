@@ -7,7 +7,8 @@
 
 // Hands the system's requests to end the program (on Linux SIGTERM, SIGINT
 // and SIGHUP) to a handler on the event loop's thread, at the loop's next
-// turn, instead of ending the program at once. One watcher lives at a time;
+// turn, instead of ending the program at once; one that was ignored when the
+// program started stays ignored. One watcher lives at a time;
 // the signals get their former handling back when it goes.
 class TQuitSignals : public QObject {
 public:

@@ -50,8 +50,13 @@ TQuitSignals::TQuitSignals(QObject* parent, std::function<void()> onQuitSignal)
     noting.sa_handler = NoteSignal;
     sigemptyset(&noting.sa_mask);
     noting.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < QuitSignalNumbers.size(); ++i)
-        sigaction(QuitSignalNumbers[i], &noting, &FWatch->Former[i]);
+    // A signal the starter had this program ignore (nohup, trap '' INT) stays ignored.
+    for (std::size_t i = 0; i < QuitSignalNumbers.size(); ++i) {
+        struct sigaction& former = FWatch->Former[i];
+        if (sigaction(QuitSignalNumbers[i], nullptr, &former) != 0) continue;
+        if (!(former.sa_flags & SA_SIGINFO) && former.sa_handler == SIG_IGN) continue;
+        sigaction(QuitSignalNumbers[i], &noting, nullptr);
+    }
 }
 
 TQuitSignals::~TQuitSignals() {

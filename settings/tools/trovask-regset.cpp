@@ -15,6 +15,7 @@
 #include "settings/GameSearch.h"
 #include "settings/InstallationSetup.h"
 #include "settings/RegFileStoreIO.h"
+#include "system/InheritedState.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ int Setup(const std::string& gameFolder) {
 } // namespace
 
 int main(int argc, char** argv) {
+    ResetInheritedState(); // a relative HOME would end up in the settings file as it stands
     const std::string command = argc > 1 ? argv[1] : "";
     try {
         if (command == "find-game" && argc == 2) return FindGame();

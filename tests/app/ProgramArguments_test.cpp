@@ -6,14 +6,14 @@
 
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "engine/CaptureFile.h"
-#include "engine/Platform.h"
-#include "engine/Process.h"
-#include "engine/TextFile.h"
+#include "system/CaptureFile.h"
+#include "system/Platform.h"
+#include "system/Process.h"
 #include "tests/support/EnvOverride.h"
 #include "tests/support/TempDir.h"
 
@@ -71,11 +71,16 @@ struct TRun {
     TWords Output, Errors;
 };
 
+// The file is read by name, sharing it: under Wine the program's start may
+// leave a process of Wine's own that holds a copy of the handle.
 TWords ReadBack(TCaptureFile& capture) {
     capture.CloseHandle();
-    TTextReader reader(capture.TakeReader(), '\0');
     TWords lines;
-    for (std::string line; reader.ReadLine(line);) lines.push_back(line);
+    std::istringstream text(ReadFileBytes(capture.FileName()));
+    for (std::string line; std::getline(text, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
     return lines;
 }
 

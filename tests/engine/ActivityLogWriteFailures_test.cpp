@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/Exception.h"
+#include "system/Exception.h"
 #include "tests/support/OpenFiles.h"
 #include "tests/support/TempDir.h"
 

@@ -9,9 +9,9 @@
 #include <set>
 #include <vector>
 
-#include "engine/Exception.h"
-#include "engine/Platform.h"
-#include "engine/Guid.h"
+#include "system/Exception.h"
+#include "system/Platform.h"
+#include "system/Guid.h"
 #include "tests/support/OpenFiles.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPlatform.h"

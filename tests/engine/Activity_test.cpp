@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "engine/Exception.h"
-#include "engine/Platform.h"
+#include "system/Exception.h"
+#include "system/Platform.h"
 #include "tests/support/FakeWindowViews.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPlatform.h"

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "engine/Activity.h"
-#include "engine/CommandLine.h"
+#include "system/CommandLine.h"
 #include "engine/ActivityLog.h"
 #include "engine/Installation.h"
 #include "engine/PackageExport.h"
-#include "engine/Platform.h"
+#include "system/Platform.h"
 #include "tests/support/EnvOverride.h"
 #include "tests/support/FakeWindowViews.h"
 #include "tests/support/TempDir.h"
@@ -127,7 +127,7 @@ protected:
     TOutcome Export(TRefusingView& view, const std::string& package, const std::string& destination) {
         TActivity activity(view);
         activity.OpenLog(FDir.File("run.log"));
-        TPackageExporter exporter(FInstallation, activity);
+        TPackageExporter exporter(FInstallation, activity, view);
         TOutcome outcome;
         try {
             outcome.FResult = exporter.ExportPackage(package, "Class", destination, FDir.Path().string());

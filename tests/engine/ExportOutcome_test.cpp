@@ -39,6 +39,7 @@ struct TCase {
     TProcessEnd End;
     std::string Text;     // the Result column
     std::string FullText; // its tooltip
+    std::string ExportType = "Class";
 };
 
 TEST(ExportClassifier, TellsWhatTheToolsOutputAndEndCameTo) {
@@ -97,16 +98,69 @@ TEST(ExportClassifier, TellsWhatTheToolsOutputAndEndCameTo) {
          BannerAnd({"Exported Class Pkg.A to /o/Can't find file/A.uc"}), Exited(0), "Exported 1", "Exported 1"},
         {"a line that only mentions exporting", BannerAnd({"Exported nothing"}), Exited(0), "Nothing exported",
          "Nothing exported"},
+        // What the current tool prints.
+        {"an object that could not be exported, the others were",
+         BannerAnd({"Exported Texture Pkg.A to /o/A.bmp", "Can't export Pkg.B to file /o/B.bmp",
+                    "Exported Texture Pkg.C to /o/C.bmp", "Success - 0 error(s), 0 warning(s)"}),
+         Exited(0), "Failed: Can't export Pkg.B to file /o/B.bmp",
+         "Failed:\nCan't export Pkg.B to file /o/B.bmp\nexit code 0\n2 objects exported", "Texture as BMP"},
+        {"a folder the tool could not make",
+         BannerAnd({"Failed to make directory /o/x", "History: UBatchExportCommandlet::Main", "Exiting due to error"}),
+         Exited(1), "Failed: Failed to make directory /o/x", "Failed:\nFailed to make directory /o/x\nexit code 1"},
+        {"an unknown class",
+         BannerAnd({"Failed to find object 'Class Core.Bogus'", "History: UObject::StaticLoadObject",
+                    "Exiting due to error"}),
+         Exited(1), "Failed: Failed to find object 'Class Core.Bogus'",
+         "Failed:\nFailed to find object 'Class Core.Bogus'\nexit code 1", "Bogus"},
+        {"a procedural texture",
+         BannerAnd({"Unable to export texture: Pkg.Fire (Empty Mips and CompMips)!",
+                    "Exported Texture Pkg.A to /o/A.pcx", "Success - 0 error(s), 0 warning(s)"}),
+         Exited(0), "Failed: Unable to export texture: Pkg.Fire (Empty Mips and CompMips)!",
+         "Failed:\nUnable to export texture: Pkg.Fire (Empty Mips and CompMips)!\nexit code 0\n1 object exported",
+         "Texture"},
+        {"a texture format PCX cannot take", BannerAnd({"Unable to export Format: BGRA8 as PCX!"}), Exited(0),
+         "Failed: Unable to export Format: BGRA8 as PCX!",
+         "Failed:\nUnable to export Format: BGRA8 as PCX!\nexit code 0", "Texture"},
+        {"a texture that PNG cannot take", BannerAnd({"Unable to export file to PNG"}), Exited(0),
+         "Failed: Unable to export file to PNG", "Failed:\nUnable to export file to PNG\nexit code 0",
+         "Texture as PNG"},
+        {"PNG asked of a tool without the exporter",
+         BannerAnd({"Can't export Pkg.A to file /o/A.png", "History: UExporter::ExportToFile", "Exiting due to error"}),
+         Exited(1),
+         "Failed: this version of the game's tool cannot export Texture as PNG; the game's patch 469c and later can",
+         "Failed:\nthis version of the game's tool cannot export Texture as PNG; the game's patch 469c and later can\n"
+         "Can't export Pkg.A to file /o/A.png\nexit code 1",
+         "Texture as PNG"},
+        {"PNG that failed after others exported is the object's own failure",
+         BannerAnd({"Exported Texture Pkg.A to /o/A.png", "Can't export Pkg.B to file /o/B.png"}), Exited(0),
+         "Failed: Can't export Pkg.B to file /o/B.png",
+         "Failed:\nCan't export Pkg.B to file /o/B.png\nexit code 0\n1 object exported", "Texture as PNG"},
+        {"a source-stripped class is a warning",
+         BannerAnd({"Pkg.Secret appears to be a source-stripped class. The exported source code will be empty",
+                    "Exported Class Pkg.Secret to /o/Secret.uc", "Exported Class Pkg.Open to /o/Open.uc",
+                    "Success - 0 error(s), 0 warning(s)"}),
+         Exited(0), "Exported 2, 1 warning",
+         "Exported 2, 1 warning\nPkg.Secret appears to be a source-stripped class. The exported source code will be "
+         "empty"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
-        TExportClassifier classifier;
+        TExportClassifier classifier(c.ExportType);
         for (const std::string& line : c.Output) classifier.Line(line);
         const TExportOutcome outcome = classifier.Ended(c.End);
         EXPECT_EQ(outcome.Text(), c.Text);
         EXPECT_EQ(outcome.FullText(), c.FullText);
         EXPECT_EQ(outcome.Failed(), c.Text.rfind("Failed: ", 0) == 0);
     }
+}
+
+TEST(ExportClassifier, KeepsTheFilesTheToolSaysItExportedTo) {
+    TExportClassifier classifier("Music");
+    for (const std::string& line :
+         BannerAnd({"Exported Music Pkg.A to /o/My Song.music\r", "Can't export Pkg.B to file /o/B.music",
+                    "Exported Music Pkg.C to C.music"}))
+        classifier.Line(line);
+    EXPECT_EQ(classifier.ExportedFiles(), TLines({"/o/My Song.music", "C.music"}));
 }
 
 TEST(ExportClassifier, AFailureBeforeTheToolRanNamesItsReason) {

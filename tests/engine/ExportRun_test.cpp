@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "engine/Activity.h"
-#include "engine/Exception.h"
+#include "system/Exception.h"
 #include "engine/ExportOutcome.h"
 #include "engine/Installation.h"
 #include "engine/PackageExport.h"
 #include "engine/PackageList.h"
 #include "engine/PackageRows.h"
-#include "engine/Platform.h"
+#include "system/Platform.h"
 #include "tests/support/FakeWindowViews.h"
 #include "tests/support/PackageRowText.h"
 #include "tests/support/ProcessFixture.h"
@@ -41,6 +41,7 @@ struct TExportCall {
     int liveCompanions;
     bool logOpen;
     int rowChangesShown;
+    int runsBegun; // BeginRun's calls so far
 };
 
 class TRecordingExporter : public IPackageExporter {
@@ -58,11 +59,12 @@ public:
     TExportOutcome ExportPackage(const std::string& package, const std::string& type, const std::string& destination,
                                  const std::string& workingFolder) override {
         FCalls.push_back({package, type, destination, workingFolder, FView.FProgressDone, FView.FCurrentActivity,
-                          FView.FCursor, ThreadCount() - FThreadsBefore, FActivity.LogOpen(), FView.FRowChangesShown});
+                          FView.FCursor, ThreadCount() - FThreadsBefore, FActivity.LogOpen(), FView.FRowChangesShown, FRunsBegun});
         if (OnExport) OnExport(FCalls.back());
         const auto outcome = FOutcomes.find(package);
         return outcome == FOutcomes.end() ? TExportOutcome() : outcome->second;
     }
+    void BeginRun() override { ++FRunsBegun; }
     std::vector<std::string> Packages() const {
         std::vector<std::string> packages;
         for (const TExportCall& call : FCalls) packages.push_back(call.package);
@@ -73,6 +75,7 @@ private:
     TActivity& FActivity;
     TFakeRunWindow& FView;
     const int FThreadsBefore;
+    int FRunsBegun = 0;
 };
 
 struct TRunFixture : ::testing::Test {
@@ -193,7 +196,7 @@ TEST_F(TRunFixture, DefaultDestinationIsStoredAndKeptByLaterRuns) {
     EXPECT_EQ(exporter.FCalls[2].rowChangesShown, 4);
     EXPECT_EQ(view.FRowChangesShown, 5);
 
-    list.Item(0).SetSubItem(ExportTypeColumn, "Texture");
+    list.Item(0).SetText(TPackageColumn::ExportType, "Texture");
     exporter.FCalls.clear();
     Run();
     ASSERT_EQ(exporter.FCalls.size(), 3u);
@@ -224,9 +227,9 @@ TEST_F(TRunFixture, EachRowInScopeShowsItsOutcome) {
     const TLines results = {"Exported 3", "Failed: General protection fault!", "", ""};
     for (int row = 0; row < 4; ++row) {
         SCOPED_TRACE(row);
-        EXPECT_EQ(list.Text(row, 1 + ResultColumn), results[row]);
+        EXPECT_EQ(list.Text(row, TPackageColumn::Result), results[row]);
     }
-    EXPECT_EQ(list.FullText(1, 1 + ResultColumn), "Failed:\nGeneral protection fault!");
+    EXPECT_EQ(list.FullText(1, TPackageColumn::Result), "Failed:\nGeneral protection fault!");
 }
 
 // The run ends with a summary on the activity line instead of an empty one;
@@ -287,10 +290,9 @@ TEST_F(TRunFixture, RowsLeftByAFailureCountAsNotRun) {
 // The tool is given the package file's full path, not its name alone.
 TEST_F(TRunFixture, TheToolGetsThePackagesFullPath) {
     IPackageRow& row = list.Add();
-    row.SetCaption("Mod.u");
+    row.SetText(TPackageColumn::Package, "Mod.u");
     row.SetFilePath("C:" + D + "Mods" + D + "My Mod" + D + "Mod.u");
-    row.AddSubItem("Class");
-    row.AddSubItem("");
+    row.SetText(TPackageColumn::ExportType, "Class");
     Run();
     ASSERT_EQ(exporter.FCalls.size(), 1u);
     EXPECT_EQ(exporter.FCalls[0].package, "C:" + D + "Mods" + D + "My Mod" + D + "Mod.u");
@@ -347,6 +349,17 @@ TEST_F(TRunFixture, SecondRunWritesItsOwnLogAndShowsOnlyThat) {
     EXPECT_EQ(view.FResults, (TLines{"", "**** LOG ****", "run 2"}));
 }
 
+// What the exporter does once a run (starting Wine's session) is begun anew
+// by each run, before its first row.
+TEST_F(TRunFixture, EachRunBeginsTheExporterBeforeItsFirstRow) {
+    AddRows(2);
+    Run();
+    Run();
+    std::vector<int> runsBegun;
+    for (const TExportCall& call : exporter.FCalls) runsBegun.push_back(call.runsBegun);
+    EXPECT_EQ(runsBegun, std::vector<int>({1, 1, 2, 2}));
+}
+
 TEST_F(TRunFixture, FailureWithTheLogOpenIsReportedAfterTheEndOfRunEffects) {
     AddRows(3);
     exporter.OnExport = [&](const TExportCall& call) {
@@ -359,6 +372,7 @@ TEST_F(TRunFixture, FailureWithTheLogOpenIsReportedAfterTheEndOfRunEffects) {
     EXPECT_EQ(view.FResults, (TLines{"", "**** LOG ****", "exporting P1.u", "exporting P2.u", "**** ERROR ****",
                                      "Load Staging Area: tool vanished"}));
     EXPECT_EQ(view.FCurrentActivity, "Load Staging Area: tool vanished");
+    EXPECT_EQ(run.Failure(), "Load Staging Area: tool vanished");
     ExpectFinished();
     const auto& changes = view.FChanges;
     const auto finished = std::find(changes.begin(), changes.end(), "group=Current Activity - Finished");
@@ -366,7 +380,7 @@ TEST_F(TRunFixture, FailureWithTheLogOpenIsReportedAfterTheEndOfRunEffects) {
     EXPECT_LT(finished, reported);
 }
 
-TEST_F(TRunFixture, FailureOutsideTheExceptionFamilyIsSettledToo) {
+TEST_F(TRunFixture, FailureOutsideTheExceptionFamilyIsCaughtToo) {
     AddRows(1);
     exporter.OnExport = [](const TExportCall&) { throw std::runtime_error("out of luck"); };
     Run();
@@ -482,7 +496,7 @@ TEST_P(RunStop, ExportsNoFurtherRowAndSaysSoLast) {
     for (int row = 1; row <= stopDuring; ++row) exported.push_back("P" + std::to_string(row) + ".u");
     EXPECT_EQ(exporter.Packages(), exported);
     for (int row = stopDuring + 1; row <= 3; ++row)
-        EXPECT_EQ(list.Item(row - 1).SubItem(ExportToColumn), "") << "row " << row << " was visited";
+        EXPECT_EQ(list.Item(row - 1).Text(TPackageColumn::ExportTo), "") << "row " << row << " was visited";
     ASSERT_GE(view.FResults.size(), 2u);
     EXPECT_EQ(view.FResults.back(), StoppedLine);
     EXPECT_EQ(view.FResults[view.FResults.size() - 2], "exported P" + std::to_string(stopDuring) + ".u");
@@ -493,6 +507,17 @@ TEST_P(RunStop, ExportsNoFurtherRowAndSaysSoLast) {
 INSTANTIATE_TEST_SUITE_P(Rows, RunStop,
                          ::testing::Values(TStopCase{"First", 1}, TStopCase{"Middle", 2}, TStopCase{"Last", 3}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What ended a run early is the last run's: a run that ends in order has none.
+TEST_F(TRunFixture, FailureIsTheLastRunsOnly) {
+    AddRows(1);
+    exporter.OnExport = [](const TExportCall&) { throw Exception("once"); };
+    Run();
+    EXPECT_EQ(run.Failure(), "Load Staging Area: once");
+    exporter.OnExport = nullptr;
+    Run();
+    EXPECT_EQ(run.Failure(), "");
+}
 
 TEST_F(TRunFixture, RunNotStoppedWritesNoStopLine) {
     AddRows(2);
@@ -534,7 +559,7 @@ TLines SplitCrLf(const std::string& text) {
 }
 
 struct TStandinRun : TRunFixture {
-    TPackageExporter realExporter{installation, activity};
+    TPackageExporter realExporter{installation, activity, view};
     TExportRun realRun{view, list, activity, installation, realExporter};
     const std::string game = installation.FGameFolder;
     std::filesystem::path toolFile;
@@ -582,7 +607,7 @@ TEST_F(TStandinRun, SecondRunKeepsTheStoredDestinationAndShowsOnlyItsOwnLog) {
     const std::string destination = game + D + "Botpack" + D + "Sound";
     EXPECT_EQ(CommandLines(), TLines{CommandLine("Botpack.u", "Sound", "wav", destination)});
 
-    list.Item(0).SetSubItem(ExportTypeColumn, "Texture");
+    list.Item(0).SetText(TPackageColumn::ExportType, "Texture");
     RunReal();
     EXPECT_NE(view.FLogFileName, firstLog);
     EXPECT_EQ(LogFiles().size(), 2u);
@@ -592,13 +617,18 @@ TEST_F(TStandinRun, SecondRunKeepsTheStoredDestinationAndShowsOnlyItsOwnLog) {
     EXPECT_EQ(wav, 0); // the first run's log is not shown
 }
 
-// A stop ends the tool under way at once, with the process it started; what
-// the tool printed until then is in the log, followed by the stop; the
-// capture file goes and no further row is exported.
-TEST_F(TStandinRun, StopEndsTheToolAndWhatItStartedAndKeepsItsOutput) {
+// A stop ends the tool under way at once, with the process it started, also
+// one in a session of its own that holds the capture file; what the tool
+// printed until then is in the log, followed by the stop; the capture file
+// goes and no further row is exported.
+struct TStandinRunStop : TStandinRun, ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TStandinRunStop, StopEndsTheToolAndWhatItStartedAndKeepsItsOutput) {
     const std::string reportName = dir.File("report.txt");
-    TEnvOverrides tool(
-        {{"UCC_STANDIN_SLEEP_MS", "60000"}, {"UCC_STANDIN_LINGER_MS", "60000"}, {"UCC_STANDIN_REPORT", reportName}});
+    TEnvOverrides tool({{"UCC_STANDIN_SLEEP_MS", "60000"},
+                        {"UCC_STANDIN_LINGER_MS", "60000"},
+                        {"UCC_STANDIN_LINGER_SETSID", GetParam()},
+                        {"UCC_STANDIN_REPORT", reportName}});
     AddRows(2);
     // Once the tool has printed its lines and started its background process.
     view.OnKeepAlive = [&] {
@@ -614,10 +644,10 @@ TEST_F(TStandinRun, StopEndsTheToolAndWhatItStartedAndKeepsItsOutput) {
     EXPECT_EQ(log[log.size() - 2], "=================");
     EXPECT_NE(std::find(log.begin(), log.end(), "Success - 0 error(s), 0 warning(s)"), log.end())
         << "the output before the stop is lost";
-    EXPECT_EQ(list.Item(1).SubItem(ExportToColumn), "");
+    EXPECT_EQ(list.Item(1).Text(TPackageColumn::ExportTo), "");
     // The stopped row says so, not that the signal which stopped its tool was a crash.
-    EXPECT_EQ(list.Text(0, 1 + ResultColumn), "Stopped");
-    EXPECT_EQ(list.Text(1, 1 + ResultColumn), "");
+    EXPECT_EQ(list.Text(0, TPackageColumn::Result), "Stopped");
+    EXPECT_EQ(list.Text(1, TPackageColumn::Result), "");
     EXPECT_FALSE(ChildProcessLeft());
     const TStandinReport report = ReadStandinReport(reportName);
     ASSERT_EQ(report.Children.size(), 1u);
@@ -626,6 +656,9 @@ TEST_F(TStandinRun, StopEndsTheToolAndWhatItStartedAndKeepsItsOutput) {
         EXPECT_NE(entry.path().filename().string().rfind("IB", 0), 0u) << "capture file left: " << entry.path();
     ExpectFinished();
 }
+
+INSTANTIATE_TEST_SUITE_P(BackgroundProcess, TStandinRunStop, ::testing::Values("0", "1"),
+                         [](const auto& info) { return std::string(info.param) == "1" ? "OwnSession" : "ToolsGroup"; });
 
 TEST_F(TStandinRun, AMissingToolFailsEachPackageButNotTheRun) {
     std::filesystem::remove(toolFile);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Platform.h"
+#include "system/Platform.h"
 #include "tests/support/EnvOverride.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPlatform.h"
@@ -36,7 +36,8 @@ void MakeFile(const fs::path& game, const TFile& file) {
 std::string InGame(const fs::path& game, const std::string& name) { return (game / name).make_preferred().string(); }
 
 const std::string Ucc = "System/ucc", Amd64 = "System64/ucc-bin-amd64", Arm64 = "SystemARM64/ucc-bin-arm64",
-                  X86 = "System/ucc-bin-x86", UccBin = "System/ucc-bin", Exe = "System/UCC.exe";
+                  X86 = "System/ucc-bin-x86", UccBin = "System/ucc-bin", Nix = "System64/ucc-bin",
+                  Exe = "System/UCC.exe";
 const std::string Wine = "/usr/bin/wine";
 const std::string NeedsWine = "needs Wine";
 
@@ -69,6 +70,23 @@ TEST(GameToolTest, RuleChoosesTheToolForEachLayoutMachineAndWine) {
          std::nullopt,
          UccBin},
         {"older port", TMachine::Other, {{UccBin, TKind::Tool}}, std::nullopt, UccBin},
+        {"Nix's package, x86-64", TMachine::X86_64, {{Nix, TKind::Tool}}, std::nullopt, Nix},
+        {"Nix's name after the patch's 64-bit one",
+         TMachine::X86_64,
+         {{Amd64, TKind::Tool}, {Nix, TKind::Tool}},
+         std::nullopt,
+         Amd64},
+        {"Nix's name after the patch's 32-bit one",
+         TMachine::X86_64,
+         {{X86, TKind::Tool}, {Nix, TKind::Tool}},
+         std::nullopt,
+         X86},
+        {"Nix's name before the older port's",
+         TMachine::X86_64,
+         {{Nix, TKind::Tool}, {UccBin, TKind::Tool}},
+         std::nullopt,
+         Nix},
+        {"Nix's x86-64 tool not on ARM64", TMachine::Arm64, {{Nix, TKind::Tool}}, std::nullopt, Ucc, false},
         {"ARM64 tool on x86-64", TMachine::X86_64, {{Arm64, TKind::Tool}, {UccBin, TKind::Tool}}, std::nullopt, UccBin},
         {"System/ucc first of all", TMachine::X86_64, {{Ucc, TKind::Tool}, {Amd64, TKind::Tool}}, std::nullopt, Ucc},
         {"System/ucc not executable",
@@ -125,6 +143,52 @@ TEST(GameToolTest, RuleChoosesTheToolForEachLayoutMachineAndWine) {
             EXPECT_TRUE(start.Arguments.empty());
         }
         EXPECT_EQ(GameFolderProblem(game.string(), c.Machine, c.Wine).empty(), c.Counts);
+    }
+}
+
+// A Steam copy runs through Wine in the prefix Steam's Proton made for it,
+// unless WINEPREFIX names one; every other copy in WINEPREFIX's or Wine's default.
+TEST(GameToolTest, SteamCopyRunsInItsProtonPrefixUnlessWinePrefixIsSet) {
+    TROVASK_LINUX_ONLY("Wine runs the game's Windows tool on Linux");
+    TTempDir dir;
+    const std::string library = dir.File("SteamLibrary") + "/steamapps",
+                      steamGame = library + "/common/Unreal Tournament", proton = library + "/compatdata/13240/pfx";
+    MakeFile(steamGame, {Exe, TKind::PlainFile});
+    MakeFile(dir.File("Heroic/Unreal Tournament"), {Exe, TKind::PlainFile});
+    MakeFile(dir.File("Heroic/steamapps/compatdata/13240/pfx"), {"drive_c", TKind::Folder});
+    MakeFile(dir.File("native/steamapps/common/Unreal Tournament"), {Amd64, TKind::Tool});
+    MakeFile(dir.File("native/steamapps/compatdata/13240/pfx"), {"drive_c", TKind::Folder});
+    MakeFile(dir.File("noprefix/steamapps/common/Unreal Tournament"), {Exe, TKind::PlainFile});
+    MakeFile(dir.File("noprefix/steamapps/compatdata/13240"), {"pfx", TKind::PlainFile});
+    MakeFile(dir.File("noprefix/steamapps/compatdata/2200/pfx"), {"drive_c", TKind::Folder});
+    MakeFile(proton, {"drive_c", TKind::Folder});
+    const std::string mine = dir.File("my-prefix");
+    struct TCase {
+        const char* What;
+        std::string Game;
+        std::optional<std::string> WinePrefix; // this program's WINEPREFIX
+        std::optional<std::string> Runs;       // the WINEPREFIX the tool gets on top of it
+    };
+    const TCase cases[] = {
+        {"Steam copy", steamGame, std::nullopt, proton},
+        {"Steam copy named with a trailing delimiter", steamGame + "/", std::nullopt, proton},
+        {"Steam copy named through a dot", library + "/common/./Unreal Tournament", std::nullopt, proton},
+        {"Steam copy with an empty WINEPREFIX", steamGame, "", proton},
+        {"Steam copy with WINEPREFIX set", steamGame, mine, std::nullopt},
+        {"no Proton prefix for the game, only a file and another game's",
+         dir.File("noprefix") + "/steamapps/common/Unreal Tournament", std::nullopt, std::nullopt},
+        {"not in a Steam library", dir.File("Heroic/Unreal Tournament"), std::nullopt, std::nullopt},
+        {"Steam copy with the Linux tool, no Wine", dir.File("native/steamapps/common/Unreal Tournament"), std::nullopt,
+         std::nullopt},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TEnvOverride winePrefix("WINEPREFIX", c.WinePrefix);
+        const TToolStart start = GameToolStart(c.Game, TMachine::X86_64, Wine);
+        const TEnvironmentVariables expected =
+            c.Runs ? TEnvironmentVariables{{"WINEPREFIX", *c.Runs}} : TEnvironmentVariables{};
+        EXPECT_EQ(start.Environment, expected);
+        EXPECT_EQ(GameFolderProblem(c.Game, TMachine::X86_64, Wine), "");
     }
 }
 

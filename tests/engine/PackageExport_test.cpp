@@ -14,11 +14,13 @@
 #include <vector>
 
 #include "engine/Activity.h"
-#include "engine/Exception.h"
 #include "engine/ExportTypes.h"
+#include "system/CommandLine.h"
+#include "system/Exception.h"
 #include "engine/Installation.h"
 #include "engine/PackageList.h"
-#include "engine/Platform.h"
+#include "system/Exception.h"
+#include "system/Platform.h"
 #include "tests/support/EnvOverride.h"
 #include "tests/support/FakeWindowViews.h"
 #include "tests/support/OpenFiles.h"
@@ -46,8 +48,11 @@ public:
     void AddResultLines(std::vector<std::string>) override {}
     void ShowLogPage() override {}
 
+    bool StopRequested() const override { return Stop; }
+
     int KeepAlives = 0;
     std::function<void()> OnKeepAlive;
+    bool Stop = false;
 };
 
 TLines SplitCrLf(const std::string& bytes) {
@@ -124,7 +129,7 @@ protected:
     TInstallation FInstallation;
     TQuietView FView;
     TActivity FActivity{FView};
-    TPackageExporter FExporter{FInstallation, FActivity};
+    TPackageExporter FExporter{FInstallation, FActivity, FView};
     fs::path FOldWorkingFolder;
 };
 
@@ -162,6 +167,30 @@ TEST(ExportCommandLine, GivesTheToolTheClassAndExtensionOfEachTypeAndQuotesWhatN
     for (const TExportType& type : ExportTypes)
         listed += std::any_of(std::begin(cases), std::end(cases), [&](const TCase& c) { return c.type == type.Name; });
     EXPECT_EQ(listed, ExportTypeCount) << "a type of the table is missing above";
+}
+
+// A quote in a folder's name, or a backslash before the closing quote (the
+// folder chooser gives a drive's root as X:\), is escaped, so that the line
+// reads back as exactly the row's folder.
+TEST(ExportCommandLine, TheDestinationReadsBackAsItStands) {
+    const std::string tool = std::string("G") + PathDelim + "System" + PathDelim + "ucc batchexport Pkg.u Class uc ";
+    struct TCase {
+        std::string destination, quoted;
+    };
+    const TCase cases[] = {
+        {"X:\\", "\"X:\\\\\""},
+        {"C:\\out\\", "\"C:\\out\\\\\""},
+        {"/games/UT \"GOTY\"/Core/Class", "\"/games/UT \\\"GOTY\\\"/Core/Class\""},
+        {"D x", "\"D x\""},
+        {"a\\b", "\"a\\b\""},
+    };
+    for (const TCase& c : cases) {
+        const std::string line = ComposeExportCommandLine("G", "Pkg.u", "Class", c.destination);
+        EXPECT_EQ(line, tool + c.quoted);
+        const std::vector<std::string> arguments = SplitArguments(line.substr(line.find(' ') + 1));
+        ASSERT_EQ(arguments.size(), 5u) << line;
+        EXPECT_EQ(arguments.back(), c.destination) << line;
+    }
 }
 
 TEST_F(PackageExportTest, LogHoldsCommandLineAndToolOutputLineForLine) {
@@ -248,6 +277,103 @@ TEST_F(PackageExportTest, LogHoldsCommandLineAndToolOutputLineForLine) {
     }
 }
 
+// What the current tool prints when an object or the package does not
+// export, and what it exports of maps, through the whole step.
+TEST_F(PackageExportTest, EachOfTheToolsMessagesComesToItsOutcome) {
+    TEnvOverride writeFiles("UCC_STANDIN_WRITE_FILES", "1");
+    const std::string out = FDir.File("Out");
+    struct TCase {
+        const char* What;
+        std::map<std::string, std::string> Environment;
+        std::string Type, Text, FullText;
+    };
+    const TCase cases[] = {
+        {"an object not exported among others",
+         {{"UCC_STANDIN_OBJECT_FAULT", "cantexport"}},
+         "Texture as BMP",
+         "Failed: Can't export Object1 to file " + out + "/Object1.bmp",
+         "Failed:\nCan't export Object1 to file " + out + "/Object1.bmp\nexit code 0\n2 objects exported"},
+        {"a folder the tool cannot make",
+         {{"UCC_STANDIN_FAIL", "mkdir"}},
+         "Class",
+         "Failed: Failed to make directory " + out,
+         "Failed:\nFailed to make directory " + out + "\nexit code 1"},
+        {"a class the tool does not know",
+         {{"UCC_STANDIN_FAIL", "class"}},
+         "Sound",
+         "Failed: Failed to find object 'Class Sound'",
+         "Failed:\nFailed to find object 'Class Sound'\nexit code 1"},
+        {"a procedural texture",
+         {{"UCC_STANDIN_OBJECT_FAULT", "mips"}},
+         "Texture",
+         "Failed: Unable to export texture: Object1 (Empty Mips and CompMips)!",
+         "Failed:\nUnable to export texture: Object1 (Empty Mips and CompMips)!\nexit code 0\n2 objects exported"},
+        {"a format PCX cannot take",
+         {{"UCC_STANDIN_OBJECT_FAULT", "format"}},
+         "Texture",
+         "Failed: Unable to export Format: BGRA8 as PCX!",
+         "Failed:\nUnable to export Format: BGRA8 as PCX!\nexit code 0\n2 objects exported"},
+        {"a texture PNG cannot take",
+         {{"UCC_STANDIN_OBJECT_FAULT", "png"}},
+         "Texture as PNG",
+         "Failed: Unable to export file to PNG",
+         "Failed:\nUnable to export file to PNG\nexit code 0\n2 objects exported"},
+        {"PNG from a tool before 469c",
+         {{"UCC_STANDIN_BEFORE_469C", "1"}},
+         "Texture as PNG",
+         "Failed: this version of the game's tool cannot export Texture as PNG; the game's patch 469c and later can",
+         "Failed:\nthis version of the game's tool cannot export Texture as PNG; the game's patch 469c and later can\n"
+         "Can't export Object0 to file " +
+             out + "/Object0.png\nexit code 1"},
+        {"BMP from a tool before 469c",
+         {{"UCC_STANDIN_BEFORE_469C", "1"}},
+         "Texture as BMP",
+         "Exported 3",
+         "Exported 3"},
+        {"a source-stripped class",
+         {{"UCC_STANDIN_OBJECT_FAULT", "stripped"}},
+         "Class",
+         "Exported 3, 1 warning",
+         "Exported 3, 1 warning\nObject1 appears to be a source-stripped class. The exported source code will be "
+         "empty"},
+        {"a map's level", {}, "Map", "Exported 1", "Exported 1"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        fs::remove_all(out);
+        TEnvOverrides environment(c.Environment);
+        const TExportOutcome outcome = FExporter.ExportPackage("Pkg.u", c.Type, out, Work());
+        EXPECT_EQ(outcome.Text(), c.Text);
+        EXPECT_EQ(outcome.FullText(), c.FullText);
+        ExpectNothingLeft();
+    }
+    EXPECT_TRUE(fs::exists(fs::path(out) / "MyLevel.t3d"));
+}
+
+// Songs, whatever extension the tool was given, are named by their data after it ran.
+TEST_F(PackageExportTest, MusicIsNamedByItsDataOnceTheToolHasRun) {
+    const std::string out = FDir.File("Out");
+    TEnvOverrides environment({{"UCC_STANDIN_WRITE_FILES", "1"}, {"UCC_STANDIN_MUSIC", "it,xm,s3m,mod,raw"}});
+    fs::create_directories(out);
+    WriteFileBytes(out + PathDelim + "Object0.it", "a song of the user's");
+
+    EXPECT_EQ(FExporter.ExportPackage("Pkg.umx", "Music", out, Work()).Text(), "Exported 5");
+
+    const TLines log = LogLines();
+    const auto rule = std::find(log.rbegin(), log.rend(), Rule);
+    ASSERT_NE(rule, log.rend());
+    const std::string d = out + "/";
+    EXPECT_EQ(TLines(rule.base(), log.end()),
+              TLines({"Not renamed " + d + "Object0.music: " + d + "Object0.it is there already.",
+                      "Renamed " + d + "Object1.music to " + d + "Object1.xm: its data is a FastTracker 2 module.",
+                      "Renamed " + d + "Object2.music to " + d + "Object2.s3m: its data is a Scream Tracker 3 module.",
+                      "Renamed " + d + "Object3.music to " + d + "Object3.mod: its data is a ProTracker module.",
+                      "Not renamed " + d + "Object4.music: its data is of no tracker's kind known here."}));
+    EXPECT_EQ(ReadFileBytes(out + PathDelim + "Object0.it"), "a song of the user's");
+    for (const char* left : {"Object0.music", "Object4.music"}) EXPECT_TRUE(fs::exists(fs::path(out) / left)) << left;
+    ExpectNothingLeft();
+}
+
 // A tool that crashes leaves its output up to the crash in the log, then one
 // error line that names the signal, and the package counts as failed.
 TEST_F(PackageExportTest, ToolEndedByASignalIsLoggedAsAnErrorAndFails) {
@@ -277,6 +403,59 @@ TEST_F(PackageExportTest, KeepsTheWindowAliveWhileTheToolRuns) {
     ASSERT_FALSE(logAtKeepAlive.empty()) << "the step waited for the tool without keeping the window alive";
     for (const TLines& log : logAtKeepAlive) EXPECT_EQ(log, TLines({"", "Command Line:", "  " + commandLine}));
     EXPECT_EQ(LogLines(), ExpectedLog(commandLine, StandinExportLines("Class", "uc", destination, 3)));
+    ExpectNothingLeft();
+}
+
+// A stop asked for while the tool still runs gives "Stopped" and the output
+// so far; one that comes after the tool has ended, while the window was
+// kept alive, leaves the package what the tool made of it.
+TEST_F(PackageExportTest, OnlyAStopWhileTheToolRunsMakesThePackageStopped) {
+    const std::string destination = FDir.File("Out");
+    const std::string commandLine = ComposeExportCommandLine(FInstallation.FGameFolder, "Pkg.u", "Class", destination);
+    struct TCase {
+        const char* What;
+        const char* ToolSleepMs;
+        std::function<void()> AtFirstKeepAlive;
+        std::string Result;
+    };
+    const TCase cases[] = {
+        {"stopped while it runs", "60000", [] {}, "Stopped"},
+        {"stopped after it ended", "150",
+         [] { std::this_thread::sleep_for(std::chrono::milliseconds(1500)); }, "Exported 3"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        FActivity.OpenLog(LogName());
+        FView.Stop = false;
+        TEnvOverride sleep("UCC_STANDIN_SLEEP_MS", c.ToolSleepMs);
+        FView.OnKeepAlive = [&] {
+            if (FView.Stop) return;
+            c.AtFirstKeepAlive();
+            FView.Stop = true;
+        };
+        EXPECT_EQ(FExporter.ExportPackage("Pkg.u", "Class", destination, Work()).Text(), c.Result);
+        EXPECT_EQ(LogLines(), ExpectedLog(commandLine, StandinExportLines("Class", "uc", destination, 3)));
+        ExpectNothingLeft();
+    }
+}
+
+// A stopped package reads "Stopped" even when its output cannot be read back:
+// a process that dropped its environment escapes the stop and still holds
+// the capture file.
+TEST_F(PackageExportTest, AStoppedPackageStaysStoppedWhenItsOutputCannotBeRead) {
+    TROVASK_LINUX_ONLY("the tool is a shell script");
+    fs::remove(FToolFile);
+    WriteFileBytes(ToolPath(), "#!/bin/sh\n'" + std::string(TROVASK_STANDIN) +
+                                   "' \"$@\"\nenv -i setsid sleep 2 &\nexec sleep 60\n");
+    fs::permissions(ToolPath(), fs::perms::owner_all);
+    FView.OnKeepAlive = [&] { FView.Stop = FView.KeepAlives > 5; };
+    EXPECT_EQ(FExporter.ExportPackage("Pkg.u", "Class", "out", Work()).Text(), "Stopped");
+    const TLines lines = LogLines();
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[5].rfind("- Error occured: Cannot open file " + FInstallation.FInstalledPath + "IB", 0), 0u)
+        << lines[5];
+    for (int i = 0; i < 500 && CountOpenFiles((FDir.Path() / "Installed").string()) > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ExpectNothingLeft();
 }
 
@@ -416,7 +595,7 @@ TEST_F(PackageExportTest, ToolRunsFromEachLayoutUnderItsLoggedName) {
         FActivity.OpenLog(LogName());
         fs::remove(ran);
 
-        TPackageExporter exporter(FInstallation, FActivity, c.Machine);
+        TPackageExporter exporter(FInstallation, FActivity, FView, c.Machine);
         EXPECT_FALSE(exporter.ExportPackage("Pkg.u", "Class", "out", Work()).Failed());
         EXPECT_EQ(ReadFileBytes(ran), c.Runs + "\n");
         EXPECT_EQ(LogLines(), ExpectedLog(ComposeExportCommandLine(game.string(), "Pkg.u", "Class", "out"),
@@ -442,7 +621,9 @@ TEST_F(PackageExportTest, FileBeforeABlankInTheGameFolderIsNotRun) {
 
 // A game folder with only the game's Windows tool: it runs through Wine, from
 // the same working folder with the same arguments, under the logged name; also
-// when no Wine process runs yet, whose server and services then live on.
+// when no Wine process runs yet, whose server and services then live on. It
+// runs in the prefix WINEPREFIX names, or for a Steam copy in its Proton
+// prefix, never in the default one of the user's home.
 TEST_F(PackageExportTest, WindowsOnlyGameRunsThroughWine) {
     TROVASK_LINUX_ONLY("Wine runs the game's Windows tool on Linux");
     const fs::path standin = TROVASK_WINDOWS_STANDIN, prefix = TROVASK_WINDOWS_WINEPREFIX;
@@ -450,23 +631,147 @@ TEST_F(PackageExportTest, WindowsOnlyGameRunsThroughWine) {
         GTEST_SKIP() << "needs Wine and the Windows build (scripts/test.sh's Windows stage) with its Wine prefix";
     fs::remove(ToolPath());
     fs::copy_file(standin, FDir.Path() / "Game" / "System" / "UCC.exe");
+    const std::string steamapps = FDir.File("SteamLibrary/steamapps"),
+                      steamGame = steamapps + "/common/Unreal Tournament";
+    fs::create_directories(steamGame + "/System");
+    fs::copy_file(standin, steamGame + "/System/UCC.exe");
+    fs::create_directories(steamapps + "/compatdata/13240");
+    fs::create_directory_symlink(prefix, steamapps + "/compatdata/13240/pfx");
     fs::create_directories(FDir.Path() / "bin");
     // As the distributions' wine command does, a script starts Wine's loader.
     WriteFileBytes(FDir.File("bin/wine"), "#!/bin/sh\nexec '" + std::string(TROVASK_LINUX_WINE) + "' \"$@\"\n");
     fs::permissions(FDir.Path() / "bin" / "wine", fs::perms::owner_all);
     TEnvOverrides environment({{"PATH", FDir.File("bin") + ":/usr/bin:/bin"},
-                               {"WINEPREFIX", prefix.string()},
+                               {"HOME", FDir.File("home")},
                                {"WINEDEBUG", "-all"},
                                {"UCC_STANDIN_WRITE_FILES", "1"}});
+    fs::create_directories(FDir.Path() / "home");
+    struct TCase {
+        const char* What;
+        std::string Game;
+        std::optional<std::string> WinePrefix;
+    };
+    const TCase cases[] = {
+        {"in the prefix WINEPREFIX names", FDir.File("Game"), prefix.string()},
+        {"a Steam copy in its Proton prefix", steamGame, std::nullopt},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        fs::remove(LogName());
+        fs::remove_all(FDir.Path() / "Work" / "out");
+        fs::create_directories(FDir.Path() / "Work" / "out");
+        TEnvOverride winePrefix("WINEPREFIX", c.WinePrefix);
+        FInstallation.FGameFolder = c.Game;
 
+        TPackageExporter exporter(FInstallation, FActivity, FView);
+        EXPECT_EQ(exporter.ExportPackage("Pkg.u", "Sound", "out", Work()).Text(), "Exported 3");
+        EXPECT_EQ(LogLines(), ExpectedLog(ComposeExportCommandLine(c.Game, "Pkg.u", "Sound", "out"),
+                                          StandinExportLines("Sound", "wav", "out", 3)));
+        for (const char* object : {"Object0.wav", "Object1.wav", "Object2.wav"})
+            EXPECT_TRUE(fs::exists(FDir.Path() / "Work" / "out" / object)) << object;
+        EXPECT_FALSE(fs::exists(FDir.Path() / "home" / ".wine"));
+        ExpectNothingLeft();
+    }
+}
+
+// A Steam copy's tool and Wine's session before it run in the copy's Proton
+// prefix, unless WINEPREFIX names one; the log's command line is the same.
+TEST_F(PackageExportTest, SteamCopyRunsThroughWineInItsProtonPrefix) {
+    TROVASK_LINUX_ONLY("Wine runs the game's Windows tool on Linux");
+    const std::string steamapps = FDir.File("SteamLibrary/steamapps"), game = steamapps + "/common/Unreal Tournament",
+                      proton = steamapps + "/compatdata/13240/pfx", calls = FDir.File("wine-calls.txt");
+    fs::create_directories(game + "/System");
+    fs::create_directories(proton);
+    WriteFileBytes(game + "/System/UCC.exe", "MZ");
+    // A wine that notes the prefix it runs in and what it runs, and runs the stand-in for the tool.
+    fs::create_directories(FDir.Path() / "bin");
+    WriteFileBytes(FDir.File("bin/wine"), "#!/bin/sh\necho \"${WINEPREFIX-unset} $(basename \"$1\")\" >>'" + calls +
+                                              "'\n[ \"$1\" = cmd ] && exit 0\nshift\nexec '" + TROVASK_STANDIN +
+                                              "' \"$@\"\n");
+    fs::permissions(FDir.Path() / "bin" / "wine", fs::perms::owner_all);
+    FInstallation.FGameFolder = game;
     fs::create_directories(FDir.Path() / "Work" / "out");
+    const std::string mine = FDir.File("my-prefix");
+    for (const std::optional<std::string>& winePrefix : {std::optional<std::string>(), std::optional(mine)}) {
+        SCOPED_TRACE(winePrefix.value_or("WINEPREFIX unset"));
+        fs::remove(LogName());
+        fs::remove(calls);
+        TEnvOverride prefixOverride("WINEPREFIX", winePrefix);
+        TEnvOverride path("PATH", FDir.File("bin") + ":/usr/bin:/bin");
 
-    TPackageExporter exporter(FInstallation, FActivity);
-    EXPECT_EQ(exporter.ExportPackage("Pkg.u", "Sound", "out", Work()).Text(), "Exported 3");
-    EXPECT_EQ(LogLines(), ExpectedLog(ComposeExportCommandLine(FInstallation.FGameFolder, "Pkg.u", "Sound", "out"),
-                                      StandinExportLines("Sound", "wav", "out", 3)));
-    for (const char* object : {"Object0.wav", "Object1.wav", "Object2.wav"})
-        EXPECT_TRUE(fs::exists(FDir.Path() / "Work" / "out" / object)) << object;
+        TPackageExporter exporter(FInstallation, FActivity, FView);
+        EXPECT_EQ(exporter.ExportPackage("Pkg.u", "Sound", "out", Work()).Text(), "Exported 3");
+        EXPECT_EQ(LogLines(), ExpectedLog(ComposeExportCommandLine(game, "Pkg.u", "Sound", "out"),
+                                          StandinExportLines("Sound", "wav", "out", 3)));
+        const std::string runsIn = winePrefix.value_or(proton);
+        EXPECT_EQ(ReadFileBytes(calls), runsIn + " cmd\n" + runsIn + " UCC.exe\n");
+        ExpectNothingLeft();
+    }
+}
+
+// A Windows-only game with a Wine of our own: a script that notes each start
+// of Wine's session (which takes as long as FAKE_WINE_SESSION_S says) and
+// otherwise runs the stand-in in place of the game's Windows tool.
+class WineSessionTest : public PackageExportTest {
+protected:
+    void SetUp() override {
+        PackageExportTest::SetUp();
+        fs::remove(FToolFile);
+        WriteFileBytes(FDir.File("Game/System/UCC.exe"), "MZ");
+        WriteFileBytes(Wine(), "#!/bin/sh\nif [ \"$1\" = cmd ]; then echo \"$*\" >> '" + Sessions() +
+                                   "'; exec sleep \"${FAKE_WINE_SESSION_S:-0}\"; fi\nshift\nexec '" +
+                                   std::string(TROVASK_STANDIN) + "' \"$@\"\n");
+        fs::permissions(Wine(), fs::perms::owner_all);
+    }
+    std::string Wine() const { return FDir.File("wine"); }
+    std::string Sessions() const { return FDir.File("sessions.txt"); }
+    std::string SessionsStarted() const { return fs::exists(Sessions()) ? ReadFileBytes(Sessions()) : ""; }
+    std::string CommandLine(const std::string& package) const {
+        return ComposeExportCommandLine(FInstallation.FGameFolder, package, "Class", "out");
+    }
+};
+
+// Wine's session is started once a run, before the first package's tool.
+TEST_F(WineSessionTest, StartsOnceARun) {
+    TROVASK_LINUX_ONLY("Wine runs the game's Windows tool on Linux");
+    TPackageExporter exporter(FInstallation, FActivity, FView, ThisMachine(), Wine());
+    for (const char* sessions : {"cmd /c exit\n", "cmd /c exit\ncmd /c exit\n"}) {
+        exporter.BeginRun();
+        for (const char* package : {"One.u", "Two.u"})
+            EXPECT_EQ(exporter.ExportPackage(package, "Class", "out", Work()).Text(), "Exported 3") << package;
+        EXPECT_EQ(SessionsStarted(), sessions);
+    }
+    ExpectNothingLeft();
+}
+
+// While Wine starts its session the window is kept alive, and a stop ends
+// the start at once; the tool does not run.
+TEST_F(WineSessionTest, AStopWhileTheSessionStartsEndsItAndTheToolDoesNotRun) {
+    TROVASK_LINUX_ONLY("Wine runs the game's Windows tool on Linux");
+    TEnvOverride hang("FAKE_WINE_SESSION_S", "20");
+    const std::string reportName = FDir.File("report.txt");
+    TEnvOverride reportTo("UCC_STANDIN_REPORT", reportName);
+    FView.OnKeepAlive = [&] { FView.Stop = fs::exists(Sessions()); };
+    TPackageExporter exporter(FInstallation, FActivity, FView, ThisMachine(), Wine());
+    exporter.BeginRun();
+    EXPECT_EQ(exporter.ExportPackage("Pkg.u", "Class", "out", Work()).Text(), "Stopped");
+    EXPECT_EQ(LogLines(), TLines({"", "Command Line:", "  " + CommandLine("Pkg.u")}));
+    EXPECT_FALSE(fs::exists(reportName)) << "the tool ran";
+    ExpectNothingLeft();
+}
+
+// A session that does not start in time is given up with a line in the log,
+// and the tool runs without it.
+TEST_F(WineSessionTest, ASessionThatDoesNotStartInTimeIsGivenUpAndSaidSo) {
+    TROVASK_LINUX_ONLY("Wine runs the game's Windows tool on Linux");
+    TEnvOverride hang("FAKE_WINE_SESSION_S", "20");
+    TPackageExporter exporter(FInstallation, FActivity, FView, ThisMachine(), Wine(), 1000);
+    exporter.BeginRun();
+    EXPECT_EQ(exporter.ExportPackage("Pkg.u", "Class", "out", Work()).Text(), "Exported 3");
+    TLines expected = ExpectedLog(CommandLine("Pkg.u"), StandinExportLines("Class", "uc", "out", 3));
+    expected.insert(expected.begin() + 3, "Wine did not start its session within 1 s; the tool starts without it.");
+    EXPECT_EQ(LogLines(), expected);
+    EXPECT_GT(FView.KeepAlives, 0) << "the window was not kept alive meanwhile";
     ExpectNothingLeft();
 }
 
@@ -475,7 +780,7 @@ TEST_F(PackageExportTest, WindowsOnlyGameWithoutWineSaysWhatToInstall) {
     fs::remove(FToolFile);
     const fs::path exe = FDir.Path() / "Game" / "System" / "UCC.exe";
     WriteFileBytes(exe.string(), "MZ");
-    TPackageExporter exporter(FInstallation, FActivity, ThisMachine(), std::nullopt);
+    TPackageExporter exporter(FInstallation, FActivity, FView, ThisMachine(), std::nullopt);
     for (const char* package : {"One.u", "Two.u"})
         EXPECT_TRUE(exporter.ExportPackage(package, "Class", "out", Work()).Failed());
     const std::string failure = "- Error occured: " + exe.string() +
@@ -671,7 +976,9 @@ TEST_F(PackageExportTest, HostileNamesReachTheToolAsDataWithoutAShell) {
          {"Pkg.u", "Class", "uc", out + " $(touch pwned); rm -rf * | x"},
          false},
         {"a\"b c.u", out, {"a\"b c.u", "Class", "uc", out}, true},
-        {"Pkg.u", "back\\", {"Pkg.u", "Class", "uc", "back\""}, false},
+        {"Pkg.u", "back\\", {"Pkg.u", "Class", "uc", "back\\"}, true},
+        {"Pkg.u", out + PathDelim, {"Pkg.u", "Class", "uc", out + PathDelim}, true},
+        {"Pkg.u", out + " \"GOTY\"", {"Pkg.u", "Class", "uc", out + " \"GOTY\""}, false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.package + " -> " + c.destination);

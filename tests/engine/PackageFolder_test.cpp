@@ -13,7 +13,7 @@
 #include "engine/Installation.h"
 #include "engine/PackageList.h"
 #include "engine/PackageRows.h"
-#include "engine/Platform.h"
+#include "system/Platform.h"
 #include "tests/support/FakeWindowViews.h"
 #include "tests/support/PackageRowText.h"
 #include "tests/support/TempDir.h"
@@ -86,9 +86,9 @@ struct AddFromFolders : PackageFolderTest {
         TLines rows;
         for (int index = 0; index < list.Count(); ++index) {
             IPackageRow& row = list.Item(index);
-            EXPECT_EQ(row.Caption(), fs::path(row.FilePath()).filename().string());
-            EXPECT_EQ(row.SubItem(ExportToColumn), "");
-            rows.push_back(row.FilePath() + "|" + row.SubItem(ExportTypeColumn));
+            EXPECT_EQ(row.Text(TPackageColumn::Package), fs::path(row.FilePath()).filename().string());
+            EXPECT_EQ(row.Text(TPackageColumn::ExportTo), "");
+            rows.push_back(row.FilePath() + "|" + row.Text(TPackageColumn::ExportType));
         }
         return rows;
     }

@@ -11,7 +11,7 @@
 #include "engine/Activity.h"
 #include "engine/Installation.h"
 #include "engine/PackageRows.h"
-#include "engine/Platform.h"
+#include "system/Platform.h"
 #include "tests/support/FakeWindowViews.h"
 #include "tests/support/PackageRowText.h"
 
@@ -121,7 +121,7 @@ struct DeleteRows : TListFixture, ::testing::WithParamInterface<TDeleteCase> {};
 TEST_P(DeleteRows, RemovesExactlyTheSelectedRows) {
     const TDeleteCase& c = GetParam();
     AddListRows(c.rows, c.selected);
-    list.Item(c.rows - 1).SetSubItem(ExportToColumn, "kept"); // other fields survive the shift
+    list.Item(c.rows - 1).SetText(TPackageColumn::ExportTo, "kept"); // other fields survive the shift
 
     commands.DeleteSelected();
 
@@ -142,7 +142,7 @@ struct SetType : TListFixture, ::testing::WithParamInterface<const char*> {};
 
 TEST_P(SetType, SetsTheTypeOfExactlyTheSelectedRows) {
     AddListRows(5, {2, 4});
-    list.Item(3).SetSubItem(ExportTypeColumn, "Texture");
+    list.Item(3).SetText(TPackageColumn::ExportType, "Texture");
     const std::string t = GetParam();
     commands.SetExportType(t);
     EXPECT_EQ(Snapshot(list),
@@ -245,14 +245,14 @@ TEST_F(TListFixture, WalksVisitTopToBottomAndSurviveRemovingTheCurrentRow) {
     AddListRows(6, {2, 3, 6});
     TRows visited;
     WalkSelectedRows(list, [&](IPackageRow& row) {
-        visited.push_back(row.Caption());
+        visited.push_back(row.Text(TPackageColumn::Package));
         list.Delete(row.Index());
     });
     EXPECT_EQ(visited, (TRows{"P2.u", "P3.u", "P6.u"}));
 
     visited.clear();
     WalkAllRows(list, [&](IPackageRow& row) {
-        visited.push_back(row.Caption());
+        visited.push_back(row.Text(TPackageColumn::Package));
         list.Delete(row.Index());
     });
     EXPECT_EQ(visited, (TRows{"P1.u", "P4.u", "P5.u"}));
@@ -261,8 +261,8 @@ TEST_F(TListFixture, WalksVisitTopToBottomAndSurviveRemovingTheCurrentRow) {
 
 TEST_F(TListFixture, ExportToSetsTheFolderOfTheSelectedRowsOnly) {
     AddListRows(4, {1, 3});
-    list.Item(1).SetSubItem(ExportToColumn, "old");
-    list.Item(2).SetSubItem(ExportToColumn, "old");
+    list.Item(1).SetText(TPackageColumn::ExportTo, "old");
+    list.Item(2).SetText(TPackageColumn::ExportTo, "old");
     ApplyExportTo(list, "F");
     EXPECT_EQ(Snapshot(list), (TRows{"P1.u|Class|F*", "P2.u|Class|old", "P3.u|Class|F*", "P4.u|Class|"}));
     list.SetShownRowSelected(0, false);

@@ -34,7 +34,7 @@ TEST(PackageRows, AgreeWithAPlainVectorModel) {
         const int choice = static_cast<int>(random() % 10);
         if (choice < 4 || count == 0) {
             const std::string caption = "R" + std::to_string(added++);
-            list.Add().SetCaption(caption);
+            list.Add().SetText(TPackageColumn::Package, caption);
             model.push_back({caption, false});
         } else if (choice < 6) {
             const int index = static_cast<int>(random() % count);
@@ -61,7 +61,7 @@ TEST(PackageRows, AgreeWithAPlainVectorModel) {
 
         const int probe = static_cast<int>(random() % model.size());
         IPackageRow& row = list.Item(probe);
-        ASSERT_EQ(row.Caption(), model[static_cast<std::size_t>(probe)].caption);
+        ASSERT_EQ(row.Text(TPackageColumn::Package), model[static_cast<std::size_t>(probe)].caption);
         ASSERT_EQ(row.Index(), probe);
         ASSERT_EQ(row.IsSelected(), model[static_cast<std::size_t>(probe)].selected);
         for (bool selectedOnly : {false, true}) {

@@ -116,11 +116,28 @@ TEST_F(InstallRegistryTest, FindsItsHelperInThePackagesPrivateFolder) {
 }
 
 TEST_F(InstallRegistryTest, FindsTheGameInItsUsualPlaces) {
-    for (const std::string place :
-         {"/.local/share/OldUnreal/UnrealTournament", "/.steam/steam/steamapps/common/Unreal Tournament"}) {
-        SCOPED_TRACE(place);
+    const std::string store = FDir.File("nix/store/0a1b-ut1999-469d");
+    struct TCase {
+        std::string Game;
+        bool NixLink = false; // the game is Nix's, its launcher linked into the user's profile
+    };
+    const TCase cases[] = {
+        {FHome + "/.local/share/OldUnreal/UnrealTournament"},
+        {FHome + "/.var/app/com.epicgames.ut99/data"},
+        {store, true},
+        {FHome + "/.steam/steam/steamapps/common/Unreal Tournament"},
+        {FHome + "/Games/unreal-tournament-goty/drive_c/GOG Games/Unreal Tournament GOTY"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Game);
         std::filesystem::remove_all(FHome);
-        const std::string game = MakeGame(FHome + place);
+        std::filesystem::remove_all(FDir.File("nix"));
+        const std::string game = MakeGame(c.Game);
+        if (c.NixLink) {
+            MakeGame(store, "bin/ut1999");
+            std::filesystem::create_directories(FHome + "/.nix-profile/bin");
+            std::filesystem::create_symlink(store + "/bin/ut1999", FHome + "/.nix-profile/bin/ut1999");
+        }
         const TRun run = RunInstaller({});
         EXPECT_EQ(run.ExitCode, 0) << run.Output;
         EXPECT_EQ(ReadFileBytes(FStore), Expected(game));
@@ -228,6 +245,30 @@ TEST_F(InstallRegistryTest, WindowsOnlyFolderIsTakenWithWineAndOtherwiseSaysWhat
             << run.Output;
         EXPECT_FALSE(std::filesystem::exists(FStore));
         EXPECT_FALSE(std::filesystem::exists(FData + "/trovask"));
+    }
+}
+
+// --help says what the script does and succeeds; a wrong call gets the usage
+// and exit status 2, as command-line programs do. Neither writes anything.
+TEST_F(InstallRegistryTest, HelpSucceedsAndAWrongCallGetsTheUsage) {
+    MakeGame(FData + "/OldUnreal/UnrealTournament");
+    const struct {
+        std::vector<std::string> Arguments;
+        int ExitCode;
+        const char* Says;
+    } cases[] = {
+        {{"--help"}, 0, "--game DIR  the game's folder"},
+        {{"-h"}, 0, "--game DIR  the game's folder"},
+        {{"--gmae", "/tmp"}, 2, "Try 'trovask-install-registry --help'"},
+        {{"--game"}, 2, "Try 'trovask-install-registry --help'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Arguments.front());
+        const TRun run = RunInstaller(c.Arguments);
+        EXPECT_EQ(run.ExitCode, c.ExitCode) << run.Output;
+        EXPECT_EQ(run.Output.rfind("usage: trovask-install-registry [--game DIR]\n", 0), 0u) << run.Output;
+        EXPECT_NE(run.Output.find(c.Says), std::string::npos) << run.Output;
+        EXPECT_FALSE(std::filesystem::exists(FStore));
     }
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Platform.h"
+#include "system/Platform.h"
 #include "tests/support/EnvOverride.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPlatform.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/Exception.h"
+#include "system/Exception.h"
 #include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;

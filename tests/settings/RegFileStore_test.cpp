@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "tests/support/EnvOverride.h"
 #include "tests/support/RegTestFiles.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPlatform.h"
 
 namespace {
 
@@ -194,15 +196,23 @@ TEST_F(RegFileStoreTest, WritingThroughASymbolicLinkKeepsTheLink) {
 // A store that is a link to a file not made yet (a dotfiles link, say): the
 // file is made where the link leads, or the write fails at once; it never
 // loops, and nothing is left behind. Each write runs in a child that an
-// alarm ends, so that a loop fails the test instead of hanging it.
+// alarm ends, so that a loop fails the test instead of hanging it. The
+// child's exit: 0 written, 1 failed, 2 failed saying that too many links
+// lead from the name.
 TEST_F(RegFileStoreTest, ALinkToAStoreNotMadeYetIsWrittenThroughOrFailsAtOnce) {
     const auto writeThrough = [this](const std::string& relativeTarget) {
         const pid_t pid = fork();
         if (pid == 0) {
             alarm(10);
-            TRegFileStore store(FFile);
-            TRegKey key = 0;
-            _exit(store.OpenKey(HKEY_LOCAL_MACHINE, Product, KEY_ALL_ACCESS, true, key) == ERROR_SUCCESS ? 0 : 1);
+            try {
+                TRegFileStore store(FFile);
+                TRegKey key = 0;
+                _exit(store.OpenKey(HKEY_LOCAL_MACHINE, Product, KEY_ALL_ACCESS, true, key) == ERROR_SUCCESS ? 0 : 1);
+            } catch (const ERegistryException& failure) {
+                const bool named = failure.Message() == "Cannot use the registry store '" + FFile +
+                                                            "': too many links (more than 40) lead from it.";
+                _exit(named ? 2 : 3);
+            }
         }
         int status = 0;
         EXPECT_EQ(waitpid(pid, &status, 0), pid);
@@ -222,8 +232,29 @@ TEST_F(RegFileStoreTest, ALinkToAStoreNotMadeYetIsWrittenThroughOrFailsAtOnce) {
     EXPECT_EQ(writeThrough("missing/registry.reg"), 1);
     std::filesystem::remove(FFile);
     std::filesystem::create_symlink("registry.reg", FFile); // a link to itself
-    EXPECT_EQ(writeThrough("registry.reg"), 1);
+    EXPECT_EQ(writeThrough("registry.reg"), 2);
     EXPECT_EQ(FolderEntries().size(), 2u) << "the link and dotfiles, nothing else";
+
+    // Chains of links ending in a missing file: within the limit the file is
+    // made at the end, beyond it the write fails at once.
+    std::filesystem::remove_all(FDir.File("dotfiles"));
+    std::filesystem::create_directory(FDir.File("chain"));
+    for (const int links : {5, 45}) {
+        SCOPED_TRACE(links);
+        std::filesystem::remove(FFile);
+        std::filesystem::remove_all(FDir.File("chain"));
+        std::filesystem::create_directory(FDir.File("chain"));
+        std::filesystem::create_symlink("chain/1", FFile);
+        for (int link = 1; link < links; ++link)
+            std::filesystem::create_symlink(std::to_string(link + 1), FDir.File("chain/" + std::to_string(link)));
+        const std::string end = FDir.File("chain/" + std::to_string(links));
+        EXPECT_EQ(writeThrough("a chain"), links <= 40 ? 0 : 2);
+        EXPECT_EQ(std::filesystem::exists(end), links <= 40);
+        EXPECT_EQ(static_cast<int>(std::distance(std::filesystem::directory_iterator(FDir.File("chain")),
+                                                 std::filesystem::directory_iterator())),
+                  links - (links <= 40 ? 0 : 1))
+            << "the links, and the file when it was made";
+    }
 }
 
 // Permission bits decide, for the superuser too: a store without write bits is
@@ -279,6 +310,47 @@ TEST_F(RegFileStoreTest, AMalformedFileFailsTheOpenNamingFileAndLine) {
         ADD_FAILURE() << "opened";
     } catch (const ERegistryException& failure) {
         EXPECT_EQ(failure.Message(), "Malformed registry file '" + FFile + "', line 4: unterminated string");
+    }
+}
+
+// Only a regular file of a settings file's size is read: a FIFO would block
+// the start, a device or a huge file fill memory. The open fails at once
+// naming the file.
+TEST_F(RegFileStoreTest, AnythingButARegularFileOfSettingsSizeIsRefusedNamingIt) {
+    struct TCase {
+        const char* What;
+        std::function<void()> Make;
+        std::string Message;
+    };
+    const std::string notRegular = "The registry store '" + FFile + "' is not a regular file: it is not read.";
+    const TCase cases[] = {
+        {"a FIFO", [this] { MakeFifo(FFile); }, notRegular},
+        {"a link to /dev/zero", [this] { std::filesystem::create_symlink("/dev/zero", FFile); }, notRegular},
+        {"a folder", [this] { std::filesystem::create_directory(FFile); }, notRegular},
+        {"a file of 129 MB",
+         [this] {
+             WriteFileBytes(FFile, StoreText);
+             std::filesystem::resize_file(FFile, std::uintmax_t(129) << 20);
+         },
+         "The registry store '" + FFile + "' is larger than 128 MB: it is not read."},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::filesystem::remove_all(FFile);
+        c.Make();
+        EXPECT_EQ(InChildWithin(10,
+                                [this] {
+                                    try {
+                                        TRegFileStore store(FFile);
+                                        TRegKey key = 0;
+                                        store.OpenKey(HKEY_LOCAL_MACHINE, Product, KEY_ALL_ACCESS, false, key);
+                                    } catch (const ERegistryException& failure) {
+                                        return failure.Message();
+                                    }
+                                    return std::string("opened");
+                                }),
+                  c.Message)
+            << "(none: the open did not end)";
     }
 }
 

@@ -19,6 +19,7 @@ void RemoveOwnOutput();
 
 // Leaves a background process that inherits standard output and runs
 // "<self> linger ms": a copy of this program started so on Windows, this
-// program's fork on Linux, which runs the same. Returns its process
+// program's fork on Linux, which runs the same (in a session of its own
+// with UCC_STANDIN_LINGER_SETSID=1). Returns its process
 // identifier, -1 when it could not be started.
 long long StartLingering(const std::string& self, long ms);

@@ -31,6 +31,8 @@ std::vector<std::pair<long long, std::string>> OpenHandles() {
 
 long long StartLingering(const std::string& self, long ms) {
     if (const pid_t child = fork(); child != 0) return child;
+    // Out of the tool's process group and session, as a daemon goes.
+    if (const char* own = std::getenv("UCC_STANDIN_LINGER_SETSID"); own && std::string(own) == "1") setsid();
     const std::string duration = std::to_string(ms);
     execl(self.c_str(), self.c_str(), "linger", duration.c_str(), static_cast<char*>(nullptr));
     _exit(127);

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "engine/Platform.h"
+#include "system/Platform.h"
 #include "tests/support/TestPlatform.h"
 
 namespace fs = std::filesystem;

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Process.h"
+#include "system/Process.h"
 #include "tests/support/EnvOverride.h"
 #include "tests/support/StandinReport.h"
 #include "tests/support/TempDir.h"

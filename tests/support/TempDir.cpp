@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "engine/Platform.h"
+#include "system/Platform.h"
 
 TTempDir::TTempDir() {
     std::random_device random;

@@ -4,7 +4,7 @@
 // that the test listing CTest reads has the same line ends on every platform.
 #include <gtest/gtest.h>
 
-#include "engine/InheritedState.h"
+#include "system/InheritedState.h"
 #include "tests/support/TestPlatform.h"
 #include "tests/support/TestRegistry.h"
 

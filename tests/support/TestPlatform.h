@@ -3,12 +3,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "engine/Platform.h"
+#include "system/Platform.h"
 
 // What the tests need from the platform they run on.
 
@@ -20,6 +21,14 @@ extern const bool RunsOnLinux;
     if (!RunsOnLinux) GTEST_SKIP() << "Linux only: " << reason
 #define TROVASK_WINDOWS_ONLY(reason) \
     if (RunsOnLinux) GTEST_SKIP() << "Windows only: " << reason
+
+// What work returns, worked out in a child process that an alarm ends after
+// seconds, so that work that blocks fails the test instead of hanging it;
+// none when the child did not end so. Windows: work runs here, unlimited.
+std::optional<std::string> InChildWithin(int seconds, const std::function<std::string()>& work);
+
+// Makes a FIFO of that name (Linux; Windows has none, and the test fails).
+void MakeFifo(const std::string& name);
 
 // Makes standard output pass bytes unchanged (Windows adds CR before LF otherwise).
 void UseBinaryStandardOutput();
@@ -80,6 +89,7 @@ bool ChildProcessLeft();
 // (Linux: SIGTERM, SIGINT, SIGHUP); none where the system has no such requests.
 struct TQuitRequest {
     const char* Name;
+    int Signal;
     std::function<void()> Send;
 };
 std::vector<TQuitRequest> QuitRequests();

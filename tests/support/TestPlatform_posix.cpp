@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,31 @@ const char* const UnsetStandardHandle = "/dev/null";
 const std::uint32_t StoppedExitCode = 128 + SIGTERM;
 
 void UseBinaryStandardOutput() {}
+
+void MakeFifo(const std::string& name) { ASSERT_EQ(mkfifo(name.c_str(), 0600), 0) << name; }
+
+std::optional<std::string> InChildWithin(int seconds, const std::function<std::string()>& work) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return std::nullopt;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        alarm(static_cast<unsigned>(seconds));
+        close(pipeEnds[0]);
+        const std::string result = work();
+        const ssize_t written = write(pipeEnds[1], result.data(), result.size());
+        _exit(written == static_cast<ssize_t>(result.size()) ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    std::string result;
+    char piece[4096];
+    for (ssize_t count; (count = read(pipeEnds[0], piece, sizeof piece)) > 0;)
+        result.append(piece, static_cast<std::size_t>(count));
+    close(pipeEnds[0]);
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return result;
+}
 
 void SetEnvironmentValue(const std::string& name, const std::string& value) { setenv(name.c_str(), value.c_str(), 1); }
 
@@ -79,5 +105,5 @@ bool ChildProcessLeft() {
 
 std::vector<TQuitRequest> QuitRequests() {
     const auto send = [](int signal) { return [signal] { kill(getpid(), signal); }; };
-    return {{"SIGTERM", send(SIGTERM)}, {"SIGINT", send(SIGINT)}, {"SIGHUP", send(SIGHUP)}};
+    return {{"SIGTERM", SIGTERM, send(SIGTERM)}, {"SIGINT", SIGINT, send(SIGINT)}, {"SIGHUP", SIGHUP, send(SIGHUP)}};
 }

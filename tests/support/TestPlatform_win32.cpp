@@ -16,6 +16,10 @@ const std::uint32_t StoppedExitCode = 0xC000013Au;
 
 void UseBinaryStandardOutput() { _setmode(_fileno(stdout), _O_BINARY); }
 
+void MakeFifo(const std::string& name) { ADD_FAILURE() << "Windows makes no FIFO " << name; }
+
+std::optional<std::string> InChildWithin(int, const std::function<std::string()>& work) { return work(); }
+
 void SetEnvironmentValue(const std::string& name, const std::string& value) { _putenv_s(name.c_str(), value.c_str()); }
 
 // An empty value removes the variable, from the C library's copy and the process's.

@@ -1,5 +1,7 @@
 #include "ui/FirstStart.h"
 
+#include <QApplication>
+#include <QFontDatabase>
 #include <QTest>
 #include <QTimer>
 
@@ -16,6 +18,7 @@
 #include "tests/support/TempDir.h"
 #include "ui/MainWindow.h"
 #include "ui/QtText.h"
+#include "ui/WindowFont.h"
 
 namespace fs = std::filesystem;
 
@@ -97,7 +100,14 @@ TEST_F(FirstStartTest, OneGameFoundIsWrittenWithoutAsking) {
 TEST_F(FirstStartTest, NoGameFoundAsksAndRefusesAFolderThatWillNotDo) {
     const std::string empty = FDir.File("not the game");
     fs::create_directories(empty);
+    // The window comes before the main window, as at the program's start: the
+    // desktop's font is still the program's, and the window must set its own.
+    QApplication::setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
     WhenModalShown<TfrmFirstStart>([&](TfrmFirstStart* form) {
+        for (QWidget* control : {static_cast<QWidget*>(form->lblFolder), static_cast<QWidget*>(form->btnOK)}) {
+            EXPECT_EQ(control->font().pixelSize(), WindowFont().pixelSize());
+            EXPECT_EQ(control->font().families(), WindowFont().families());
+        }
         EXPECT_FALSE(form->lbFolders->isVisible());
         EXPECT_NE(form->lblFirstStart->text().indexOf(QStringLiteral("found no copy")), -1);
         EXPECT_NE(form->memoRefused->toPlainText().indexOf(QStringLiteral("/usr/local/games/ut")), -1);

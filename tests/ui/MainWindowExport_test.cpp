@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "engine/PackageColumns.h"
-#include "engine/Platform.h"
+#include "system/Platform.h"
 #include "tests/support/GameSandbox.h"
 #include "tests/support/GuiTestMain.h"
 #include "tests/support/MainWindowDriver.h"
@@ -156,7 +156,8 @@ TEST_F(MainWindowExportTest, SelectedScopeWithNothingSelectedExportsNothing) {
 // the activity line sums up the run; failures stand out in colour and words.
 TEST_F(MainWindowExportTest, EachRowShowsItsResultAndTheRunEndsWithASummary) {
     const auto result = [&](int row, int role) {
-        return StdText(FWindow->lvPackages->model()->index(row, 1 + ResultColumn).data(role).toString());
+        return StdText(
+            FWindow->lvPackages->model()->index(row, ColumnIndex(TPackageColumn::Result)).data(role).toString());
     };
     const QColor plainColour = FWindow->lblCurrentActivity->palette().color(QPalette::WindowText);
 
@@ -188,12 +189,32 @@ TEST_F(MainWindowExportTest, EachRowShowsItsResultAndTheRunEndsWithASummary) {
     EXPECT_FALSE(FWindow->lblCurrentActivity->font().bold());
 }
 
+// The tool's exit code and closing line say success, but an object could not
+// be exported: the row fails, its tooltip counts what was exported, and the
+// summary counts the package as failed.
+TEST_F(MainWindowExportTest, AnObjectTheToolCouldNotExportFailsItsPackage) {
+    TEnvOverride fault("UCC_STANDIN_OBJECT_FAULT", "cantexport");
+    QTest::mouseClick(FWindow->btnExport, Qt::LeftButton);
+
+    const QAbstractItemModel* model = FWindow->lvPackages->model();
+    for (const char* package : {"Alpha", "Beta"}) {
+        const int row = package == std::string("Alpha") ? 0 : 1;
+        const std::string target = Game(package) + PathDelim + "Class/Object1.uc";
+        const QModelIndex result = model->index(row, ColumnIndex(TPackageColumn::Result));
+        EXPECT_EQ(StdText(result.data().toString()), "Failed: Can't export Object1 to file " + target);
+        EXPECT_EQ(StdText(result.data(Qt::ToolTipRole).toString()),
+                  "Failed:\nCan't export Object1 to file " + target + "\nexit code 0\n2 objects exported");
+    }
+    EXPECT_EQ(FWindow->lblCurrentActivity->text(), "2 packages: 2 failed");
+    EXPECT_TRUE(FWindow->lblCurrentActivity->font().bold());
+}
+
 // An empty Export To shows the default destination, greyed, from the moment
 // the row exists and as its type changes; the run stores it, and the tool
 // finds the folder made.
 TEST_F(MainWindowExportTest, TheDefaultDestinationIsShownGreyedUntilTheRunStoresIt) {
     const QAbstractItemModel* model = FWindow->lvPackages->model();
-    const auto exportTo = [&](int row) { return model->index(row, 1 + ExportToColumn); };
+    const auto exportTo = [&](int row) { return model->index(row, ColumnIndex(TPackageColumn::ExportTo)); };
     const QColor plain = exportTo(0).siblingAtColumn(0).data(Qt::ForegroundRole).value<QBrush>().color();
     const std::string alphaClass = Game("Alpha") + PathDelim + "Class";
     EXPECT_EQ(StdText(exportTo(0).data().toString()), alphaClass);

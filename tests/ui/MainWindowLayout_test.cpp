@@ -168,7 +168,7 @@ TEST_F(MainWindowLayoutTest, WindowOpensAtItsLayoutSizeAndCannotBeMadeSmaller) {
 // their size and their distance to the right and bottom edges.
 TEST_F(MainWindowLayoutTest, EnlargedTheListAndMemoGrowAndTheButtonsStayAnchored) {
     ShowAndActivate(FWindow);
-    const int exportTo = ExportToColumn + 1;
+    const int exportTo = ColumnIndex(TPackageColumn::ExportTo);
     const int exportToWidth = FWindow.lvPackages->header()->sectionSize(exportTo);
     const QSize gain(300, 200);
     FWindow.resize(FWindow.size() + gain);

@@ -1,20 +1,21 @@
 // What a run shows on the main window: each caption is on the screen as the
 // run goes, what the user does meanwhile waits for its end, the log file's
-// name stays on its page, and the memo shows the log for reading only.
+// name stays on its page, and the memo shows the end of a long log.
 #include "ui/MainWindow.h"
 
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QTabBar>
 #include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -23,7 +24,7 @@
 #include <vector>
 
 #include "engine/PackageExport.h"
-#include "engine/Platform.h"
+#include "system/Platform.h"
 #include "tests/support/EnvOverride.h"
 #include "tests/support/GameSandbox.h"
 #include "tests/support/GuiTestMain.h"
@@ -73,6 +74,18 @@ protected:
         AddPackages(*FWindow, Packages);
     }
     void TearDown() override { std::filesystem::current_path(FOldFolder); }
+
+    // A new window on a new store, listing the packages; one window watches
+    // the quit requests at a time, so the old one goes first.
+    void ReopenWithPackages() {
+        FWindow.reset();
+        FSandbox.WriteStore("");
+        FWindow = std::make_unique<TfrmTrovask>();
+        ShowAndActivate(*FWindow);
+        std::vector<std::string> files;
+        for (const std::string& package : Packages) files.push_back(FSandbox.AddPackage(package));
+        AddPackages(*FWindow, files);
+    }
 
     // How each caption looks on the screen in the states the run will show.
     void PaintExpectedStates() {
@@ -453,13 +466,7 @@ TEST_F(MainWindowRunTest, QuitRequestsDuringARunStopItAndEndTheProgram) {
     TEnvOverride longTool("UCC_STANDIN_SLEEP_MS", std::string("60000"));
     for (const TQuitRequest& request : QuitRequests()) {
         SCOPED_TRACE(request.Name);
-        FWindow.reset(); // one window watches the requests at a time
-        FSandbox.WriteStore("");
-        FWindow = std::make_unique<TfrmTrovask>();
-        ShowAndActivate(*FWindow);
-        std::vector<std::string> files;
-        for (const std::string& package : Packages) files.push_back(FSandbox.AddPackage(package));
-        AddPackages(*FWindow, files);
+        ReopenWithPackages();
         EXPECT_EQ(EventLoopWithRun(*FWindow, request.Send), 0) << "the program did not end";
         ExpectStoppedAfterFirstPackage(*FWindow, FSandbox);
         FWindow.reset();
@@ -467,22 +474,75 @@ TEST_F(MainWindowRunTest, QuitRequestsDuringARunStopItAndEndTheProgram) {
     }
 }
 
+// One that comes while the close question is shown answers it as Yes: the
+// run stops and the program ends.
+TEST_F(MainWindowRunTest, QuitRequestsWhileTheCloseQuestionIsShownStopAndEnd) {
+    TROVASK_LINUX_ONLY("a Windows program with windows is sent no such requests");
+    TEnvOverride longTool("UCC_STANDIN_SLEEP_MS", std::string("60000"));
+    for (const TQuitRequest& request : QuitRequests()) {
+        SCOPED_TRACE(request.Name);
+        ReopenWithPackages();
+        QString asked;
+        bool stillAsking = false;
+        const int loopResult = EventLoopWithRun(*FWindow, [&] {
+            WhenModalShown<QMessageBox>([&](QMessageBox* box) {
+                asked = box->text();
+                request.Send();
+                // Long after the request has been handled, the question must be gone.
+                QTimer::singleShot(1000, [&stillAsking, shown = QPointer<QMessageBox>(box)] {
+                    stillAsking = shown && shown->isVisible();
+                    if (stillAsking) shown->done(QMessageBox::No);
+                });
+            });
+            PressCloseBox(*FWindow);
+        });
+        EXPECT_EQ(asked, CloseQuestion);
+        EXPECT_FALSE(stillAsking) << "the question stayed";
+        EXPECT_EQ(loopResult, 0) << "the program did not end";
+        ExpectStoppedAfterFirstPackage(*FWindow, FSandbox);
+    }
+}
+
+// The program's event loop, the request sent as it starts. Returns the
+// loop's result: 0 when the program ended it, 2 when it still ran after limitMs.
+int EventLoopWithRequest(const TQuitRequest& request, int limitMs) {
+    QTimer send, limit;
+    send.setSingleShot(true);
+    limit.setSingleShot(true);
+    QObject::connect(&send, &QTimer::timeout, request.Send);
+    QObject::connect(&limit, &QTimer::timeout, [] { QCoreApplication::exit(2); });
+    send.start(0);
+    limit.start(limitMs);
+    return QApplication::exec();
+}
+
 // Between runs they end the program as File > Exit does.
 TEST_F(MainWindowRunTest, QuitRequestsBetweenRunsEndTheProgram) {
     TROVASK_LINUX_ONLY("a Windows program with windows is sent no such requests");
     for (const TQuitRequest& request : QuitRequests()) {
         SCOPED_TRACE(request.Name);
-        QTimer send, limit;
-        send.setSingleShot(true);
-        limit.setSingleShot(true);
-        QObject::connect(&send, &QTimer::timeout, request.Send);
-        QObject::connect(&limit, &QTimer::timeout, [] { QCoreApplication::exit(2); });
-        send.start(0);
-        limit.start(10000);
-        EXPECT_EQ(QApplication::exec(), 0) << "the program did not end";
+        EXPECT_EQ(EventLoopWithRequest(request, 10000), 0) << "the program did not end";
     }
     FWindow.reset();
     EXPECT_EQ(FSandbox.StoredValue("PackageLocation"), StoredLocation());
+}
+
+// A request the program's starter made it ignore (nohup, trap '' INT) stays
+// ignored: the program goes on, and the request is still ignored after the
+// window has gone.
+TEST_F(MainWindowRunTest, QuitRequestsIgnoredByTheStarterStayIgnored) {
+    TROVASK_LINUX_ONLY("a Windows program with windows is sent no such requests");
+    for (const TQuitRequest& request : QuitRequests()) {
+        SCOPED_TRACE(request.Name);
+        FWindow.reset();
+        const auto former = std::signal(request.Signal, SIG_IGN);
+        FWindow = std::make_unique<TfrmTrovask>();
+        ShowAndActivate(*FWindow);
+        EXPECT_EQ(EventLoopWithRequest(request, 500), 2) << "the program ended";
+        EXPECT_TRUE(FWindow->isVisible());
+        FWindow.reset();
+        EXPECT_EQ(std::signal(request.Signal, former), SIG_IGN);
+    }
 }
 
 // The label grows with the name up to the memo's right edge; a longer name
@@ -508,127 +568,6 @@ TEST_F(MainWindowRunTest, LogFileNameStaysOnThePage) {
     EXPECT_EQ(shown.substr(shown.size() - logName.size()), logName) << shown;
     EXPECT_NE(shown, longName);
     EXPECT_EQ(StdText(label->toolTip()), longName);
-}
-
-// The run's fill of the memo is one change. The user can select and copy the
-// log but not change it, and Tab moves on rather than typing a tab.
-TEST_F(MainWindowRunTest, MemoIsFilledInOnePassAndOnlyReadByTheUser) {
-    TLogView* memo = FWindow->memoResults;
-    int rangeChanges = 0;
-    QObject::connect(memo->verticalScrollBar(), &QScrollBar::rangeChanged, [&] { ++rangeChanges; });
-    std::vector<std::string> lines{"", "**** LOG ****"};
-    for (int i = 0; i < 100; ++i) lines.push_back("line " + std::to_string(i));
-    FWindow->AddResultLines(lines);
-    EXPECT_EQ(rangeChanges, 1);
-    EXPECT_EQ(MemoLines(*FWindow), lines);
-
-    const QString filled = memo->Text();
-    FWindow->tsTrovask->setCurrentWidget(FWindow->tshtLog);
-    memo->setFocus();
-    QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClicks(memo, "note");
-    QTest::keyClick(memo, Qt::Key_Backspace);
-    QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(memo->Text(), filled);
-
-    QApplication::clipboard()->clear();
-    QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QApplication::clipboard()->text(), filled);
-
-    QTest::keyClick(memo, Qt::Key_Tab);
-    EXPECT_EQ(memo->Text(), filled);
-    EXPECT_NE(QApplication::focusWidget(), memo) << "Tab did not move the focus on";
-}
-
-// A line break inside a line the memo is given starts a new line, as in a
-// text: the second line shown, selected from its start to its end, is the
-// part after the break.
-TEST_F(MainWindowRunTest, ALineBreakInsideALineStartsANewOne) {
-    FWindow->AddResultLines({"one\ntwo", "three\n", "four"});
-    EXPECT_EQ(MemoLines(*FWindow), std::vector<std::string>({"one", "two", "three", "", "four"}));
-    FWindow->tsTrovask->setCurrentWidget(FWindow->tshtLog);
-    QWidget* viewport = FWindow->memoResults->viewport();
-    const QRect text = viewport->contentsRect();
-    const int secondLine = text.top() + qRound(1.5 * QFontMetricsF(FWindow->memoResults->font()).lineSpacing());
-    QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(text.left(), secondLine));
-    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, QPoint(text.right(), secondLine));
-    EXPECT_EQ(FWindow->memoResults->SelectedText(), QStringLiteral("two"));
-}
-
-// A part of the log selected by mouse, by a drag or by a click and a
-// Shift+click, is what Ctrl+C copies, line breaks included.
-TEST_F(MainWindowRunTest, APartSelectedByMouseIsCopied) {
-    const std::vector<std::string> lines{"alpha beta", "gamma delta", "epsilon"};
-    struct TPlace {
-        int Line, Column;
-    };
-    struct TCase {
-        const char* Name;
-        bool Drag; // else a click at From and a Shift+click at To
-        TPlace From, To;
-        const char* Copied;
-    };
-    const TCase cases[] = {
-        {"within a line", true, {1, 2}, {1, 5}, "mma"},
-        {"across a line break", true, {0, 6}, {1, 5}, "beta\ngamma"},
-        {"backwards", true, {2, 3}, {1, 6}, "delta\neps"},
-        {"below the last line", true, {2, 0}, {4, 0}, "epsilon\n"},
-        {"a click and a Shift+click", false, {1, 6}, {2, 3}, "delta\neps"},
-        {"a Shift+click before the click", false, {2, 3}, {0, 0}, "alpha beta\ngamma delta\neps"},
-    };
-    FWindow->AddResultLines(lines);
-    FWindow->tsTrovask->setCurrentWidget(FWindow->tshtLog);
-    TLogView* memo = FWindow->memoResults;
-    QWidget* viewport = memo->viewport();
-    const QRect text = viewport->contentsRect();
-    const QFontMetricsF metrics(memo->font());
-    // Before a character, halfway down its line.
-    const auto at = [&](TPlace place) {
-        const std::string shown = place.Line < static_cast<int>(lines.size()) ? lines[place.Line] : "";
-        const QString before = QtText(shown).left(place.Column);
-        return QPointF(text.left() + metrics.horizontalAdvance(before),
-                       text.top() + (place.Line + 0.5) * metrics.lineSpacing())
-            .toPoint();
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        if (c.Drag) {
-            QTest::mousePress(viewport, Qt::LeftButton, {}, at(c.From));
-            QTest::mouseMove(viewport, at(c.To));
-            QTest::mouseRelease(viewport, Qt::LeftButton, {}, at(c.To));
-        } else {
-            QTest::mouseClick(viewport, Qt::LeftButton, {}, at(c.From));
-            QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, at(c.To));
-        }
-        QApplication::clipboard()->clear();
-        QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
-        EXPECT_EQ(StdText(QApplication::clipboard()->text()), c.Copied);
-        EXPECT_EQ(memo->SelectedText(), QApplication::clipboard()->text());
-    }
-}
-
-// The memo's context menu copies only once something is selected, and selects all.
-TEST_F(MainWindowRunTest, MemoContextMenuSelectsAllAndCopies) {
-    FWindow->AddResultLines({"alpha", "beta"});
-    FWindow->tsTrovask->setCurrentWidget(FWindow->tshtLog);
-    const QPoint inMemo = FWindow->memoResults->viewport()->mapTo(FWindow.get(), QPoint(20, 10));
-    const auto openMenu = [&] {
-        QTest::mouseClick(FWindow->windowHandle(), Qt::RightButton, {}, inMemo);
-        return qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    };
-    QMenu* menu = openMenu();
-    ASSERT_NE(menu, nullptr) << "the context menu did not open";
-    ASSERT_EQ(menu->actions().size(), 2);
-    EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("&Copy"));
-    EXPECT_FALSE(menu->actions()[0]->isEnabled()) << "Copy with nothing selected";
-    ClickMenuItem(menu, QStringLiteral("Select All"));
-
-    QApplication::clipboard()->clear();
-    menu = openMenu();
-    ASSERT_NE(menu, nullptr) << "the context menu did not open again";
-    ClickMenuItem(menu, QStringLiteral("&Copy"));
-    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("alpha\nbeta\n"));
 }
 
 // Counts the paints a widget gets.

@@ -18,8 +18,8 @@
 #include <functional>
 #include <stdexcept>
 
-#include "engine/Exception.h"
-#include "engine/Platform.h"
+#include "system/Exception.h"
+#include "system/Platform.h"
 #include "tests/support/CurrentFolder.h"
 #include "tests/support/GameSandbox.h"
 #include "tests/support/GuiTestMain.h"
@@ -41,8 +41,8 @@ protected:
     void SetUp() override {
         FSandbox.WriteStore("");
         FWindow = std::make_unique<TfrmTrovask>();
-        FWindow->SetFolderChooser(FFolderChooser);
-        FWindow->SetAboutBox(FAboutBox);
+        FWindow->SetFolderChooser([this]() -> TfrmOpenFolder& { return FFolderChooser; });
+        FWindow->SetAboutBox([this]() -> TfrmAbout& { return FAboutBox; });
         ShowAndActivate(*FWindow);
     }
     void TearDown() override { QDir::setCurrent(FStartFolder); }
@@ -235,6 +235,31 @@ TEST_F(MainWindowTest, PackagesNamedOrDroppedBecomeRowsOfTheirKindAndOthersAreRe
     const std::vector<std::string> memo = MemoLines(*FWindow);
     ASSERT_EQ(memo.size(), 1u);
     EXPECT_EQ(memo[0].rfind("Not added: " + readme + " is not a package", 0), 0u) << memo[0];
+}
+
+TEST_F(MainWindowTest, AddFolderListsThePackagesOfTheChosenFolderAndItsSubfoldersWhenAsked) {
+    const std::string textures = FSandbox.PackageFolder() + PathDelim + "Textures";
+    fs::create_directories(fs::path(textures) / "Old");
+    for (const char* name : {"Ancient.utx", "Old/Egypt.utx", "ReadMe.txt"})
+        WriteFileBytes((fs::path(textures) / name).string(), name);
+    std::vector<std::string> startedIn;
+    bool withSubfolders = false;
+    FWindow->SetAddFolderDialog([&](const std::string& initialDir, std::string& folder, bool& subfolders) {
+        startedIn.push_back(initialDir);
+        folder = textures;
+        subfolders = withSubfolders;
+        return true;
+    });
+    QTest::mouseClick(FWindow->btnAddFolder, Qt::LeftButton);
+    withSubfolders = true;
+    QTest::mouseClick(FWindow->btnAddFolder, Qt::LeftButton);
+
+    EXPECT_EQ(ShownRows(*FWindow), std::vector<TShownRow>({{"Ancient.utx", "Texture", "", false},
+                                                           {"Ancient.utx", "Texture", "", false},
+                                                           {"Egypt.utx", "Texture", "", false}}));
+    const std::string system = FSandbox.GameFolder() + PathDelim + "System";
+    EXPECT_EQ(startedIn, std::vector<std::string>({system, system}));
+    EXPECT_TRUE(MemoLines(*FWindow).empty()) << "files that are no packages are passed over quietly in a folder";
 }
 
 TEST(MainWindowWithoutSettingsTest, RefusesPackagesNamedOrDroppedWithALineEach) {

@@ -3,6 +3,7 @@
 // the file it remembers, and the names it refuses.
 #include "ui/PackageFileDialog.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -11,7 +12,7 @@
 
 #include <functional>
 
-#include "engine/Platform.h"
+#include "system/Platform.h"
 #include "tests/support/CurrentFolder.h"
 #include "tests/support/GuiTestMain.h"
 #include "tests/support/ModalDriver.h"
@@ -33,7 +34,7 @@ void TypeAndEnter(QFileDialog* dialog, const QString& names) {
 class PackageFileDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* name : {"Alpha.u", "Beta.u", "ReadMe.txt"}) WriteFileBytes(Package(name), name);
+        for (const char* name : {"Alpha.u", "Beta.u", "Ancient.utx", "ReadMe.txt"}) WriteFileBytes(Package(name), name);
         std::filesystem::create_directories(FDir.Path() / "Elsewhere");
         QDir::setCurrent(QtText(FDir.File("Elsewhere")));
     }
@@ -60,15 +61,18 @@ TEST_F(PackageFileDialogTest, ConfirmedChoiceGivesFullPathsAndMovesTheCurrentFol
     std::vector<std::string> files;
     const bool confirmed = Execute(Packages(), files, [&](QFileDialog* dialog) {
         EXPECT_EQ(dialog->windowTitle(), "Package Location");
-        EXPECT_EQ(dialog->nameFilters(), QStringList({"U Files (*.u)"}));
+        EXPECT_EQ(dialog->nameFilters(), QStringList({"All Packages (*.u *.utx *.uax *.umx *.unr)", "U Files (*.u)",
+                                                      "Texture Packages (*.utx)", "Sound Packages (*.uax)",
+                                                      "Music Packages (*.umx)", "Maps (*.unr)", "All Files (*)"}));
+        EXPECT_EQ(dialog->selectedNameFilter(), dialog->nameFilters().first());
         EXPECT_EQ(dialog->defaultSuffix(), "u");
         EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
         EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
         EXPECT_EQ(StdText(QDir::toNativeSeparators(dialog->directory().absolutePath())), Packages());
-        TypeAndEnter(dialog, "\"Beta.u\" \"Alpha.u\"");
+        TypeAndEnter(dialog, "\"Beta.u\" \"Ancient.utx\" \"Alpha.u\"");
     });
     ASSERT_TRUE(confirmed);
-    EXPECT_EQ(files, std::vector<std::string>({Package("Beta.u"), Package("Alpha.u")}));
+    EXPECT_EQ(files, std::vector<std::string>({Package("Beta.u"), Package("Ancient.utx"), Package("Alpha.u")}));
     EXPECT_EQ(StdText(CurrentFolder()), Packages());
 }
 
@@ -116,6 +120,35 @@ TEST_F(PackageFileDialogTest, LaterOpeningsStartAtTheFirstFileOfTheLastConfirmed
         EXPECT_EQ(preselected, QStringList({QtText(Package("Beta.u"))})) << "a cancelled opening forgets nothing";
         EXPECT_EQ(fileNameBox, QtText(Package("Beta.u"))) << "the file name box holds the full path";
     }
+}
+
+// The filter chosen last is the one the next opening shows, confirmed or cancelled.
+TEST_F(PackageFileDialogTest, KeepsTheFilterLastUsed) {
+    std::vector<std::string> files;
+    const auto chooseFilter = [](const char* filter) {
+        return [filter](QFileDialog* dialog) {
+            auto* box = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            ASSERT_NE(box, nullptr);
+            const int index = box->findText(QString::fromLatin1(filter));
+            ASSERT_GE(index, 0) << filter;
+            box->setCurrentIndex(index);
+            QTest::keyClick(box, Qt::Key_Escape); // a closed box's Esc closes the dialog
+            if (dialog->isVisible()) dialog->reject();
+        };
+    };
+    EXPECT_FALSE(Execute(Packages(), files, chooseFilter("Maps (*.unr)")));
+    QString shown;
+    EXPECT_FALSE(Execute(Packages(), files, [&](QFileDialog* dialog) {
+        shown = dialog->selectedNameFilter();
+        chooseFilter("Texture Packages (*.utx)")(dialog);
+    }));
+    EXPECT_EQ(shown, "Maps (*.unr)");
+    EXPECT_TRUE(Execute(Packages(), files, [&](QFileDialog* dialog) {
+        shown = dialog->selectedNameFilter();
+        TypeAndEnter(dialog, "Ancient.utx");
+    }));
+    EXPECT_EQ(shown, "Texture Packages (*.utx)");
+    EXPECT_EQ(files, std::vector<std::string>({Package("Ancient.utx")}));
 }
 
 } // namespace

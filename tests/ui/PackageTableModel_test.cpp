@@ -32,9 +32,8 @@ protected:
     void AddRows(int count, const std::set<int>& selected) {
         for (int row = 0; row < count; ++row) {
             IPackageRow& added = FList.Add();
-            added.SetCaption("P" + std::to_string(row) + ".u");
-            added.AddSubItem("Class");
-            added.AddSubItem("");
+            added.SetText(TPackageColumn::Package, "P" + std::to_string(row) + ".u");
+            added.SetText(TPackageColumn::ExportType, "Class");
         }
         for (int row : selected)
             FView.selectionModel()->select(FView.model()->index(row, 0),
@@ -47,7 +46,7 @@ protected:
         for (int index = 0; index < FList.Count(); ++index) {
             IPackageRow& row = FList.Item(index);
             EXPECT_EQ(row.Index(), index);
-            rows.push_back(row.Caption() + (row.IsSelected() ? "*" : ""));
+            rows.push_back(row.Text(TPackageColumn::Package) + (row.IsSelected() ? "*" : ""));
         }
         return rows;
     }
@@ -68,11 +67,11 @@ protected:
 TEST_F(PackageTableModelTest, RowsKeepTheExactBytesOfTheirTexts) {
     const std::string notUtf8 = "/games/j\xF6rg/Alpha/Class";
     IPackageRow& row = FList.Add();
-    row.SetCaption("Caf\xE9.u");
-    row.AddSubItem("Class");
-    row.AddSubItem(notUtf8);
-    EXPECT_EQ(FList.Item(0).Caption(), "Caf\xE9.u");
-    EXPECT_EQ(FList.Item(0).SubItem(ExportToColumn), notUtf8);
+    row.SetText(TPackageColumn::Package, "Caf\xE9.u");
+    row.SetText(TPackageColumn::ExportType, "Class");
+    row.SetText(TPackageColumn::ExportTo, notUtf8);
+    EXPECT_EQ(FList.Item(0).Text(TPackageColumn::Package), "Caf\xE9.u");
+    EXPECT_EQ(FList.Item(0).Text(TPackageColumn::ExportTo), notUtf8);
 }
 
 // Rows deleted in one update, in the order the selection walk deletes them,
@@ -107,8 +106,8 @@ TEST_P(PackageTableModelDeleteTest, TheViewAndTheListAgreeOnTheRowsThatStayAndTh
         }
         for (int added = 0; added < c.AddedInTheUpdate; ++added) {
             IPackageRow& row = FList.Add();
-            row.SetCaption("New" + std::to_string(added) + ".u");
-            expected.push_back(row.Caption());
+            row.SetText(TPackageColumn::Package, "New" + std::to_string(added) + ".u");
+            expected.push_back(row.Text(TPackageColumn::Package));
         }
         EXPECT_EQ(ListRows(), expected) << "inside the update";
     }
@@ -135,8 +134,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, PackageTableModelDeleteTest,
 TEST_F(PackageTableModelTest, ChangesOutsideAnUpdateReachTheViewAtOnce) {
     AddRows(3, {0, 2});
     EXPECT_EQ(ViewRows(), std::vector<std::string>({"P0.u*", "P1.u", "P2.u*"}));
-    FList.Item(1).SetSubItem(ExportTypeColumn, "Sound");
-    EXPECT_EQ(FView.model()->index(1, 1 + ExportTypeColumn).data().toString(), "Sound");
+    FList.Item(1).SetText(TPackageColumn::ExportType, "Sound");
+    EXPECT_EQ(FView.model()->index(1, ColumnIndex(TPackageColumn::ExportType)).data().toString(), "Sound");
     FList.Delete(0);
     EXPECT_EQ(ViewRows(), std::vector<std::string>({"P1.u", "P2.u*"}));
     EXPECT_EQ(ListRows(), ViewRows());

@@ -3,11 +3,13 @@
 // under Qt's own look and under the desktop's GTK theme with a large desktop
 // font, where the theme's fonts must not reach the windows.
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyle>
@@ -18,6 +20,7 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -25,9 +28,13 @@
 #include <utility>
 #include <vector>
 
+#include "engine/ExportTypes.h"
 #include "tests/support/GroupBoxOption.h"
 #include "tests/support/GuiTestMain.h"
+#include "settings/GameSearch.h"
+#include "tests/support/TempDir.h"
 #include "ui/About.h"
+#include "ui/FirstStart.h"
 #include "ui/MainWindow.h"
 #include "ui/OpenFolder.h"
 #include "ui/WindowFont.h"
@@ -36,10 +43,12 @@ namespace {
 
 std::string NameOf(const QObject* object) { return object->objectName().toStdString(); }
 
-// Where a control draws its caption, and the caption as drawn (no mnemonic marks).
+// Where a control draws its caption, and the caption as drawn (no mnemonic
+// marks); a caption that wraps may take as many lines as its room holds.
 struct TCaptionPlace {
     QString Text;
     QRect Room;
+    bool Wraps = false;
 };
 
 QString Drawn(QString text) { return text.remove(QRegularExpression(QStringLiteral("&(?!&)"))); }
@@ -48,7 +57,7 @@ std::vector<TCaptionPlace> CaptionPlaces(QWidget* widget) {
     QStyle* style = widget->style();
     if (auto* label = qobject_cast<QLabel*>(widget)) {
         if (!label->pixmap().isNull()) return {};
-        return {{label->text(), label->contentsRect()}};
+        return {{label->text(), label->contentsRect(), label->wordWrap()}};
     }
     if (auto* box = qobject_cast<QCheckBox*>(widget)) {
         QStyleOptionButton option;
@@ -76,14 +85,50 @@ std::vector<TCaptionPlace> CaptionPlaces(QWidget* widget) {
     return {};
 }
 
+// The program's font as it is before any window has set its own: the
+// desktop's. The first start's window comes before every other.
+struct TDesktopFont {
+    TDesktopFont() { QApplication::setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont)); }
+};
+
+// The first start's window as the search leaves it (found: two long folders
+// and a refused one; or nothing), then refusing a folder of a long name that
+// holds no tool, so that the longest of its reasons shows.
+class TFirstStartWindow : public TfrmFirstStart {
+public:
+    explicit TFirstStartWindow(bool found) {
+        const std::string steam = "/home/a-modder-with-a-long-name/.local/share/Steam/steamapps/common/";
+        TGameSearch search;
+        if (found) search.Found = {steam + "Unreal Tournament", "/usr/local/games/ut"};
+        search.Refused = {steam + "Unreal Tournament GOTY/System/UCC.exe is the game's Windows tool, and Wine, which "
+                                  "runs it here, is not installed: install Wine (the package wine), or the game's "
+                                  "Linux patch."};
+        ShowSearch(search);
+        std::filesystem::create_directories(FNotTheGame);
+    }
+    void RefuseALongFolder() {
+        edtFolder->setText(QString::fromStdString(FNotTheGame));
+        QTest::mouseClick(btnOK, Qt::LeftButton);
+    }
+
+private:
+    TTempDir FDir;
+    // Long enough for a reason of more lines than the layout's room for it.
+    std::string FNotTheGame = FDir.File("Backups of the old family computer/Games installed from the discs/"
+                                        "Unreal Tournament Game of the Year Edition, copied from the old disc");
+};
+
 // The controls a window is built of, shown as they are at start-up and on
 // each page of the main window.
 struct TWindows {
+    TDesktopFont Desktop;
+    TFirstStartWindow FirstStartFound{true};
+    TFirstStartWindow FirstStartNoneFound{false};
     TfrmTrovask Main;
     TfrmOpenFolder Chooser;
     TfrmAbout About;
 
-    std::vector<QWidget*> All() { return {&Main, &Chooser, &About}; }
+    std::vector<QWidget*> All() { return {&FirstStartFound, &FirstStartNoneFound, &Main, &Chooser, &About}; }
 };
 
 class TextFitsTest : public ::testing::Test {
@@ -92,6 +137,10 @@ protected:
         for (QWidget* window : FWindows.All()) {
             window->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        }
+        for (TFirstStartWindow* window : {&FWindows.FirstStartFound, &FWindows.FirstStartNoneFound}) {
+            window->RefuseALongFolder();
+            ASSERT_FALSE(window->lblProblem->text().isEmpty());
         }
     }
 
@@ -120,6 +169,12 @@ TEST_F(TextFitsTest, EveryCaptionFitsWhereItIsDrawn) {
             // A trailing blank draws nothing; the letters must fit, and their
             // ink, drawn from the room's left edge, must not be cut off.
             const QString letters = place.Text.trimmed();
+            if (place.Wraps) {
+                const QRect lines = metrics.boundingRect(place.Room, Qt::TextWordWrap, letters);
+                EXPECT_LE(lines.width(), place.Room.width());
+                EXPECT_LE(lines.height(), place.Room.height()) << "lines cut off at the bottom";
+                continue;
+            }
             EXPECT_LE(metrics.horizontalAdvance(letters), place.Room.width());
             EXPECT_LE(metrics.height(), place.Room.height()) << "descenders or accents cut off";
             EXPECT_TRUE(control->rect().contains(place.Room)) << "the caption's room leaves the control";
@@ -127,6 +182,36 @@ TEST_F(TextFitsTest, EveryCaptionFitsWhereItIsDrawn) {
             EXPECT_TRUE(ink.left() >= 0 && ink.right() < control->width()) << "ink cut off at a side";
         }
     });
+}
+
+// The list's pop-up and its Export Types submenu, the longest of the menus,
+// open whole on the screen, each item's caption in its own row with room to spare.
+TEST_F(TextFitsTest, EveryMenuItemFitsInItsMenuOnTheScreen) {
+    TfrmTrovask& main = FWindows.Main;
+    const QRect screen = main.screen()->availableGeometry();
+    for (QMenu* menu : {main.pmExportType, main.mniExportTypes, main.mniFile, main.mniHelp}) {
+        SCOPED_TRACE(NameOf(menu));
+        menu->popup(main.mapToGlobal(main.rect().center()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        EXPECT_TRUE(screen.contains(menu->geometry())) << "the menu reaches off the screen";
+        const QFontMetrics metrics(menu->font());
+        QRect previous;
+        for (QAction* item : menu->actions()) {
+            if (item->isSeparator()) continue;
+            SCOPED_TRACE(item->text().toStdString());
+            const QRect row = menu->actionGeometry(item);
+            const QString caption = Drawn(item->text().section(QLatin1Char('\t'), 0, 0));
+            EXPECT_LT(metrics.horizontalAdvance(caption), row.width());
+            EXPECT_LE(metrics.height(), row.height()) << "descenders or accents cut off";
+            EXPECT_TRUE(menu->rect().contains(row));
+            EXPECT_FALSE(row.intersects(previous)) << "two items share a row";
+            previous = row;
+        }
+        if (main.mniExportTypes == menu) {
+            EXPECT_EQ(menu->actions().size(), ExportTypeCount);
+        }
+        menu->close();
+    }
 }
 
 TEST_F(TextFitsTest, NoControlCoversAnotherOrLeavesItsParent) {
@@ -149,6 +234,29 @@ TEST_F(TextFitsTest, NoControlCoversAnotherOrLeavesItsParent) {
             }
         }
     });
+}
+
+// The first start's window has no empty band between its controls: without
+// the list of folders found, the note moves up into its place.
+TEST_F(TextFitsTest, TheFirstStartWindowLeavesNoEmptyBand) {
+    for (QWidget* window : {&FWindows.FirstStartFound, &FWindows.FirstStartNoneFound}) {
+        std::vector<bool> covered(window->height(), false);
+        int top = window->height(), bottom = 0;
+        for (QWidget* control : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!control->isVisible()) continue;
+            const QRect place = control->geometry();
+            top = std::min(top, place.top());
+            bottom = std::max(bottom, place.bottom());
+            for (int y = std::max(0, place.top()); y <= std::min(window->height() - 1, place.bottom()); ++y)
+                covered[y] = true;
+        }
+        int gap = 0, widest = 0;
+        for (int y = top; y <= bottom; ++y) {
+            gap = covered[y] ? 0 : gap + 1;
+            widest = std::max(widest, gap);
+        }
+        EXPECT_LE(widest, 12) << (window == &FWindows.FirstStartFound ? "folders found" : "none found");
+    }
 }
 
 // Menus, captions and controls all take the window font, whatever fonts the
