@@ -109,6 +109,8 @@ std::optional<TInstallation> InstallationFor(const TExportOptions& options, std:
         if (log.back() != PathDelim && log.back() != '/') log += PathDelim;
         installation.FInstalledPath = log;
     }
+    // The default destinations' root follows the game folder given here, as the window's follows the settings'.
+    SettleExportRoot(installation);
     return installation;
 }
 
@@ -133,7 +135,7 @@ std::vector<std::string> AddRows(TPackageRows& rows, TActivity& activity, const 
         const std::string name = row.Text(TPackageColumn::Package);
         // Without --to the run gives the row its default destination, as the window's rows get it.
         if (!toRoot.empty())
-            row.SetText(TPackageColumn::ExportTo, DefaultDestination(toRoot, PackageNameOf(name), type));
+            row.SetText(TPackageColumn::ExportTo, DefaultDestinationUnder(toRoot, PackageNameOf(name), type));
         names.push_back(name);
     }
     return names;

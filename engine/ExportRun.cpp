@@ -90,7 +90,7 @@ void TExportRun::ExportRow(IPackageRow& row, const std::string& workingFolder) {
     std::string destination = row.Text(TPackageColumn::ExportTo);
     if (destination.empty()) {
         destination = DefaultDestinationOf(row);
-        row.SetText(TPackageColumn::ExportTo, destination);
+        row.FillExportTo(destination);
         FWindow.ShowRowChanges();
     }
     // The tool gets the file's full path: the game's tool changes to its own
@@ -111,7 +111,7 @@ void TExportRun::ClearRowResults() {
 std::string TExportRun::DefaultDestinationOf(const IPackageRow& row) {
     std::string name;
     ParsePackageName(FActivity, row.Text(TPackageColumn::Package), name);
-    return DefaultDestination(FInstallation.FGameFolder, name, row.Text(TPackageColumn::ExportType));
+    return DefaultDestination(FInstallation, name, row.Text(TPackageColumn::ExportType));
 }
 
 void TExportRun::FinishRun() {

@@ -69,9 +69,14 @@ std::string PackageNameOf(const std::string& name) {
     return extension.empty() ? std::string() : name.substr(0, name.find(extension));
 }
 
-std::string DefaultDestination(const std::string& gameFolder, const std::string& packageName,
+std::string DefaultDestination(const TInstallation& installation, const std::string& packageName,
                                const std::string& exportType) {
-    return gameFolder + PathDelim + packageName + PathDelim + ToolClassFor(exportType);
+    return DefaultDestinationUnder(installation.FExportRoot, packageName, exportType);
+}
+
+std::string DefaultDestinationUnder(const std::string& root, const std::string& packageName,
+                                    const std::string& exportType) {
+    return root + PathDelim + packageName + PathDelim + ToolClassFor(exportType);
 }
 
 IPackageRow& AddPackageRow(IPackageList& list, TActivity& activity, const std::string& file,
@@ -170,7 +175,12 @@ void TPackageListCommands::SetExportType(const std::string& type) {
     if (FList.Count() == 0) return;
     {
         TListUpdate update(FList);
-        WalkSelectedRows(FList, [&](IPackageRow& row) { row.SetText(TPackageColumn::ExportType, type); });
+        WalkSelectedRows(FList, [&](IPackageRow& row) {
+            row.SetText(TPackageColumn::ExportType, type);
+            if (row.ExportToFilled())
+                row.FillExportTo(
+                    DefaultDestination(FInstallation, PackageNameOf(row.Text(TPackageColumn::Package)), type));
+        });
     }
     FView.SetPopupEnabled(true);
 }

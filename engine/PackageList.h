@@ -40,11 +40,15 @@ bool ParsePackageName(TActivity& activity, const std::string& name, std::string&
 // when memory runs out.
 std::string PackageNameOf(const std::string& name);
 
-// The folder a row without Export To exports to: the game folder, the
-// package's name without its extension, the tool's class for the export type
-// (every texture format goes to "Texture").
-std::string DefaultDestination(const std::string& gameFolder, const std::string& packageName,
+// The folder a row without Export To exports to: the installation's export
+// root (FExportRoot), then as DefaultDestinationUnder.
+std::string DefaultDestination(const TInstallation& installation, const std::string& packageName,
                                const std::string& exportType);
+// A default destination under `root`: the package's name without its
+// extension, then the tool's class for the export type (every texture format
+// goes to "Texture").
+std::string DefaultDestinationUnder(const std::string& root, const std::string& packageName,
+                                    const std::string& exportType);
 
 // The package list's commands: adding rows (from the file dialog, a folder,
 // files dropped on the list or named on the command line), deleting the
@@ -64,7 +68,8 @@ public:
     // (no such path, no package, the settings not loaded) is reported a line each.
     void AddPaths(const std::vector<std::string>& paths);
     void DeleteSelected();
-    // Sets the export type of the selected rows; the text is not checked.
+    // Sets the export type of the selected rows; the text is not checked. A
+    // default destination filled in by a run follows the new type.
     void SetExportType(const std::string& type);
     // A scope box has changed: the other one is set to the opposite.
     void ExportAllChanged();

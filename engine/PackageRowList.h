@@ -11,7 +11,12 @@ public:
     virtual int Index() const = 0;
     virtual bool IsSelected() const = 0;
     virtual std::string Text(TPackageColumn column) const = 0;
+    // Setting Export To makes it the user's choice.
     virtual void SetText(TPackageColumn column, const std::string& text) = 0;
+    // Export To filled in with a default destination that the user never
+    // chose, and whether it holds one: such a value follows the row's type.
+    virtual void FillExportTo(const std::string& destination) = 0;
+    virtual bool ExportToFilled() const = 0;
     // The chosen package file's full path; the Package column shows its name.
     virtual std::string FilePath() const = 0;
     virtual void SetFilePath(const std::string& path) = 0;

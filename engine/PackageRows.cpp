@@ -9,7 +9,13 @@ bool TPackageRows::TRow::IsSelected() const { return FList.FStates[static_cast<s
 
 void TPackageRows::TRow::SetText(TPackageColumn column, const std::string& text) {
     FTexts.at(ColumnIndex(column)) = text;
+    if (column == TPackageColumn::ExportTo) FExportToFilled = false;
     FList.CellChanged(FSlot, column);
+}
+
+void TPackageRows::TRow::FillExportTo(const std::string& destination) {
+    SetText(TPackageColumn::ExportTo, destination);
+    FExportToFilled = true;
 }
 
 void TPackageRows::TRow::SetFilePath(const std::string& path) {

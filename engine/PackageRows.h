@@ -108,6 +108,8 @@ public:
     bool IsSelected() const override;
     std::string Text(TPackageColumn column) const override { return FTexts.at(ColumnIndex(column)); }
     void SetText(TPackageColumn column, const std::string& text) override;
+    void FillExportTo(const std::string& destination) override;
+    bool ExportToFilled() const override { return FExportToFilled; }
     std::string FilePath() const override { return FFilePath; }
     void SetFilePath(const std::string& path) override;
     void SetResult(const std::string& text, const std::string& fullText) override;
@@ -119,4 +121,5 @@ private:
     std::array<std::string, PackageColumnCount> FTexts;
     std::string FFilePath;
     std::string FResultFullText;
+    bool FExportToFilled = false;
 };

@@ -76,7 +76,7 @@ keys Escape Escape
 # "Export To" from the list's pop-up menu for every row: the folder chooser.
 click "$main" 60 112 3
 keys Down Return
-chooser=$(window '^frmOpenFolder$')
+chooser=$(window '^Export To$')
 keys Down Down
 shoot "$chooser" folder-chooser
 keys Return

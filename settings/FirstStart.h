@@ -22,6 +22,12 @@ public:
 // cannot be written.
 void SetUpOnFirstStart(const TSearchPlaces& places, IGameFolderChooser& chooser);
 
+// The user chose the game's folder while the settings file does not exist
+// (the first start was cancelled): the file is written as the first start
+// writes it, and true returned. False when the file exists, and on Windows.
+// Raises Exception when the file cannot be written.
+bool SetUpWithGameFolder(const TSearchPlaces& places, const std::string& gameFolder);
+
 // The part of the settings a load failed on: the product's key or the game's.
 enum class TSettingsPart { Product, Game };
 

@@ -25,7 +25,14 @@ void SetUpOnFirstStart(const TSearchPlaces& places, IGameFolderChooser& chooser)
     const TGameSearch search = SearchGames(places, ThisMachine(), FindWine());
     const std::optional<std::string> game =
         search.Found.size() == 1 ? search.Found.front() : chooser.ChooseGameFolder(search);
-    if (game) WriteSetup(*fileName, SetupInstalledPath(places), *game, true);
+    if (game) WriteSetup(*fileName, SetupInstalledPath(places), *game, TSetupMode::NewFileOnly);
+}
+
+bool SetUpWithGameFolder(const TSearchPlaces& places, const std::string& gameFolder) {
+    const std::optional<std::string> fileName = MissingSettingsFile();
+    if (!fileName) return false;
+    WriteSetup(*fileName, SetupInstalledPath(places), gameFolder, TSetupMode::NewFileOnly);
+    return true;
 }
 
 std::vector<std::string> LoadFailureNote(TSettingsPart) {

@@ -20,14 +20,19 @@ std::string FilePath(const char* key) {
     return path.substr(0, path.size() - 1);
 }
 
-// Sets a value unless it exists, and says how it stands.
-TSetupValue SetIfMissing(TRegFile& file, const char* key, const char* name, const std::string& text) {
+// Sets a value unless it exists (or, with replace, holds another text), and says how it stands.
+TSetupValue SetIfMissing(TRegFile& file, const char* key, const char* name, const std::string& text,
+                         bool replace = false) {
     const std::string path = FilePath(key);
-    TSetupValue value{key, name, text, false};
+    TSetupValue value{key, name, text, false, ""};
     if (!file.KeyExists(HKEY_LOCAL_MACHINE, path)) file.AddKey(HKEY_LOCAL_MACHINE, path);
     if (const TRegFile::TValue* stored = file.FindValue(HKEY_LOCAL_MACHINE, path, name)) {
-        value.Text = stored->Data.substr(0, stored->Data.find('\0'));
-        return value;
+        const std::string held = stored->Data.substr(0, stored->Data.find('\0'));
+        if (!replace || held == text) {
+            value.Text = held;
+            return value;
+        }
+        value.Was = held;
     }
     if (file.SetString(HKEY_LOCAL_MACHINE, path, name, text) != ERROR_SUCCESS)
         throw ERegistryException("Cannot store " + std::string(name) + " as \"" + text + "\".");
@@ -43,7 +48,7 @@ std::string SetupInstalledPath(const TSearchPlaces& places) {
 }
 
 std::vector<TSetupValue> WriteSetup(const std::string& fileName, const std::string& installedPath,
-                                    const std::string& gameFolder, bool onlyNewFile) {
+                                    const std::string& gameFolder, TSetupMode mode) {
     std::error_code error;
     fs::create_directories(fs::path(fileName).parent_path(), error);
     std::vector<TSetupValue> values;
@@ -55,7 +60,7 @@ std::vector<TSetupValue> WriteSetup(const std::string& fileName, const std::stri
         [&](ILockedStoreFile& current, TStoreFileBytes& changed) -> long {
             file.reset();
             if (current.Exists()) {
-                if (onlyNewFile) return ERROR_SUCCESS;
+                if (mode == TSetupMode::NewFileOnly) return ERROR_SUCCESS;
                 std::string bytes;
                 if (const long read = current.Read(bytes)) return read;
                 file = TRegFile::Parse(std::move(bytes), fileName);
@@ -66,7 +71,8 @@ std::vector<TSetupValue> WriteSetup(const std::string& fileName, const std::stri
                       SetIfMissing(*file, TrovaskRegistryKey, PackageLocationValue, "")};
             if (gameFolder.empty() && !file->FindValue(HKEY_LOCAL_MACHINE, FilePath(GameRegistryKey), GameFolderValue))
                 throw ERegistryException("The game's folder is not known.");
-            values.push_back(SetIfMissing(*file, GameRegistryKey, GameFolderValue, gameFolder));
+            values.push_back(SetIfMissing(*file, GameRegistryKey, GameFolderValue, gameFolder,
+                                          mode == TSetupMode::ReplaceGameFolder && !gameFolder.empty()));
             if (values.front().Set && !fs::is_directory(installedPath, error)) {
                 if (!fs::create_directories(installedPath, error))
                     throw ERegistryException("Cannot create the folder " + installedPath + ": " + error.message());

@@ -34,8 +34,13 @@ QString RootOf(const QString& path, const QStringList& roots) {
     return best;
 }
 
+QString DriveCaption(const QString& root, const QString& volumeName) {
+    return volumeName.isEmpty() ? root : root + QStringLiteral("  (") + volumeName + QStringLiteral(")");
+}
+
+// Each item shows its caption and keeps its root as its data.
 TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent) {
-    addItems(FileSystemRoots());
+    for (const QString& root : FileSystemRoots()) addItem(DriveCaption(root, QStorageInfo(root).name()), root);
     connect(this, &QComboBox::activated, this,
             [this](int index) { RunHandler(window(), [this, index] { Choose(index); }); });
 }
@@ -46,24 +51,26 @@ void TDriveComboBox::SetDirList(TDirectoryListBox* list) {
     Follow(QtText(list->Directory()));
 }
 
-std::string TDriveComboBox::Drive() const { return StdText(currentText()); }
+std::string TDriveComboBox::Drive() const { return StdText(currentData().toString()); }
 
 void TDriveComboBox::SetDrive(const std::string& path) {
     const QString folder = QDir::toNativeSeparators(QFileInfo(QtText(path)).absoluteFilePath());
-    Choose(findText(RootOf(folder, Roots())));
+    Choose(IndexOf(RootOf(folder, Roots())));
 }
 
 QStringList TDriveComboBox::Roots() const {
     QStringList roots;
-    for (int i = 0; i < count(); ++i) roots << itemText(i);
+    for (int i = 0; i < count(); ++i) roots << itemData(i).toString();
     return roots;
 }
+
+int TDriveComboBox::IndexOf(const QString& root) const { return root.isEmpty() ? -1 : findData(root); }
 
 void TDriveComboBox::Choose(int index) {
     if (index < 0) return;
     setCurrentIndex(index);
     if (!FDirList) return;
-    const QString root = itemText(index);
+    const QString root = itemData(index).toString();
     const QString shown = QtText(FDirList->Directory());
     if (RootOf(shown, Roots()) == root) return;
     try {
@@ -77,5 +84,5 @@ void TDriveComboBox::Choose(int index) {
 void TDriveComboBox::Follow(const QString& folder) {
     const QString root = RootOf(folder, Roots());
     FLastFolder[root] = folder;
-    setCurrentIndex(findText(root));
+    setCurrentIndex(IndexOf(root));
 }

@@ -2,6 +2,8 @@
 
 #include <QFileDialog>
 
+#include <algorithm>
+
 #include "engine/GameTool.h"
 #include "ui/DefaultHandling.h"
 #include "ui/Form.h"
@@ -13,6 +15,16 @@ namespace {
 std::string WithoutTrailingDelimiter(std::string folder) {
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     return folder;
+}
+
+// A found copy's line: its folder and how its tool runs here.
+QString FoundLine(const std::string& folder) {
+    const TToolStart tool = GameToolStart(folder, ThisMachine(), FindWine());
+    const std::string how =
+        tool.ThroughWine
+            ? "its Windows tool runs through Wine"
+            : "its tool runs natively (" + tool.Program.substr(std::min(folder.size() + 1, tool.Program.size())) + ")";
+    return QtText(folder + "  - " + how);
 }
 
 QString Lines(const std::vector<std::string>& lines) {
@@ -41,20 +53,30 @@ TfrmFirstStart::TfrmFirstStart(QWidget* parent) : TModalForm(parent) {
 }
 
 std::optional<std::string> TfrmFirstStart::ChooseGameFolder(const TGameSearch& search) {
-    ShowSearch(search);
+    return ChooseGameFolder(search, QString(), "");
+}
+
+std::optional<std::string> TfrmFirstStart::ChooseGameFolder(const TGameSearch& search, const QString& intro,
+                                                            const std::string& current) {
+    ShowSearch(search, intro, current);
     if (ShowModal() != mrOk) return std::nullopt;
     return FChosenFolder;
 }
 
-void TfrmFirstStart::ShowSearch(const TGameSearch& search) {
+void TfrmFirstStart::ShowSearch(const TGameSearch& search, const QString& intro, const std::string& current) {
     lblFirstStart->setText(
+        !intro.isEmpty() ? intro :
         search.Found.empty()
             ? QStringLiteral("Trovask has no settings file yet, and it found no copy of Unreal Tournament "
                              "that it can run here. Choose the game's folder.")
             : QStringLiteral("Trovask has no settings file yet, and it found Unreal Tournament in several "
                              "folders. Choose the one to use."));
     lbFolders->clear();
-    for (const std::string& folder : search.Found) lbFolders->addItem(QtText(folder));
+    for (const std::string& folder : search.Found) {
+        auto* item = new QListWidgetItem(FoundLine(folder), lbFolders);
+        item->setData(Qt::UserRole, QtText(folder));
+        item->setToolTip(item->text());
+    }
     lbFolders->setVisible(!search.Found.empty());
     // Without a list the note takes its place, leaving no empty band above it.
     memoRefused->setGeometry(search.Found.empty()
@@ -66,7 +88,7 @@ void TfrmFirstStart::ShowSearch(const TGameSearch& search) {
                              "installed, /usr/local/games/ut, Steam's libraries, and Heroic's and Lutris's "
                              "games folders.")
             : QStringLiteral("Not used:\n") + Lines(search.Refused));
-    edtFolder->clear();
+    edtFolder->setText(QtText(current));
     lblProblem->clear();
     FChosenFolder.clear();
 }
@@ -83,7 +105,10 @@ void TfrmFirstStart::ShowProblem(const QString& problem) {
 }
 
 void TfrmFirstStart::lbFoldersSelectionChange() {
-    if (QListWidgetItem* item = lbFolders->currentItem()) edtFolder->setText(item->text());
+    QListWidgetItem* item = lbFolders->currentItem();
+    if (!item) return;
+    edtFolder->setText(item->data(Qt::UserRole).toString());
+    lblProblem->clear(); // what was refused before is no longer the question
 }
 
 void TfrmFirstStart::btnBrowseClick() {

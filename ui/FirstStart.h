@@ -10,18 +10,24 @@
 #include "settings/FirstStart.h"
 #include "ui/Form.h"
 
-// The first start's question for the game's folder, when the search found
-// none or several: it lists what was found and why other folders will not do,
-// and takes the folder picked, typed or browsed to once the tool's rule runs
-// its tool here; a folder that will not do is refused with the reason.
+// The question for the game's folder: at the first start when the search
+// found none or several, and when the user asks for another game. It lists
+// what was found, each with how its tool runs here, and why other folders
+// will not do, and takes the folder picked, typed or browsed to once the
+// tool's rule runs its tool here; a folder that will not do is refused with
+// the reason.
 class TfrmFirstStart : public TModalForm, public Ui::frmFirstStart, public IGameFolderChooser {
     Q_OBJECT
 public:
     explicit TfrmFirstStart(QWidget* parent = nullptr);
 
     std::optional<std::string> ChooseGameFolder(const TGameSearch& search) override;
-    // Fills the window with what the search found, before it is shown.
-    void ShowSearch(const TGameSearch& search);
+    // The same, asked with intro in place of the first start's words, starting at current.
+    std::optional<std::string> ChooseGameFolder(const TGameSearch& search, const QString& intro,
+                                                const std::string& current);
+    // Fills the window with what the search found, before it is shown: the
+    // first start's words unless intro is given, the folder field at current.
+    void ShowSearch(const TGameSearch& search, const QString& intro = QString(), const std::string& current = "");
 
     void lbFoldersSelectionChange();
     void btnBrowseClick();

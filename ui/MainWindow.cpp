@@ -12,16 +12,20 @@
 #include <QResizeEvent>
 #include <QShortcut>
 
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 #include "engine/ExportRun.h"
 #include "engine/ExportTypes.h"
 #include "engine/PackageColumns.h"
+#include "settings/FirstStart.h"
 #include "ui/About.h"
 #include "ui/Anchors.h"
 #include "ui/ApplicationTitle.h"
 #include "ui/DefaultHandling.h"
 #include "ui/EventHook.h"
+#include "ui/FirstStart.h"
 #include "ui/Form.h"
 #include "ui/OpenFolder.h"
 #include "ui/QuitSignals.h"
@@ -50,6 +54,13 @@ std::vector<std::string> DroppedPaths(const QMimeData& data) {
     for (const QUrl& url : data.urls())
         if (url.isLocalFile()) paths.push_back(StdText(QDir::toNativeSeparators(url.toLocalFile())));
     return paths;
+}
+
+// A label that shows a path loses the path's middle where it is too long for
+// its width; the tooltip holds the whole text.
+void ShowElided(QLabel* label, const QString& text) {
+    label->setToolTip(text);
+    label->setText(label->fontMetrics().elidedText(text, Qt::ElideMiddle, label->width()));
 }
 
 // Disables a control (a widget or an action) and notes how to give it back its enabled state.
@@ -115,6 +126,12 @@ void TfrmTrovask::SetUpControls() {
     // These captions size themselves to their text: where this machine's font
     // draws wider than the layout's, they grow rather than lose characters.
     for (QLabel* label : {Label1, Label8}) GrowToText(label, label->width());
+    // The game and the export root show more of their paths as the window widens.
+    for (QLabel* label : {lblGameFolder, lblExportRoot})
+        new TEventHook(label, QEvent::Resize, [label](QEvent*) {
+            ShowElided(label, label->toolTip());
+            return false;
+        });
 }
 
 void TfrmTrovask::BuildPopupMenu() {
@@ -162,6 +179,8 @@ void TfrmTrovask::BindEvents() {
     connect(mniClasses, &QAction::triggered, this, Handler(this, &TfrmTrovask::mniClassClick));
     connect(mniSound, &QAction::triggered, this, Handler(this, &TfrmTrovask::mniSoundClick));
     connect(mniTexture, &QAction::triggered, this, Handler(this, &TfrmTrovask::mniTextureClick));
+    connect(mniGameFolder, &QAction::triggered, this, Handler(this, &TfrmTrovask::mniGameFolderClick));
+    connect(mniExportFolder, &QAction::triggered, this, Handler(this, &TfrmTrovask::mniExportFolderClick));
     connect(mniExit, &QAction::triggered, this, Handler(this, &TfrmTrovask::mniExitClick));
     connect(mniAbout, &QAction::triggered, this, Handler(this, &TfrmTrovask::mniAboutClick));
     connect(lvPackages, &QWidget::customContextMenuRequested, this, &TfrmTrovask::lvPackagesContextPopup);
@@ -199,7 +218,20 @@ void TfrmTrovask::lvPackagesContextPopup(const QPoint& position) {
     if (FPopupEnabled) pmExportType->popup(lvPackages->viewport()->mapToGlobal(position));
 }
 
-void TfrmTrovask::OnCreate() { FSettings.Load(FInstallation, *this); }
+void TfrmTrovask::OnCreate() {
+    FSettings.Load(FInstallation, *this);
+    ShowInstallation();
+}
+
+void TfrmTrovask::ShowInstallation() {
+    const auto show = [](QLabel* label, const QString& caption, const std::string& folder) {
+        ShowElided(label, caption + (folder.empty() ? QStringLiteral("(none)") : QtText(folder)));
+    };
+    show(lblGameFolder, QStringLiteral("Game: "), FInstallation.FGameFolder);
+    show(lblExportRoot, QStringLiteral("Exports to: "), FInstallation.FExportRoot);
+    // The greyed default destinations start at the root shown.
+    lvPackages->viewport()->update();
+}
 
 void TfrmTrovask::OnDestroy() { FSettings.StorePackageLocation(FInstallation); }
 
@@ -274,7 +306,7 @@ void TfrmTrovask::ShutForRun() {
     btnExport->setText(QStringLiteral("Stop"));
     FReopenAfterRun.push_back([this] { FStopKey->setEnabled(false); });
     FStopKey->setEnabled(true);
-    for (QAction* command : {mniExport, mniDelete, mniAbout}) Shut(command, FReopenAfterRun);
+    for (QAction* command : {mniExport, mniDelete, mniAbout, mniGameFolder, mniExportFolder}) Shut(command, FReopenAfterRun);
     for (QAction* type : mniExportTypes->actions()) Shut(type, FReopenAfterRun);
     FReopenAfterRun.push_back([this, on = FPopupEnabled] { FPopupEnabled = on; });
     FPopupEnabled = false;
@@ -295,9 +327,52 @@ void TfrmTrovask::cbExportSelectedClick() { FCommands.ExportSelectedChanged(); }
 void TfrmTrovask::mniExportClick() {
     if (!FFolderChooser) throw std::logic_error("The folder chooser does not exist.");
     TfrmOpenFolder& folderChooser = FFolderChooser();
-    folderChooser.FInitialFolder = FInstallation.FGameFolder;
+    folderChooser.setWindowTitle(QStringLiteral("Export To"));
+    folderChooser.FInitialFolder = ExportToStartFolder();
     if (folderChooser.ShowModal() != TfrmOpenFolder::mrOk) return;
     ApplyExportTo(FPackages.Rows(), folderChooser.FChosenFolder);
+}
+
+std::string TfrmTrovask::ExportToStartFolder() {
+    const IPackageRow* row = FPackages.Rows().Selected();
+    if (!row) return FInstallation.FGameFolder;
+    std::string destination = row->Text(TPackageColumn::ExportTo);
+    if (destination.empty())
+        destination = DefaultDestination(FInstallation, PackageNameOf(row->Text(TPackageColumn::Package)),
+                                         row->Text(TPackageColumn::ExportType));
+    std::error_code error;
+    return std::filesystem::is_directory(destination, error) ? destination : FInstallation.FGameFolder;
+}
+
+// The chooser of the first start, checked by the same rule; the folder is
+// stored for this user. Settings that did not load are loaded again with it.
+void TfrmTrovask::mniGameFolderClick() {
+    const bool loaded = btnOpenPackage->isEnabled();
+    TfrmFirstStart chooser(this);
+    chooser.setWindowTitle(QStringLiteral("Game Folder"));
+    const std::optional<std::string> folder = chooser.ChooseGameFolder(
+        SearchGames(FGameSearchPlaces, ThisMachine(), FindWine()),
+        QStringLiteral("Trovask exports with the tool of this copy of Unreal Tournament. Choose another "
+                       "copy's folder to use it from now on."),
+        FInstallation.FGameFolder);
+    if (!folder) return;
+    if (loaded || !SetUpWithGameFolder(FGameSearchPlaces, *folder)) FSettings.ChangeGameFolder(FInstallation, *folder);
+    if (!loaded) FSettings.Load(FInstallation, *this);
+    ShowInstallation();
+}
+
+// The root of every default destination from now on, stored for this user.
+void TfrmTrovask::mniExportFolderClick() {
+    if (!FFolderChooser) throw std::logic_error("The folder chooser does not exist.");
+    TfrmOpenFolder& folderChooser = FFolderChooser();
+    folderChooser.setWindowTitle(QStringLiteral("Default Export Folder"));
+    std::error_code error;
+    folderChooser.FInitialFolder = std::filesystem::is_directory(FInstallation.FExportRoot, error)
+                                         ? FInstallation.FExportRoot
+                                         : FInstallation.FGameFolder;
+    if (folderChooser.ShowModal() != TfrmOpenFolder::mrOk) return;
+    FSettings.ChangeExportFolder(FInstallation, folderChooser.FChosenFolder);
+    ShowInstallation();
 }
 
 void TfrmTrovask::mniDeleteClick() { FCommands.DeleteSelected(); }

@@ -20,6 +20,7 @@
 #include "engine/PackageCommandsView.h"
 #include "engine/PackageRowList.h"
 #include "engine/RunWindow.h"
+#include "settings/GameSearch.h"
 #include "settings/InstallationSettings.h"
 #include "settings/SettingsView.h"
 #include "ui/PackageFileDialog.h"
@@ -65,6 +66,8 @@ public:
     void SetAddFolderDialog(TAddFolderDialog dialog) { FAddFolderDialog = std::move(dialog); }
     // Adds the package files and folders named (the program's arguments), as a drop adds them.
     void AddPackagePaths(const std::vector<std::string>& paths);
+    // Where "Game Folder..." looks for copies of the game: this user's places unless a test gives others.
+    void SetGameSearchPlaces(const TSearchPlaces& places) { FGameSearchPlaces = places; }
 
     QMenu* pmExportType;
     QMenu* mniExportTypes;
@@ -111,6 +114,10 @@ private:
     void ReopenAfterRun();
     void ShowActivity(const QString& text, bool standOut);
     void ShowPendingActivity();
+    // The game folder in use and the root of default destinations, on the General page.
+    void ShowInstallation();
+    // Where "Export To" opens: the first selected row's destination when that folder exists, else the game's.
+    std::string ExportToStartFolder();
 
     void OnCreate();
     void OnDestroy();
@@ -131,6 +138,8 @@ private:
     void mniClassClick();
     void mniSoundClick();
     void mniTextureClick();
+    void mniGameFolderClick();
+    void mniExportFolderClick();
     void mniExitClick();
     void mniAboutClick();
 
@@ -142,6 +151,7 @@ private:
     TPackageExporter FExporter{FInstallation, FActivity, *this};
     TPackageFileDialog dlgOpenPackage{this};
     TOpenPackageDialog FOpenPackageDialog;
+    TSearchPlaces FGameSearchPlaces = ThisUsersPlaces();
     TPackageFolderDialog dlgAddFolder{this};
     TAddFolderDialog FAddFolderDialog;
     std::function<TfrmOpenFolder&()> FFolderChooser;

@@ -125,7 +125,7 @@ QVariant TPackageTableModel::data(const QModelIndex& index, int role) const {
 
 std::string TPackageTableModel::DefaultDestinationShown(int row, TPackageColumn column) const {
     if (!FInstallation || column != TPackageColumn::ExportTo || !FRows.Text(row, column).empty()) return {};
-    return DefaultDestination(FInstallation->FGameFolder, PackageNameOf(FRows.Text(row, TPackageColumn::Package)),
+    return DefaultDestination(*FInstallation, PackageNameOf(FRows.Text(row, TPackageColumn::Package)),
                               FRows.Text(row, TPackageColumn::ExportType));
 }
 

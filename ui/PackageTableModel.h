@@ -24,7 +24,7 @@ public:
     // Becomes the view's model and follows the user's selection in it.
     void ShowIn(QAbstractItemView& view);
     // An empty Export To shows, greyed, the default destination that a run
-    // would store, from this installation's game folder.
+    // would store, from this installation's export root.
     void ShowDefaultDestinations(const TInstallation& installation) { FInstallation = &installation; }
     TPackageRows& Rows() { return FRows; }
 

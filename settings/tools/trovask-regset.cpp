@@ -8,6 +8,7 @@
 //   trovask-regset setup [DIR]      write the settings (DIR: the game's folder; without it the file
 //                                   must name one already) all at once, keeping every value that
 //                                   exists, and print the file and each value
+//   trovask-regset setup --replace DIR   the same, but the game's Folder becomes DIR
 #include <iostream>
 #include <string>
 
@@ -26,7 +27,8 @@ constexpr int Failed = 3;
 int ShowUsage() {
     std::cerr << "usage: trovask-regset find-game\n"
                  "       trovask-regset check-game DIR\n"
-                 "       trovask-regset setup [DIR]\n";
+                 "       trovask-regset setup [DIR]\n"
+                 "       trovask-regset setup --replace DIR\n";
     return Usage;
 }
 
@@ -44,13 +46,21 @@ int CheckGame(const std::string& folder) {
     return NotFound;
 }
 
-int Setup(const std::string& gameFolder) {
+int Setup(const std::string& gameFolder, TSetupMode mode) {
     const std::string fileName = DefaultStoreFileName();
     const std::vector<TSetupValue> values =
-        WriteSetup(fileName, SetupInstalledPath(ThisUsersPlaces()), gameFolder, false);
+        WriteSetup(fileName, SetupInstalledPath(ThisUsersPlaces()), gameFolder, mode);
     std::cout << "Settings file: " << fileName << "\n";
-    for (const TSetupValue& value : values)
-        std::cout << "  " << value.Name << (value.Set ? " set to \"" : " kept as \"") << value.Text << "\"\n";
+    for (const TSetupValue& value : values) {
+        std::cout << "  " << value.Name << (value.Set ? " set to \"" : " kept as \"") << value.Text << "\"";
+        if (!value.Was.empty()) std::cout << " (was \"" << value.Was << "\")";
+        std::cout << "\n";
+    }
+    // A folder asked for but not taken is no silent matter.
+    const TSetupValue& game = values.back();
+    if (!gameFolder.empty() && !game.Set && game.Text != gameFolder)
+        std::cerr << "The game's folder stays " << game.Text << ": the settings file names it already. To use "
+                  << gameFolder << " instead, run again with --game DIR --replace.\n";
     return 0;
 }
 
@@ -62,7 +72,9 @@ int main(int argc, char** argv) {
     try {
         if (command == "find-game" && argc == 2) return FindGame();
         if (command == "check-game" && argc == 3) return CheckGame(argv[2]);
-        if (command == "setup" && argc <= 3) return Setup(argc == 3 ? argv[2] : "");
+        if (command == "setup" && argc == 4 && std::string(argv[2]) == "--replace")
+            return Setup(argv[3], TSetupMode::ReplaceGameFolder);
+        if (command == "setup" && argc <= 3) return Setup(argc == 3 ? argv[2] : "", TSetupMode::KeepValues);
         return ShowUsage();
     } catch (const std::exception& failure) {
         std::cerr << "trovask-regset: " << failure.what() << "\n";

@@ -81,7 +81,8 @@ private:
 struct TRunFixture : ::testing::Test {
     const int threadsBefore = ThreadCount();
     TTempDir dir;
-    TInstallation installation{dir.WithDelim(), dir.File("Game"), ""};
+    // Default destinations go into the game folder, as where the user may write there.
+    TInstallation installation{dir.WithDelim(), dir.File("Game"), "", "", dir.File("Game")};
     TPackageRows list;
     TFakeRunWindow view;
     TActivity activity{view};
@@ -202,6 +203,33 @@ TEST_F(TRunFixture, DefaultDestinationIsStoredAndKeptByLaterRuns) {
     ASSERT_EQ(exporter.FCalls.size(), 3u);
     EXPECT_EQ(exporter.FCalls[0].type, "Texture");
     EXPECT_EQ(exporter.FCalls[0].destination, game + D + "Botpack" + D + "Sound");
+}
+
+// A destination the run filled in was never the user's choice: it follows the
+// row's type when the type changes, while one chosen with "Export To" stays.
+TEST_F(TRunFixture, AFilledInDestinationFollowsTheTypeAndAChosenOneStays) {
+    TFakeCommandsView commandsView;
+    TPackageListCommands commands{list, commandsView, activity, installation};
+    AddRows(3, {1, 2});
+    Run();
+    const std::string game = installation.FGameFolder;
+    const std::string chosen = "C:" + D + "Chosen";
+    list.SetShownRowSelected(0, false);
+    ApplyExportTo(list, chosen); // row 2 now holds the user's choice
+    list.SetShownRowSelected(0, true);
+    list.SetShownRowSelected(2, true);
+
+    commands.SetExportType("Sound");
+    EXPECT_EQ(Snapshot(list), (TLines{"P1.u|Sound|" + game + D + "P1" + D + "Sound*", "P2.u|Sound|" + chosen + "*",
+                                      "P3.u|Sound|" + game + D + "P3" + D + "Sound*"}));
+    EXPECT_TRUE(list.Item(0).ExportToFilled());
+    EXPECT_FALSE(list.Item(1).ExportToFilled());
+
+    exporter.FCalls.clear();
+    Run();
+    ASSERT_EQ(exporter.FCalls.size(), 3u);
+    EXPECT_EQ(exporter.FCalls[0].destination, game + D + "P1" + D + "Sound");
+    EXPECT_EQ(exporter.FCalls[1].destination, chosen);
 }
 
 TExportOutcome Outcome(TExportOutcome::TKind kind, int exported, const std::string& reason = "") {

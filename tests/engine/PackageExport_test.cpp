@@ -159,7 +159,7 @@ TEST(ExportCommandLine, GivesTheToolTheClassAndExtensionOfEachTypeAndQuotesWhatN
         SCOPED_TRACE(c.type);
         EXPECT_EQ(ComposeExportCommandLine("G", "My Pkg.u", c.type, "D x"),
                   tool + "\"My Pkg.u\" " + c.arguments + " \"D x\"");
-        EXPECT_EQ(DefaultDestination("G", "Pkg", c.type),
+        EXPECT_EQ(DefaultDestinationUnder("G", "Pkg", c.type),
                   "G" + std::string(1, PathDelim) + "Pkg" + PathDelim + c.lastFolder);
     }
     EXPECT_EQ(ComposeExportCommandLine("G", "Pkg.u", "Class", "D"), tool + "Pkg.u Class uc \"D\"");

@@ -93,10 +93,42 @@ TEST_F(InstallRegistryTest, WritesTheKeysOnceAndNeverOverwrites) {
     EXPECT_TRUE(std::filesystem::is_directory(FData + "/trovask"));
     EXPECT_NE(first.Output.find("Folder set to \"" + game + "\""), std::string::npos) << first.Output;
 
-    const TRun second = RunInstaller({"--game", MakeGame(FDir.File("other"))});
+    const std::string other = MakeGame(FDir.File("other"));
+    const TRun second = RunInstaller({"--game", other});
     EXPECT_EQ(second.ExitCode, 0) << second.Output;
     EXPECT_EQ(ReadFileBytes(FStore), Expected(game));
     EXPECT_NE(second.Output.find("Folder kept as \"" + game + "\""), std::string::npos) << second.Output;
+    EXPECT_NE(second.Output.find("The game's folder stays " + game + ": the settings file names it already. To use " +
+                                 other + " instead, run again with --game DIR --replace."),
+              std::string::npos)
+        << second.Output;
+}
+
+// --replace puts the folder named in place of the one the file holds, and
+// keeps every other value; it needs a folder named, and one that will do.
+TEST_F(InstallRegistryTest, ReplaceChangesTheGameFolderAndOnlyIt) {
+    const std::string game = MakeGame(FDir.File("Unreal Tournament"));
+    ASSERT_EQ(RunInstaller({"--game", game}).ExitCode, 0);
+    const std::string other = MakeGame(FDir.File("other"));
+
+    const TRun replaced = RunInstaller({"--game", other, "--replace"});
+    EXPECT_EQ(replaced.ExitCode, 0) << replaced.Output;
+    EXPECT_EQ(ReadFileBytes(FStore), Expected(other));
+    EXPECT_NE(replaced.Output.find("Folder set to \"" + other + "\" (was \"" + game + "\")"), std::string::npos)
+        << replaced.Output;
+    EXPECT_NE(replaced.Output.find("InstalledPath kept as"), std::string::npos) << replaced.Output;
+
+    const TRun again = RunInstaller({"--replace", "--game", other});
+    EXPECT_EQ(again.ExitCode, 0) << again.Output;
+    EXPECT_NE(again.Output.find("Folder kept as \"" + other + "\""), std::string::npos) << again.Output;
+
+    const TRun unnamed = RunInstaller({"--replace"});
+    EXPECT_EQ(unnamed.ExitCode, 2) << unnamed.Output;
+    const std::string empty = FDir.File("empty");
+    std::filesystem::create_directories(empty);
+    const TRun refused = RunInstaller({"--game", empty, "--replace"});
+    EXPECT_EQ(refused.ExitCode, 1) << refused.Output;
+    EXPECT_EQ(ReadFileBytes(FStore), Expected(other));
 }
 
 // Installed, the helper lives in the package's private folder, off everyone's
@@ -266,7 +298,7 @@ TEST_F(InstallRegistryTest, HelpSucceedsAndAWrongCallGetsTheUsage) {
         SCOPED_TRACE(c.Arguments.front());
         const TRun run = RunInstaller(c.Arguments);
         EXPECT_EQ(run.ExitCode, c.ExitCode) << run.Output;
-        EXPECT_EQ(run.Output.rfind("usage: trovask-install-registry [--game DIR]\n", 0), 0u) << run.Output;
+        EXPECT_EQ(run.Output.rfind("usage: trovask-install-registry [--game DIR [--replace]]\n", 0), 0u) << run.Output;
         EXPECT_NE(run.Output.find(c.Says), std::string::npos) << run.Output;
         EXPECT_FALSE(std::filesystem::exists(FStore));
     }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "settings/RegistryStore.h"
 #include "system/Platform.h"
 #include "tests/support/EnvOverride.h"
 #include "tests/support/TempDir.h"
@@ -70,9 +71,7 @@ const std::vector<std::string> ProductNote = {
     "Trovask's installer writes this key: install Trovask again to repair it."};
 const std::vector<std::string> GameNote = {
     "Unreal Tournament was not found: its installer writes this key. Install the game,",
-    "or point Trovask at a game folder by giving the key a Folder value, as an administrator:",
-    "  reg add \"HKLM\\Software\\Unreal Technology\\Installed Apps\\UnrealTournament\" /v Folder /d "
-    "\"C:\\UnrealTournament\" /reg:32"};
+    "or choose the game's folder with File > Game Folder..."};
 
 struct TScenario {
     const char* Name;
@@ -296,6 +295,128 @@ TEST_F(InstallationSettingsTest, AMalformedStoreFileBecomesOneResultLine) {
     ExpectOneResultLine("OnCreate: Malformed registry file '" + FRegistry.StoreFile() +
                         "', line 3: unterminated string");
     EXPECT_EQ(ReadFileBytes(FRegistry.StoreFile()), bytes);
+}
+
+// --- This user's own values ------------------------------------------------
+
+const std::string ProductKey = "Software\\Ostrelund\\Trovask";
+const std::string GameKey = "Software\\Unreal Technology\\Installed Apps\\UnrealTournament";
+const std::string Other = std::string(1, PathDelim) + "other" + PathDelim + "ut";
+const std::string Exports = std::string(1, PathDelim) + "exports";
+
+// The machine's two keys with these values' data texts.
+std::vector<TTestKey> MachineKeys(const std::string& packageLocation, const std::string& folder,
+                                  const std::vector<TTestValue>& productExtra = {}) {
+    std::vector<TTestKey> keys = Keys(Quoted("/opt/t/"), packageLocation, folder);
+    keys[0].Values.insert(keys[0].Values.end(), productExtra.begin(), productExtra.end());
+    return keys;
+}
+
+// A registry that lets this user read the machine's keys but open none of them
+// for writing, as Windows treats a standard user.
+class TStandardUserStore : public IRegistryStore {
+public:
+    long OpenKey(TRegKey base, const std::string& subKey, std::uint32_t access, bool create, TRegKey& key) override {
+        if (base == HKEY_LOCAL_MACHINE && (access & ~(KEY_READ | KEY_WOW64_32KEY | KEY_WOW64_64KEY)) != 0)
+            return ERROR_ACCESS_DENIED;
+        return FStore->OpenKey(base, subKey, access, create, key);
+    }
+    long QueryValue(TRegKey key, const std::string& name, std::uint32_t& type, char* data,
+                    std::uint32_t& size) override {
+        return FStore->QueryValue(key, name, type, data, size);
+    }
+    long SetStringValue(TRegKey key, const std::string& name, const std::string& text) override {
+        return FStore->SetStringValue(key, name, text);
+    }
+    long CloseKey(TRegKey key) override { return FStore->CloseKey(key); }
+
+private:
+    std::unique_ptr<IRegistryStore> FStore = CreateRegistryStore();
+};
+
+// On Windows this user's values live beneath HKEY_CURRENT_USER; on Linux the
+// settings file is the user's own, and they stand in its keys.
+TEST_F(InstallationSettingsTest, TheUsersOwnValuesComeBeforeTheMachines) {
+    std::vector<TTestKey> keys = MachineKeys(Quoted("/pkgs"), Quoted(Game));
+    if (RunsOnLinux)
+        keys[0].Values.push_back({"ExportFolder", Quoted(Exports)});
+    else
+        keys.push_back(
+            {HKEY_CURRENT_USER,
+             ProductKey,
+             {{"PackageLocation", Quoted("/own")}, {"Folder", Quoted(Other)}, {"ExportFolder", Quoted(Exports)}}});
+    FRegistry.Write(keys);
+    TInstallation installation;
+    TRecordingView view;
+    TInstallationSettings settings;
+
+    settings.Load(installation, view);
+    EXPECT_TRUE(view.OpenPackageEnabled);
+    EXPECT_EQ(installation.FExportFolder, Exports);
+    EXPECT_EQ(installation.FExportRoot, Exports);
+    EXPECT_EQ(installation.FPackageLocation, RunsOnLinux ? "/pkgs" : "/own");
+    EXPECT_EQ(installation.FGameFolder, RunsOnLinux ? Game : Other);
+}
+
+// The machine's keys and, on Windows, this user's product key, empty to begin
+// with: what the program stores there shows in Contents, and goes with the test.
+std::vector<TTestKey> WithUserKey(std::vector<TTestKey> keys, const std::vector<TTestValue>& userValues = {}) {
+    if (!RunsOnLinux) keys.push_back({HKEY_CURRENT_USER, ProductKey, userValues});
+    return keys;
+}
+
+// The game and the export root chosen in the window are stored at once, for
+// this user, and the next start reads them.
+TEST_F(InstallationSettingsTest, AChosenGameAndExportRootAreStoredForThisUser) {
+    FRegistry.Write(WithUserKey(MachineKeys(Quoted("/pkgs"), Quoted(Game))));
+    TInstallation installation;
+    TRecordingView view;
+    TInstallationSettings settings;
+    settings.Load(installation, view);
+    ASSERT_TRUE(view.OpenPackageEnabled);
+
+    // In this order the values are made in the order of their names, as Wine lists them.
+    settings.ChangeExportFolder(installation, Exports);
+    settings.ChangeGameFolder(installation, Other);
+    EXPECT_EQ(installation.FGameFolder, Other);
+    EXPECT_EQ(installation.FExportRoot, Exports);
+    const std::vector<TTestValue> exportFolder = {{"ExportFolder", Quoted(Exports)}};
+    std::vector<TTestKey> stored = MachineKeys(Quoted("/pkgs"), Quoted(Other), exportFolder);
+    if (!RunsOnLinux) {
+        const std::vector<TTestValue> own = {exportFolder[0], {"Folder", Quoted(Other)}};
+        stored = WithUserKey(MachineKeys(Quoted("/pkgs"), Quoted(Game)), own);
+    }
+    EXPECT_EQ(FRegistry.Contents(), FRegistry.Expected(stored));
+
+    TInstallation next;
+    TInstallationSettings nextStart;
+    nextStart.Load(next, view);
+    EXPECT_EQ(next.FGameFolder, Other);
+    EXPECT_EQ(next.FExportFolder, Exports);
+    EXPECT_EQ(next.FExportRoot, Exports);
+}
+
+// A standard user may read the machine's key but not open it for writing:
+// the package location goes into the user's own key, and the next start
+// reads it there. On Linux the user's key is the machine's key itself, and
+// nothing more can be tried.
+TEST_F(InstallationSettingsTest, AStandardUsersPackageLocationGoesIntoTheirOwnKey) {
+    const std::vector<TTestKey> machine = MachineKeys(Quoted(""), Quoted(Game));
+    FRegistry.Write(WithUserKey(machine));
+    TInstallation installation;
+    TRecordingView view;
+    TInstallationSettings settings([] { return std::unique_ptr<IRegistryStore>(new TStandardUserStore); });
+    settings.Load(installation, view);
+    ASSERT_TRUE(view.OpenPackageEnabled);
+    installation.FPackageLocation = "/chosen";
+    settings.StorePackageLocation(installation);
+
+    const std::vector<TTestKey> stored = WithUserKey(machine, {{"PackageLocation", Quoted("/chosen")}});
+    EXPECT_EQ(FRegistry.Contents(), FRegistry.Expected(stored));
+    TInstallation next;
+    TInstallationSettings nextStart;
+    nextStart.Load(next, view);
+    EXPECT_EQ(next.FPackageLocation, RunsOnLinux ? GameSystem : "/chosen");
 }
 
 } // namespace

@@ -33,7 +33,7 @@ protected:
 };
 
 TEST_F(InstallationSetupTest, NewFileGetsEveryValueAndTheFolder) {
-    const std::vector<TSetupValue> values = WriteSetup(Store(), Installed(), Game(), true);
+    const std::vector<TSetupValue> values = WriteSetup(Store(), Installed(), Game(), TSetupMode::NewFileOnly);
     EXPECT_EQ(ReadFileBytes(Store()), Written(Installed(), Game()));
     EXPECT_TRUE(fs::is_directory(Installed()));
     ASSERT_EQ(values.size(), 3u);
@@ -42,10 +42,11 @@ TEST_F(InstallationSetupTest, NewFileGetsEveryValueAndTheFolder) {
 }
 
 TEST_F(InstallationSetupTest, ValuesThatExistAreKeptAndAnExistingFileCanBeLeftAlone) {
-    WriteSetup(Store(), Installed(), Game(), true);
+    WriteSetup(Store(), Installed(), Game(), TSetupMode::NewFileOnly);
     const std::string before = ReadFileBytes(Store());
-    EXPECT_TRUE(WriteSetup(Store(), FDir.File("other/"), FDir.File("other game"), true).empty());
-    const std::vector<TSetupValue> kept = WriteSetup(Store(), FDir.File("other/"), FDir.File("other game"), false);
+    EXPECT_TRUE(WriteSetup(Store(), FDir.File("other/"), FDir.File("other game"), TSetupMode::NewFileOnly).empty());
+    const std::vector<TSetupValue> kept =
+        WriteSetup(Store(), FDir.File("other/"), FDir.File("other game"), TSetupMode::KeepValues);
     EXPECT_EQ(ReadFileBytes(Store()), before);
     EXPECT_FALSE(fs::exists(FDir.File("other")));
     ASSERT_EQ(kept.size(), 3u);
@@ -57,10 +58,10 @@ TEST_F(InstallationSetupTest, ValuesThatExistAreKeptAndAnExistingFileCanBeLeftAl
 // Nothing is written unless everything can be.
 TEST_F(InstallationSetupTest, FailureWritesNothing) {
     WriteFileBytes(FDir.File("data"), "a file where the data folder should be");
-    EXPECT_THROW(WriteSetup(Store(), Installed(), Game(), true), Exception);
+    EXPECT_THROW(WriteSetup(Store(), Installed(), Game(), TSetupMode::NewFileOnly), Exception);
     EXPECT_FALSE(fs::exists(Store()));
 
-    EXPECT_THROW(WriteSetup(Store(), FDir.File("logs/"), "", false), Exception);
+    EXPECT_THROW(WriteSetup(Store(), FDir.File("logs/"), "", TSetupMode::KeepValues), Exception);
     EXPECT_FALSE(fs::exists(Store()));
     EXPECT_FALSE(fs::exists(FDir.File("logs")));
 }

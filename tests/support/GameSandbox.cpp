@@ -40,17 +40,26 @@ std::string RegText(const std::string& text) {
 
 } // namespace
 
-void TGameSandbox::WriteStore(const std::string& packageLocation) {
-    FRegistry.Write({{HKEY_LOCAL_MACHINE,
-                      "Software\\Ostrelund\\Trovask",
-                      {{"InstalledPath", RegText(InstalledPath())}, {"PackageLocation", RegText(packageLocation)}}},
-                     {HKEY_LOCAL_MACHINE,
-                      "Software\\Unreal Technology\\Installed Apps\\UnrealTournament",
-                      {{"Folder", RegText(GameFolder())}}}});
+void TGameSandbox::WriteStore(const std::string& packageLocation, bool withGameFolder) {
+    std::vector<TTestKey> keys = {
+        {HKEY_LOCAL_MACHINE,
+         "Software\\Ostrelund\\Trovask",
+         {{"InstalledPath", RegText(InstalledPath())}, {"PackageLocation", RegText(packageLocation)}}},
+        {HKEY_LOCAL_MACHINE, "Software\\Unreal Technology\\Installed Apps\\UnrealTournament", {}}};
+    if (withGameFolder) keys.back().Values.push_back({"Folder", RegText(GameFolder())});
+    // Windows: the key of this user's own values, emptied again with the sandbox.
+    if (!RunsOnLinux) keys.push_back({HKEY_CURRENT_USER, "Software\\Ostrelund\\Trovask", {}});
+    FRegistry.Write(keys);
 }
 
-std::string TGameSandbox::StoredValue(const std::string& name) const {
+std::string TGameSandbox::StoredValue(const std::string& name) const { return ValueIn(FRegistry.Contents(), name); }
+
+std::string TGameSandbox::UsersValue(const std::string& name) const {
     const std::string text = FRegistry.Contents();
+    return ValueIn(RunsOnLinux ? text : text.substr(text.find("[HKEY_CURRENT_USER")), name);
+}
+
+std::string TGameSandbox::ValueIn(const std::string& text, const std::string& name) {
     const std::string key = "\"" + name + "\"=";
     const auto start = text.find(key);
     if (start == std::string::npos) return "<missing>";

@@ -26,12 +26,18 @@ public:
     std::string AddPackage(const std::string& name) const;
 
     // Writes the product's key (InstalledPath, PackageLocation) and the game's
-    // key (Folder).
-    void WriteStore(const std::string& packageLocation);
+    // key (Folder, unless told to leave it out).
+    void WriteStore(const std::string& packageLocation, bool withGameFolder = true);
     // The text that the registry holds for a value, or "<missing>".
     std::string StoredValue(const std::string& name) const;
+    // The same for a value stored for this user: on Windows beneath
+    // HKEY_CURRENT_USER, on Linux in the settings file's own keys.
+    std::string UsersValue(const std::string& name) const;
 
 private:
+    // The first value of that name in a registry's text.
+    static std::string ValueIn(const std::string& text, const std::string& name);
+
     TTempDir FDir;
     std::string FGameFolderName;
     TTestRegistry FRegistry;

@@ -38,7 +38,9 @@ public:
     TTestRegistry(const TTestRegistry&) = delete;
     TTestRegistry& operator=(const TTestRegistry&) = delete;
 
-    // Replaces what an earlier Write wrote with these keys and values.
+    // Replaces what an earlier Write wrote with these keys and values. On
+    // Windows every value of these keys goes with the object, also those the
+    // program added: a key written empty takes what the program stores there.
     void Write(const std::vector<TTestKey>& keys, TRegistryView view = TRegistryView::Bits32);
     // What the registry holds now of the keys last written, in the form that
     // Expected gives for keys; on Linux the store file's bytes.

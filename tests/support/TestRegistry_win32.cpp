@@ -69,14 +69,20 @@ std::string ListKey(const TTestKey& key, TRegistryView view) {
     return text;
 }
 
-// Removes what a test wrote: its values, then each key that is left empty.
+// Removes what a test wrote: every value of its keys (the program may have
+// added some), then each key that is left empty.
 void Remove(const std::vector<TTestKey>& keys, TRegistryView view) {
     for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
         HKEY opened = nullptr;
         if (RegOpenKeyExA(AsHkey(key->Root), key->Path.c_str(), 0, KEY_ALL_ACCESS | ViewFlag(view), &opened) !=
             ERROR_SUCCESS)
             continue;
-        for (const TTestValue& value : key->Values) RegDeleteValueA(opened, value.Name.c_str());
+        for (;;) {
+            char name[256];
+            DWORD nameSize = sizeof name;
+            if (RegEnumValueA(opened, 0, name, &nameSize, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+            if (RegDeleteValueA(opened, name) != ERROR_SUCCESS) break;
+        }
         DWORD subKeys = 0, values = 0;
         RegQueryInfoKeyA(opened, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values, nullptr, nullptr,
                          nullptr, nullptr);

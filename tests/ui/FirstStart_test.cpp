@@ -36,6 +36,9 @@ void MakeGame(const std::string& folder) {
     }
 }
 
+// The file of the game's Linux patch that runs on this machine.
+std::string NativeTool() { return ThisMachine() == TMachine::X86_64 ? "System64/ucc-bin-amd64" : "System/ucc-bin-x86"; }
+
 // Fails the test, and closes the window, should any modal window open.
 class TNoModalWindow {
 public:
@@ -130,17 +133,44 @@ TEST_F(FirstStartTest, TwoGamesFoundAreListedAndThePickedOneIsWritten) {
     TEnvOverride noWine("PATH", FDir.File("no-wine"));
     WhenModalShown<TfrmFirstStart>([&](TfrmFirstStart* form) {
         ASSERT_EQ(form->lbFolders->count(), 2);
-        EXPECT_EQ(form->lbFolders->item(0)->text(), QtText(OldUnrealGame()));
-        EXPECT_EQ(form->lbFolders->item(1)->text(), QtText(FPlaces.SharedGame));
+        // Each copy says how its tool runs: here the game's Linux patch, natively.
+        EXPECT_EQ(form->lbFolders->item(0)->text(),
+                  QtText(OldUnrealGame() + "  - its tool runs natively (" + NativeTool() + ")"));
+        EXPECT_EQ(form->lbFolders->item(1)->text(),
+                  QtText(FPlaces.SharedGame + "  - its tool runs natively (" + NativeTool() + ")"));
         EXPECT_NE(form->lblFirstStart->text().indexOf(QStringLiteral("several")), -1);
         EXPECT_EQ(form->memoRefused->toPlainText(),
                   QtText("Not used:\n" + GameFolderProblem(windowsOnly, ThisMachine(), std::nullopt)));
+        QTest::mouseClick(form->btnOK, Qt::LeftButton); // nothing picked yet
+        EXPECT_EQ(form->lblProblem->text(), QStringLiteral("Choose the game's folder."));
         form->lbFolders->setCurrentRow(1);
         EXPECT_EQ(form->edtFolder->text(), QtText(FPlaces.SharedGame));
+        EXPECT_EQ(form->lblProblem->text(), QString()) << "the message outlived the pick";
         QTest::mouseClick(form->btnOK, Qt::LeftButton);
     });
     RunFirstStart(FPlaces);
     EXPECT_EQ(ReadFileBytes(FSandbox.StoreFile()), Written(FPlaces.SharedGame));
+}
+
+// A Windows-only copy runs through Wine where Wine is installed, and says so.
+TEST_F(FirstStartTest, ACopyWhoseToolRunsThroughWineSaysSo) {
+    MakeGame(OldUnrealGame());
+    const std::string steam = FPlaces.Home + "/.local/share/Steam/steamapps/common/Unreal Tournament";
+    fs::create_directories(steam + "/System");
+    WriteFileBytes(steam + "/System/UCC.exe", "MZ");
+    const std::string wine = FDir.File("wine-bin/wine");
+    fs::create_directories(fs::path(wine).parent_path());
+    WriteFileBytes(wine, "#!/bin/sh\n");
+    fs::permissions(wine, fs::perms::owner_all);
+    TEnvOverride path("PATH", fs::path(wine).parent_path().string());
+    QStringList lines;
+    WhenModalShown<TfrmFirstStart>([&](TfrmFirstStart* form) {
+        for (int row = 0; row < form->lbFolders->count(); ++row) lines << form->lbFolders->item(row)->text();
+        form->btnCancel->click();
+    });
+    RunFirstStart(FPlaces);
+    EXPECT_EQ(lines, QStringList({QtText(OldUnrealGame() + "  - its tool runs natively (" + NativeTool() + ")"),
+                                  QtText(steam + "  - its Windows tool runs through Wine")}));
 }
 
 TEST_F(FirstStartTest, CancelWritesNothingAndTheWindowSaysHowToCreateTheFile) {

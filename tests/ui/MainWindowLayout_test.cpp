@@ -265,7 +265,7 @@ TEST(WindowTitles, AreExactlyTheWindowsCaptions) {
     TfrmOpenFolder chooser;
     TfrmAbout about;
     const std::pair<QWidget*, QString> windows[] = {
-        {&main, "Trovask"}, {&chooser, "frmOpenFolder"}, {&about, "About Trovask"}};
+        {&main, "Trovask"}, {&chooser, "Export To"}, {&about, "About Trovask"}};
     for (const auto& [window, caption] : windows) {
         window->show();
         EXPECT_EQ(window->windowHandle()->title(), caption);
@@ -354,7 +354,8 @@ TEST_F(MainWindowLayoutTest, MenusHoldTheirItemsInOrder) {
     const QMenuBar* bar = FWindow.mmTrovask;
     ASSERT_EQ(bar->actions().size(), 2);
     EXPECT_EQ(bar->actions()[0]->text(), QStringLiteral("&File"));
-    EXPECT_EQ(Captions(bar->actions()[0]->menu()), QStringList({"E&xit"}));
+    EXPECT_EQ(Captions(bar->actions()[0]->menu()),
+              QStringList({"&Game Folder...", "Default &Export Folder...", "-", "E&xit"}));
     EXPECT_EQ(bar->actions()[1]->text(), QStringLiteral("&Help"));
     EXPECT_EQ(Captions(bar->actions()[1]->menu()), QStringList({"&About..."}));
     for (QAction* action : FWindow.findChildren<QAction*>()) {

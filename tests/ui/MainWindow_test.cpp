@@ -371,23 +371,47 @@ INSTANTIATE_TEST_SUITE_P(
                       TExportToCase{"NoRowSelected", {}, "Exports", true, {"", "", "", ""}}),
     [](const ::testing::TestParamInfo<TExportToCase>& info) { return std::string(info.param.Name); });
 
-TEST_F(MainWindowTest, ExportToOverwritesAndTheChooserStartsAtTheGameFolderEachTime) {
-    fs::create_directories(fs::path(FSandbox.GameFolder()) / "Exports");
-    fs::create_directories(fs::path(FSandbox.GameFolder()) / "Maps");
+// The chooser opens at the first selected row's destination when that folder
+// exists (a chosen one, or the default once a run made it), else at the game
+// folder; each choice overwrites the one before.
+TEST_F(MainWindowTest, ExportToOverwritesAndTheChooserStartsAtTheRowsDestinationWhenItExists) {
+    const std::string game = FSandbox.GameFolder();
+    fs::create_directories(fs::path(game) / "Exports" / "Mod");
+    fs::create_directories(fs::path(game) / "Maps");
     ListFourRows();
-    SelectRows(*FWindow, {0});
-    for (const char* folder : {"Exports", "Maps"}) {
-        SCOPED_TRACE(folder);
-        std::string openedAt;
+    SelectRows(*FWindow, {1, 2});
+    struct TStep {
+        const char* Enter;
+        std::string OpensAt, Chosen;
+    };
+    const TStep steps[] = {
+        {"Exports", game, game + PathDelim + "Exports"}, // B's default destination is not there yet
+        {"Mod", game + PathDelim + "Exports", game + PathDelim + "Exports" + PathDelim + "Mod"},
+    };
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.Enter);
+        std::string openedAt, title;
         WhenModalShown<TfrmOpenFolder>([&](TfrmOpenFolder* chooser) {
             openedAt = chooser->dlbOpenFolder->Directory();
-            EnterFolder(chooser, folder);
+            title = StdText(chooser->windowTitle());
+            EnterFolder(chooser, step.Enter);
             QTest::mouseClick(chooser->btnOK, Qt::LeftButton);
         });
         ChoosePopupItem(*FWindow, {"Export To"});
-        EXPECT_EQ(openedAt, FSandbox.GameFolder());
-        EXPECT_EQ(ShownRows(*FWindow)[0].ExportTo, FSandbox.GameFolder() + PathDelim + folder);
+        EXPECT_EQ(openedAt, step.OpensAt);
+        EXPECT_EQ(title, "Export To");
+        EXPECT_EQ(ShownRows(*FWindow)[1].ExportTo, step.Chosen);
+        EXPECT_EQ(ShownRows(*FWindow)[2].ExportTo, step.Chosen);
     }
+    // The first selected row's own destination counts, not another's.
+    SelectRows(*FWindow, {0, 1});
+    std::string openedAt;
+    WhenModalShown<TfrmOpenFolder>([&](TfrmOpenFolder* chooser) {
+        openedAt = chooser->dlbOpenFolder->Directory();
+        chooser->btnCancel->click();
+    });
+    ChoosePopupItem(*FWindow, {"Export To"});
+    EXPECT_EQ(openedAt, game);
 }
 
 TEST_F(MainWindowTest, AboutShowsTheAboutBoxModallyAndLeavesTheWindowAsItWas) {

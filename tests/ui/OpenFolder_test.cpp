@@ -10,11 +10,16 @@
 
 #include <QDir>
 #include <QFontMetrics>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -128,7 +133,7 @@ TEST_F(OpenFolderTest, EnlargedTheFolderListGrowsAndTheButtonsStayAnchored) {
     QRect list, ok, cancel, label;
     QString shortLabel, longLabel;
     const int result = ShowAt(FDeep, [&](TfrmOpenFolder* form) {
-        EXPECT_EQ(form->size(), QSize(304, 297));
+        EXPECT_EQ(form->size(), QSize(304, 329));
         shortLabel = form->lblDir->text();
         form->resize(form->size() + gain);
         list = form->dlbOpenFolder->geometry();
@@ -137,13 +142,13 @@ TEST_F(OpenFolderTest, EnlargedTheFolderListGrowsAndTheButtonsStayAnchored) {
         label = form->lblDir->geometry();
         longLabel = form->lblDir->text();
         form->resize(100, 100);
-        EXPECT_EQ(form->size(), QSize(304, 297)) << "made smaller than its layout";
+        EXPECT_EQ(form->size(), QSize(304, 329)) << "made smaller than its layout";
         form->btnCancel->click();
     });
     EXPECT_EQ(result, 2);
     EXPECT_EQ(list, QRect(8, 56, 289 + gain.width(), 201 + gain.height()));
-    EXPECT_EQ(ok, QRect(143 + gain.width(), 264 + gain.height(), 73, 25));
-    EXPECT_EQ(cancel, QRect(224 + gain.width(), 264 + gain.height(), 73, 25));
+    EXPECT_EQ(ok, QRect(143 + gain.width(), 296 + gain.height(), 73, 25));
+    EXPECT_EQ(cancel, QRect(224 + gain.width(), 296 + gain.height(), 73, 25));
     EXPECT_EQ(label, QRect(11, 8, 286 + gain.width(), 13));
     EXPECT_GT(longLabel.size(), shortLabel.size()) << longLabel.toStdString();
 }
@@ -222,6 +227,103 @@ TEST_F(OpenFolderTest, AnInitialFolderThatCannotBeEnteredIsReportedAndTheWindowO
     }
 }
 
+// Replaces the path field's text as a user's typing or pasting would.
+void TypePath(TfrmOpenFolder* form, const QString& path) {
+    form->edtPath->selectAll();
+    QTest::keyClicks(form->edtPath, path);
+}
+
+// What a failing command showed, the window system's way: the message box's text.
+QString FailureShownBy(const std::function<void()>& command) {
+    QString message;
+    WhenModalShown<QMessageBox>([&](QMessageBox* box) {
+        message = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    command();
+    return message;
+}
+
+// The path field shows the folder the lists show; Enter in it goes to the
+// folder typed (without closing the window), and OK takes a folder typed but
+// not yet entered.
+TEST_F(OpenFolderTest, APathTypedOrPastedIsEnteredAndOkTakesIt) {
+    bool stillOpen = false;
+    QString followed;
+    const int result = ShowAt(FGame, [&](TfrmOpenFolder* form) {
+        EXPECT_EQ(form->edtPath->text(), Native(FGame));
+        DoubleClick(form->dlbOpenFolder, QStringLiteral("System"));
+        followed = form->edtPath->text();
+        TypePath(form, Native(FGame / "Maps"));
+        QTest::keyClick(form->edtPath, Qt::Key_Return);
+        EXPECT_EQ(form->dlbOpenFolder->Directory(), NativeStd(FGame / "Maps"));
+        EXPECT_EQ(form->lblDir->text(), Native(FGame / "Maps"));
+        stillOpen = form->isVisible();
+        TypePath(form, Native(FGame / "textures"));
+        QTest::mouseClick(form->btnOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(followed, Native(FGame / "System"));
+    EXPECT_TRUE(stillOpen) << "Enter in the path field pressed OK";
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(FForm.FChosenFolder, NativeStd(FGame / "textures"));
+    EXPECT_EQ(CurrentFolder(), QtText((FGame / "textures").string()));
+}
+
+TEST_F(OpenFolderTest, APathThatIsNoFolderIsReportedAndOkKeepsTheWindowOpen) {
+    for (const fs::path& typed : {FGame / "Missing", FGame / "ReadMe.txt"}) {
+        SCOPED_TRACE(typed.string());
+        QString message;
+        bool stillOpen = false;
+        std::string shown;
+        const int result = ShowAt(FGame, [&](TfrmOpenFolder* form) {
+            TypePath(form, Native(typed));
+            message = FailureShownBy([&] { QTest::mouseClick(form->btnOK, Qt::LeftButton); });
+            stillOpen = form->isVisible();
+            shown = form->dlbOpenFolder->Directory();
+            form->btnCancel->click();
+        });
+        EXPECT_EQ(result, 2);
+        EXPECT_TRUE(message.contains(Native(typed))) << message.toStdString();
+        EXPECT_TRUE(stillOpen);
+        EXPECT_EQ(shown, NativeStd(FGame));
+    }
+}
+
+// "New Folder" asks for a name, makes that folder in the one shown and enters
+// it; a name that cannot be one, or a folder that is there, is refused and
+// nothing is made.
+TEST_F(OpenFolderTest, NewFolderMakesANamedFolderInTheShownOneAndEntersIt) {
+    const auto newFolder = [](TfrmOpenFolder* form, const QString& name) {
+        WhenModalShown<QInputDialog>([name](QInputDialog* ask) {
+            ask->setTextValue(name);
+            ask->accept();
+        });
+        QTest::mouseClick(form->btnNewFolder, Qt::LeftButton);
+    };
+    std::vector<QString> refusals;
+    const int result = ShowAt(FGame, [&](TfrmOpenFolder* form) {
+        newFolder(form, QStringLiteral("Mod Exports"));
+        EXPECT_EQ(form->dlbOpenFolder->Directory(), NativeStd(FGame / "Mod Exports"));
+        DoubleClick(form->dlbOpenFolder, Native(FGame.filename()));
+        for (const char* name : {"", "..", "a/b", "Maps"})
+            refusals.push_back(FailureShownBy([&] { newFolder(form, QString::fromUtf8(name)); }));
+        EXPECT_EQ(form->dlbOpenFolder->Directory(), NativeStd(FGame));
+        DoubleClick(form->dlbOpenFolder, QStringLiteral("Mod Exports"));
+        form->btnOK->click();
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(FForm.FChosenFolder, NativeStd(FGame / "Mod Exports"));
+    for (const QString& refusal : refusals) EXPECT_FALSE(refusal.isEmpty());
+    EXPECT_TRUE(refusals[3].contains(QStringLiteral("is there already"))) << refusals[3].toStdString();
+    EXPECT_FALSE(fs::exists(FGame / "a")) << "a/b made a folder";
+    std::vector<std::string> folders;
+    for (const auto& entry : fs::directory_iterator(FGame))
+        if (entry.is_directory()) folders.push_back(entry.path().filename().string());
+    std::sort(folders.begin(), folders.end());
+    EXPECT_EQ(folders, (std::vector<std::string>{"Maps", "Mod Exports", "System",
+                                                 "a_rather_long_folder_name_to_widen_the_path", "textures"}));
+}
+
 TEST_F(OpenFolderTest, EmptyInitialFolderLeavesTheListsWhereTheyAre) {
     FForm.dlbOpenFolder->SetDirectory((FGame / "textures").string());
     const int result = ShowAt("", [](TfrmOpenFolder* form) { form->btnOK->click(); });
@@ -232,12 +334,16 @@ TEST_F(OpenFolderTest, EmptyInitialFolderLeavesTheListsWhereTheyAre) {
 TEST_F(OpenFolderTest, TheDriveFollowsTheListAndChoosingADriveMovesTheList) {
     const QString root = QDir::toNativeSeparators(QDir::rootPath());
     const QString game = Native(FGame);
-    // The game folder stands in for a second drive: the box's drives are its items.
+    // The game folder stands in for a second drive, one with a volume name:
+    // the box's drives are its items.
     FForm.dcbOpenDrive->clear();
-    FForm.dcbOpenDrive->addItems({root, game});
+    FForm.dcbOpenDrive->addItem(DriveCaption(root, ""), root);
+    FForm.dcbOpenDrive->addItem(DriveCaption(game, QStringLiteral("Mods")), game);
+    EXPECT_EQ(FForm.dcbOpenDrive->itemText(1), game + QStringLiteral("  (Mods)"));
 
     FForm.dlbOpenFolder->SetDirectory((FGame / "Maps").string());
     EXPECT_EQ(QtText(FForm.dcbOpenDrive->Drive()), game);
+    EXPECT_EQ(FForm.dcbOpenDrive->currentText(), game + QStringLiteral("  (Mods)"));
 
     FForm.dlbOpenFolder->SetDirectory(FTemp.Path().string());
     EXPECT_EQ(QtText(FForm.dcbOpenDrive->Drive()), root);
