@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/ProgramArguments.h"
+#include "app/RowsAtExit.h"
 #include "system/InheritedState.h"
 #include "settings/GameSearch.h"
 #include "ui/About.h"
@@ -47,7 +48,10 @@ int main(int argc, char** argv) {
     // A supported switch (see README): end at the first idle moment once shown,
     // through the ordinary exit. Start-up timing and installed-package checks use it.
     if (qEnvironmentVariableIsSet("TROVASK_QUIT_WHEN_IDLE")) QTimer::singleShot(0, &application, &QApplication::quit);
-    return QApplication::exec();
+    const int result = QApplication::exec();
+    if (const QString rows = qEnvironmentVariable("TROVASK_ROWS_AT_EXIT"); !rows.isEmpty())
+        WriteRowsAtExit(frmTrovask, rows);
+    return result;
     // Leaving the scope destroys the About box, the folder chooser (those that
     // were made), then the main window, which writes the package location back.
 }

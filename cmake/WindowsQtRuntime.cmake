@@ -17,6 +17,18 @@ install(FILES $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6
   DESTINATION .)
 install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platforms)
 install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION styles)
+# `cmake --install --strip` strips the program; the DLLs are stripped here too,
+# of their debugging sections and the symbols no link needs (libstdc++ alone
+# carries some 20 MB of them).
+install(CODE "set(trovask_strip \"${CMAKE_STRIP}\")")
+install(CODE [[
+  if(CMAKE_INSTALL_DO_STRIP)
+    file(GLOB_RECURSE dlls "${CMAKE_INSTALL_PREFIX}/*.dll")
+    foreach(dll IN LISTS dlls)
+      execute_process(COMMAND "${trovask_strip}" --strip-unneeded "${dll}" COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+  endif()
+]])
 
 # The installer (NSIS, Debian's nsis package): `cmake --build <dir> --target installer`.
 find_program(TROVASK_MAKENSIS makensis)
@@ -24,8 +36,9 @@ if(TROVASK_MAKENSIS)
   set(files "${CMAKE_BINARY_DIR}/installer-files")
   add_custom_target(installer
     COMMAND ${CMAKE_COMMAND} -E rm -rf "${files}"
-    COMMAND ${CMAKE_COMMAND} --install "${CMAKE_BINARY_DIR}" --prefix "${files}"
+    COMMAND ${CMAKE_COMMAND} --install "${CMAKE_BINARY_DIR}" --prefix "${files}" --strip
     COMMAND ${TROVASK_MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION} "-DFILES=${files}"
+      "-DICON=${CMAKE_SOURCE_DIR}/app/trovask.ico"
       "-DOUTFILE=${CMAKE_BINARY_DIR}/trovask-${PROJECT_VERSION}-setup.exe" "${CMAKE_SOURCE_DIR}/packaging/trovask.nsi"
     DEPENDS trovask trovask-export
     COMMENT "Making the Windows installer"

@@ -97,13 +97,35 @@ void LogCapturedOutput(TCaptureFile& capture, IExportLines& lines, TExportClassi
 // The tool's destination, made with its parents before the tool runs: the
 // game's tool resolves a folder it makes itself against another folder than
 // the one it was given (on Linux the user's home). A relative one is taken
-// against the tool's working folder.
-void MakeDestination(const std::string& folder, const std::string& workingFolder) {
+// against the tool's working folder. Returns the folder and the topmost of
+// those it made (empty when the folder was there).
+std::pair<std::filesystem::path, std::filesystem::path> MakeDestination(const std::string& folder,
+                                                                        const std::string& workingFolder) {
     std::filesystem::path path(folder);
     if (path.is_relative() && !workingFolder.empty()) path = std::filesystem::path(workingFolder) / path;
     std::error_code error;
+    std::filesystem::path topmost;
+    for (std::filesystem::path missing = path; !missing.empty() && !std::filesystem::exists(missing, error);
+         missing = missing.parent_path()) {
+        topmost = missing;
+        if (missing == missing.parent_path()) break;
+    }
     std::filesystem::create_directories(path, error);
     if (error) throw EInOutError("Unable to create the folder " + folder + ": " + error.message());
+    return {path, topmost};
+}
+
+// Removes the folders made for a package whose export failed, deepest first,
+// as far as they are empty.
+// Tidying only: without the memory for it (the failure may be that), the folders stay.
+void RemoveEmptyDestination(const std::pair<std::filesystem::path, std::filesystem::path>& made) noexcept {
+    if (made.second.empty()) return;
+    try {
+        std::error_code error;
+        std::filesystem::path folder = made.first;
+        while (std::filesystem::remove(folder, error) && folder != made.second) folder = folder.parent_path();
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 // The command line after the tool's name: the package, the tool's class and
@@ -164,12 +186,14 @@ public:
     void WaitKeepingAlive(IRunControl& control);
     // Stops a tool that still runs; one that has ended keeps its real end.
     void Stop();
-    // Once ended: its output logged, what the export came to.
+    // Once ended: its output logged, what the export came to. The folders
+    // made for a package that failed go again, as far as they are empty.
     TExportOutcome Finish();
 
 private:
     template <typename TStep>
     bool Guarded(TStep step);
+    TExportOutcome Outcome();
 
     const TInstallation& FInstallation;
     const TMachine FMachine;
@@ -186,6 +210,7 @@ private:
     std::string FExportType;
     std::string FDestination;
     std::string FWorkingFolder;
+    std::pair<std::filesystem::path, std::filesystem::path> FMade; // see MakeDestination
 };
 
 // Runs a step; a failure of the platform's ends in the log and becomes the outcome.
@@ -242,7 +267,7 @@ bool TToolExport::Start(const std::string& package, const std::string& exportTyp
         FExportType = exportType;
         FDestination = words.back();
         FWorkingFolder = workingFolder;
-        MakeDestination(FDestination, workingFolder);
+        FMade = MakeDestination(FDestination, workingFolder);
         if (tool->ThroughWine && !FStartWine(*tool)) {
             FFailure = StoppedOutcome();
             return;
@@ -287,6 +312,12 @@ void TToolExport::Stop() {
 }
 
 TExportOutcome TToolExport::Finish() {
+    const TExportOutcome outcome = Outcome();
+    if (outcome.Failed()) RemoveEmptyDestination(FMade);
+    return outcome;
+}
+
+TExportOutcome TToolExport::Outcome() {
     if (FFailure) return *FFailure;
     TExportOutcome outcome;
     if (!Guarded([&] {

@@ -13,7 +13,8 @@ test_packages=(libgtest-dev libgmock-dev libbenchmark-dev  # the suites and the 
                ccache dpkg-dev file                        # reused compilations; the Debian package's dependencies
                lintian appstream desktop-file-utils        # the package's, its metadata's and its desktop entry's checks
                libglib2.0-bin                              # the installed package's file types (gio)
-               qt6-gtk-platformtheme xvfb xauth)           # the widget tests under a desktop's GTK theme
+               qt6-gtk-platformtheme xvfb xauth            # the widget tests under a desktop's GTK theme
+               openbox xdotool wmctrl x11-utils)           # the installed Windows program driven on that X server
 packages=("${run_packages[@]}")
 if [ "${1:-}" = --run ]; then
   shift

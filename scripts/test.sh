@@ -24,7 +24,8 @@ run_suite() {
 # the whole run: started and warmed up first (a server started by a test would
 # hold that test's output pipe open and keep ctest waiting), stopped at the end
 # even when tests fail. Then the installer is made, installed silently, checked
-# and uninstalled in that prefix.
+# and uninstalled in that prefix, and installed over an older version of itself;
+# then the installed program runs with windows on a private X server and exports.
 windows_stage() {
   local dir=build/windows qt started=$SECONDS
   qt=$(bash scripts/qt-mingw.sh | tail -n 1)
@@ -43,7 +44,13 @@ windows_stage() {
   echo "== Windows build (MinGW-w64), suites run under Wine: CTest summary below is the Windows one"
   (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300)
   cmake --build "$dir" --target installer
-  bash scripts/windows-installer-check.sh "$dir/trovask-"*-setup.exe "$qt"
+  # An older version of the same files, for the upgrade over it.
+  local version
+  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$dir/CMakeCache.txt")
+  makensis -V2 -DVERSION=0.0.1 "-DFILES=$PWD/$dir/installer-files" "-DICON=$PWD/app/trovask.ico" \
+    "-DOUTFILE=$PWD/$dir/trovask-0.0.1-setup.exe" packaging/trovask.nsi
+  bash scripts/windows-installer-check.sh "$dir/trovask-$version-setup.exe" "$qt" "$dir/trovask-0.0.1-setup.exe"
+  bash scripts/windows-program-check.sh "$dir/trovask-$version-setup.exe" "$dir/tests/ucc_standin.exe"
   echo "== Windows stage: passed in $((SECONDS - started)) s"
 }
 windows_stage

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "settings/GameSearch.h"
 
@@ -27,6 +28,11 @@ void SetUpOnFirstStart(const TSearchPlaces& places, IGameFolderChooser& chooser)
 // Raises Exception when the file cannot be written.
 bool SetUpWithGameFolder(const TSearchPlaces& places, const std::string& gameFolder);
 
-// A line for the load's failure when the settings file does not exist: its
-// name and how to create it; empty otherwise and on Windows.
-std::string MissingSettingsFileNote();
+// The part of the settings a load failed on: the product's key or the game's.
+enum class TSettingsPart { Product, Game };
+
+// The lines after the load's failure that say what to do; none when there is
+// nothing to add. Linux: when the settings file does not exist, its name and
+// how to create it. Windows: which installer writes the key the load failed
+// on, and for the game's, how to point Trovask at a game folder.
+std::vector<std::string> LoadFailureNote(TSettingsPart part);

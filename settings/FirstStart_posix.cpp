@@ -35,10 +35,10 @@ bool SetUpWithGameFolder(const TSearchPlaces& places, const std::string& gameFol
     return true;
 }
 
-std::string MissingSettingsFileNote() {
+std::vector<std::string> LoadFailureNote(TSettingsPart) {
     const std::optional<std::string> fileName = MissingSettingsFile();
-    if (!fileName) return "";
-    return "The settings file " + *fileName +
-           " does not exist: start Trovask again to choose the game's folder, or run "
-           "trovask-install-registry --game DIR in a terminal.";
+    if (!fileName) return {};
+    return {"The settings file " + *fileName +
+            " does not exist: start Trovask again to choose the game's folder, or run "
+            "trovask-install-registry --game DIR in a terminal."};
 }

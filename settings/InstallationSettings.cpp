@@ -33,12 +33,13 @@ void TInstallationSettings::Load(TInstallation& installation, ISettingsView& vie
         view.EnableOpenPackage();
     } catch (const Exception& failure) {
         view.ShowLoadFailure("OnCreate: " + failure.Message());
-        if (const std::string note = MissingSettingsFileNote(); !note.empty()) view.ShowLoadFailure(note);
+        for (const std::string& line : LoadFailureNote(FReading)) view.ShowLoadFailure(line);
         if (FRegistry) FRegistry->CloseKey();
     }
 }
 
 void TInstallationSettings::ReadValues(TInstallation& installation) {
+    FReading = TSettingsPart::Product;
     if (!FRegistry->OpenKeyWithAccess(TrovaskRegistryKey, false)) throw Exception(NoProductKey);
     if (!FRegistry->ValueExists(InstalledPathValue)) throw Exception(InvalidValue(InstalledPathValue));
     installation.FInstalledPath = FRegistry->ReadString(InstalledPathValue);
@@ -48,6 +49,7 @@ void TInstallationSettings::ReadValues(TInstallation& installation) {
     FRegistry->CloseKey();
 
     // This user's own game folder, where there is one, stands in for the machine's.
+    FReading = TSettingsPart::Game;
     const std::string ownGame = ReadUserValue(UserGameFolderPlace());
     if (OpenGameKey()) {
         // A missing "Folder" reads as empty, which the test below rejects.

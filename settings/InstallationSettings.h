@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Installation.h"
+#include "settings/FirstStart.h"
 #include "settings/RegistryEx.h"
 #include "settings/SettingsView.h"
 #include "settings/UserSettings.h"
@@ -50,4 +51,5 @@ private:
 
     TStoreMaker FMakeStore;
     std::unique_ptr<TRegistryEx> FRegistry;
+    TSettingsPart FReading = TSettingsPart::Product; // what a failing load was reading
 };

@@ -104,10 +104,15 @@ TChildPtr StartChild(const TLaunch& launch, std::uint32_t& error) {
 
     std::vector<char> environment = EnvironmentBlock(launch.Environment);
 
+    // Detached: the tool, a console program, gets no console. Started from a
+    // program with windows it would get one of its own, with a window over
+    // ours, and the console's host, started by the tool with the tool's
+    // handles, holds the capture file a moment after the tool has ended. The
+    // standard handles set above still reach it.
     PROCESS_INFORMATION created{};
     const BOOL inheritHandles = launch.InheritHandles ? ~BOOL(0) : BOOL(0);
     if (!CreateProcessA(NullIfEmpty(launch.Program), commandLine.data(), nullptr, nullptr, inheritHandles,
-                        CREATE_SUSPENDED, environment.empty() ? nullptr : environment.data(),
+                        CREATE_SUSPENDED | DETACHED_PROCESS, environment.empty() ? nullptr : environment.data(),
                         NullIfEmpty(launch.WorkingFolder), &startup, &created)) {
         error = GetLastError();
         return nullptr;

@@ -8,6 +8,7 @@
 #include "engine/ExportTypes.h"
 #include "ui/EventHook.h"
 #include "ui/QtText.h"
+#include "ui/WindowFocus.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ bool TPackageFileDialog::Execute(const std::string& initialDir, std::vector<std:
         });
     }
     const int answer = dialog.exec();
+    if (FParent) TakeBackFocus(*FParent->window());
     // The filter last shown is kept, whether the choice was confirmed or not.
     FFilter = dialog.selectedNameFilter();
     if (answer != QDialog::Accepted) return false;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -477,6 +478,37 @@ TEST_F(PackageExportTest, TheDestinationFolderIsMadeBeforeTheToolRuns) {
         EXPECT_EQ(FExporter.ExportPackage("Pkg.u", "Class", destination, Work()).Text(), "Exported 3");
         const fs::path made = fs::path(destination).is_relative() ? fs::path(Work()) / destination : fs::path(nested);
         EXPECT_TRUE(fs::exists(made / "Object2.uc")) << "the tool found no folder to write into";
+    }
+    ExpectNothingLeft();
+}
+
+// The folders made for a package whose export failed go again as far as they
+// are empty; a folder that was there before, or that holds anything, stays.
+TEST_F(PackageExportTest, FoldersMadeForAFailedExportGoAgainWhenEmpty) {
+    const fs::path out = FDir.Path() / "Out";
+    const fs::path nested = out / "Botpack" / "Class";
+    struct TCase {
+        const char* What;
+        std::optional<std::string> Failure; // UCC_STANDIN_FAIL
+        bool OutWasThere;                   // with a file of the user's in it
+        std::vector<fs::path> Kept, Gone;
+    };
+    const TCase cases[] = {
+        {"a failed export into new folders", "load", false, {}, {out}},
+        {"a failed export below a folder that was there", "gpf", true, {out / "mine.txt"}, {out / "Botpack"}},
+        {"an export that did not fail", std::nullopt, false, {nested}, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        fs::remove_all(out);
+        if (c.OutWasThere) {
+            fs::create_directories(out);
+            WriteFileBytes((out / "mine.txt").string(), "the user's\n");
+        }
+        TEnvOverride failure("UCC_STANDIN_FAIL", c.Failure);
+        EXPECT_EQ(FExporter.ExportPackage("Pkg.u", "Class", nested.string(), Work()).Failed(), c.Failure.has_value());
+        for (const fs::path& kept : c.Kept) EXPECT_TRUE(fs::exists(kept)) << kept;
+        for (const fs::path& gone : c.Gone) EXPECT_FALSE(fs::exists(gone)) << gone;
     }
     ExpectNothingLeft();
 }

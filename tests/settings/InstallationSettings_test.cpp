@@ -66,6 +66,12 @@ const std::string NoGame =
 std::string Invalid(const std::string& name) {
     return "OnCreate: Please specify a valid '" + name + "' key in the registry.";
 }
+// What Windows adds after a failure: which installer writes the key, and how to name the game's folder.
+const std::vector<std::string> ProductNote = {
+    "Trovask's installer writes this key: install Trovask again to repair it."};
+const std::vector<std::string> GameNote = {
+    "Unreal Tournament was not found: its installer writes this key. Install the game,",
+    "or choose the game's folder with File > Game Folder..."};
 
 struct TScenario {
     const char* Name;
@@ -142,7 +148,14 @@ TEST_F(InstallationSettingsTest, LoadsAndWritesBackAsTheStoreSays) {
         EXPECT_EQ(installation.FGameFolder, scenario.Loaded.FGameFolder);
         EXPECT_EQ(installation.FPackageLocation, scenario.Loaded.FPackageLocation);
         const bool loaded = scenario.Line.empty();
-        EXPECT_EQ(view.Lines, loaded ? std::vector<std::string>{} : std::vector<std::string>{scenario.Line});
+        std::vector<std::string> lines;
+        if (!loaded) lines.push_back(scenario.Line);
+        if (!loaded && !RunsOnLinux) {
+            const std::vector<std::string>& note =
+                scenario.Line == NoGame || scenario.Line == Invalid("Folder") ? GameNote : ProductNote;
+            lines.insert(lines.end(), note.begin(), note.end());
+        }
+        EXPECT_EQ(view.Lines, lines);
         EXPECT_EQ(view.OpenPackageEnabled, loaded);
 
         settings.StorePackageLocation(installation);
@@ -266,11 +279,11 @@ TEST_F(InstallationSettingsTest, AStoreNobodyElseChangesIsReadOncePerSession) {
 
 // On Linux the registry is empty when the settings file is missing, and a line says how to create it.
 TEST_F(InstallationSettingsTest, AnEmptyRegistryBecomesItsResultLines) {
-    std::vector<std::string> lines = {NoProduct};
-    if (RunsOnLinux)
-        lines.push_back("The settings file " + FRegistry.StoreFile() +
-                        " does not exist: start Trovask again to choose the game's folder, or run "
-                        "trovask-install-registry --game DIR in a terminal.");
+    const std::string note = RunsOnLinux ? "The settings file " + FRegistry.StoreFile() +
+                                               " does not exist: start Trovask again to choose the game's folder, "
+                                               "or run trovask-install-registry --game DIR in a terminal."
+                                         : ProductNote.front();
+    const std::vector<std::string> lines = {NoProduct, note};
     ExpectResultLines(lines);
     EXPECT_FALSE(std::filesystem::exists(FRegistry.StoreFile())) << "nothing is created";
 }

@@ -77,7 +77,8 @@ TEST(RegistryView, KeysOnlyInThe64BitViewAreNotFound) {
     TTestRegistry registry;
     registry.Write(Keys("\"\""), TRegistryView::Bits64);
     EXPECT_EQ(StartAndExit().Lines,
-              std::vector<std::string>{"OnCreate: No Software\\Ostrelund\\Trovask\\ available in registry."});
+              std::vector<std::string>({"OnCreate: No Software\\Ostrelund\\Trovask\\ available in registry.",
+                                        "Trovask's installer writes this key: install Trovask again to repair it."}));
     EXPECT_EQ(registry.Contents(TRegistryView::Bits64), registry.Expected(Keys("\"\"")));
 }
 

@@ -1,0 +1,5 @@
+#include "ui/WindowFocus.h"
+
+#include <QWidget>
+
+void TakeBackFocus(QWidget& window) { window.activateWindow(); }
