@@ -104,8 +104,17 @@ bool ChildProcessLeft() {
     PROCESSENTRY32 entry{};
     entry.dwSize = sizeof entry;
     bool found = false;
-    for (BOOL more = Process32First(snapshot, &entry); more && !found; more = Process32Next(snapshot, &entry))
-        found = entry.th32ParentProcessID == GetCurrentProcessId() && _stricmp(entry.szExeFile, "explorer.exe") != 0;
+    for (BOOL more = Process32First(snapshot, &entry); more && !found; more = Process32Next(snapshot, &entry)) {
+        if (entry.th32ParentProcessID != GetCurrentProcessId() || _stricmp(entry.szExeFile, "explorer.exe") == 0)
+            continue;
+        // A child whose job was just terminated may still be listed while it
+        // ends (Wine ends a job's processes after the call returns): it counts
+        // only while it still runs a moment later.
+        const HANDLE child = OpenProcess(SYNCHRONIZE, FALSE, entry.th32ProcessID);
+        if (!child) continue; // gone already
+        found = WaitForSingleObject(child, 1000) != WAIT_OBJECT_0;
+        CloseHandle(child);
+    }
     CloseHandle(snapshot);
     return found;
 }
