@@ -146,6 +146,9 @@ void TExportRun::ExportRowsAtOnce(const std::vector<IPackageRow*>& rows, const s
         FWindow.KeepAlive();
     };
     schedule.StopRequested = [this] { return FWindow.StopRequested(); };
+    FWindow.SetActivityCaption(ActivityCaption + " - Exporting " + std::to_string(total) +
+                               (total == 1 ? " package" : " packages") + ", up to " + std::to_string(FExportsAtOnce) +
+                               " at once");
     try {
         RunJobs(schedule);
     } catch (...) {
@@ -168,8 +171,12 @@ void TExportRun::ExportRow(IPackageRow& row, const std::string& workingFolder, i
 // its destination, the default one filled in first.
 std::string TExportRun::BeginRow(IPackageRow& row, int number, int total) {
     const std::string package = row.Text(TPackageColumn::Package);
-    FWindow.SetActivityCaption(ActivityCaption + " - Exporting " + package + " (" + std::to_string(number) + " of " +
-                               std::to_string(total) + ")");
+    // One at a time the caption names the package; several at once it says so
+    // once (ExportRowsAtOnce): a caption is painted when it is set, and one per
+    // start would cost the window more than the run. The line names each.
+    if (FExportsAtOnce == 1)
+        FWindow.SetActivityCaption(ActivityCaption + " - Exporting " + package + " (" + std::to_string(number) +
+                                   " of " + std::to_string(total) + ")");
     FWindow.SetCurrentActivity("Exporting " + package + "...");
     row.SetPhase(TRowPhase::Running);
     FWindow.ShowRowUnderWay(row.Index());

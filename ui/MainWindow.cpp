@@ -605,9 +605,12 @@ std::string TfrmTrovask::Caption() const { return StdText(windowTitle()); }
 
 void TfrmTrovask::ShowRowChanges() { lvPackages->viewport()->repaint(); }
 
+// Painted with the next events the run lets through: with several tools at
+// once, rows start close together, and a repaint of the list for each would
+// cost the window more than the run.
 void TfrmTrovask::ShowRowUnderWay(int index) {
     lvPackages->scrollTo(FPackages.index(index, 0));
-    ShowRowChanges();
+    lvPackages->viewport()->update();
 }
 
 // The screen cursor is Qt's override cursor; with none set, each widget shows its own.

@@ -181,10 +181,12 @@ TEST_F(ExportsAtOnce, ResultsAndProgressCountPackagesAsTheyEnd) {
     TLines seen;
     FView.OnKeepAlive = [&] {
         if (seen.empty() && FList.Item(2).Text(TPackageColumn::Result) == "Exported 3")
-            seen = {FList.Item(0).Text(TPackageColumn::Result), std::to_string(FView.FProgressDone)};
+            seen = {FList.Item(0).Text(TPackageColumn::Result), std::to_string(FView.FProgressDone),
+                    FView.FActivityCaption};
     };
     Run(3);
-    EXPECT_EQ(seen, (TLines{"Exporting...", "2"}));
+    // The caption says once how the run goes, rather than naming each package as it starts.
+    EXPECT_EQ(seen, (TLines{"Exporting...", "2", "Current Activity - Exporting 3 packages, up to 3 at once"}));
 }
 
 // A stop ends every running tool with what it started and starts no more:
