@@ -42,7 +42,10 @@ windows_stage() {
   trap "'$wineserver' -k </dev/null >/dev/null 2>&1 || true" EXIT
   "$wine" wineboot -i </dev/null >/dev/null 2>&1
   echo "== Windows build (MinGW-w64), suites run under Wine: CTest summary below is the Windows one"
-  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300)
+  # Under a full machine's load Wine's CreateProcess now and then fails with
+  # ERROR_INTERNAL_ERROR (Win32 error 1359), about one run in ten: a test that
+  # fails runs once more, and one that fails again fails the stage.
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300 --repeat until-pass:2)
   cmake --build "$dir" --target installer
   # An older version of the same files, for the upgrade over it.
   local version
