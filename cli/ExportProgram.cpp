@@ -7,7 +7,7 @@
 
 #include "cli/ExportOptions.h"
 #include "cli/PackageReport.h"
-#include "cli/ReportingExporter.h"
+#include "cli/ExportReporter.h"
 #include "cli/TerminalRunWindow.h"
 #include "engine/Activity.h"
 #include "system/CurrentFolder.h"

@@ -1,4 +1,4 @@
-#include "cli/ReportingExporter.h"
+#include "cli/ExportReporter.h"
 
 #include <cstdint>
 #include <functional>
