@@ -5,6 +5,8 @@
 #include <array>
 #include <csignal>
 
+#include "system/SignalTakeover.h"
+
 namespace {
 
 constexpr std::array<int, 3> StopSignalNumbers = {SIGINT, SIGTERM, SIGHUP};
@@ -23,7 +25,9 @@ TStopSignals::TStopSignals() {
     noting.sa_handler = NoteStop;
     sigemptyset(&noting.sa_mask);
     noting.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < StopSignalNumbers.size(); ++i) sigaction(StopSignalNumbers[i], &noting, &Former[i]);
+    // A signal the starter had this program ignore (nohup, trap '' INT) stays ignored.
+    for (std::size_t i = 0; i < StopSignalNumbers.size(); ++i)
+        TakeSignalUnlessIgnored(StopSignalNumbers[i], noting, Former[i]);
     // A reader that goes away (a pipe into `head`) must not end the program
     // with the tool still running: the write fails instead, and the program stops the run.
     struct sigaction ignoring {};

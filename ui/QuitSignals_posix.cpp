@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <csignal>
 
+#include "system/SignalTakeover.h"
+
 namespace {
 
 constexpr std::array<int, 3> QuitSignalNumbers = {SIGTERM, SIGINT, SIGHUP};
@@ -51,12 +53,8 @@ TQuitSignals::TQuitSignals(QObject* parent, std::function<void()> onQuitSignal)
     sigemptyset(&noting.sa_mask);
     noting.sa_flags = SA_RESTART;
     // A signal the starter had this program ignore (nohup, trap '' INT) stays ignored.
-    for (std::size_t i = 0; i < QuitSignalNumbers.size(); ++i) {
-        struct sigaction& former = FWatch->Former[i];
-        if (sigaction(QuitSignalNumbers[i], nullptr, &former) != 0) continue;
-        if (!(former.sa_flags & SA_SIGINFO) && former.sa_handler == SIG_IGN) continue;
-        sigaction(QuitSignalNumbers[i], &noting, nullptr);
-    }
+    for (std::size_t i = 0; i < QuitSignalNumbers.size(); ++i)
+        TakeSignalUnlessIgnored(QuitSignalNumbers[i], noting, FWatch->Former[i]);
 }
 
 TQuitSignals::~TQuitSignals() {

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <thread>
 
+#include "cli/StopSignals.h"
 #include "engine/ExportTypes.h"
 #include "engine/PackageExport.h"
 #include "system/Platform.h"
@@ -534,6 +535,21 @@ TEST_F(ExportProgramTest, AClosedOutputPipeStopsTheRun) {
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_EQ(SplitLines(ReadFileBytes(logs[0])).back(), "Export run stopped.");
 #endif
+}
+
+// A request the starter had the program ignore (nohup, trap '' INT) stays
+// ignored; the others still stop the run.
+TEST(StopSignalsWatch, ARequestTheStarterIgnoredStaysIgnored) {
+    TROVASK_LINUX_ONLY("Windows sends a console program events, not signals");
+    const auto former = std::signal(SIGINT, SIG_IGN);
+    {
+        const TStopSignals watch;
+        std::raise(SIGINT);
+        EXPECT_FALSE(TStopSignals::Requested());
+        std::raise(SIGTERM);
+        EXPECT_TRUE(TStopSignals::Requested());
+    }
+    EXPECT_EQ(std::signal(SIGINT, former), SIG_IGN);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, StopSignals, ::testing::Values(SIGINT, SIGTERM),
