@@ -1,25 +1,16 @@
 #include "cli/ExportOptions.h"
 
-#include <cctype>
 #include <optional>
 
 #include "engine/ExportTypes.h"
 
 namespace {
 
-bool SameLetters(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 // The table's own spelling of a type given in any letter case.
 std::string ExportTypeNamed(const std::string& given) {
     std::string known;
     for (const TExportType& type : ExportTypes) {
-        if (SameLetters(type.Name, given)) return type.Name;
+        if (LowerCase(type.Name) == LowerCase(given)) return type.Name;
         known += (known.empty() ? "" : ", ") + std::string(type.Name);
     }
     throw EUsageError("unknown export type '" + given + "' (known types: " + known + ")");
