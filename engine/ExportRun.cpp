@@ -83,33 +83,36 @@ void TExportRun::ExportRowsInScope(const std::string& workingFolder) {
         std::vector<IPackageRow*> rows;
         WalkRows(FList, selectedOnly, [&](IPackageRow& row) { rows.push_back(&row); });
         ExportRowsAtOnce(rows, workingFolder);
-    } else {
-        // A failure that ends the run leaves its row and the rows after it marked
-        // as not run, not as running, before it goes on to the run's end.
-        int visits = 0;
-        std::exception_ptr failure;
-        WalkRows(FList, selectedOnly, [&](IPackageRow& row) {
-            ++visits;
-            if (FWindow.StopRequested()) FStopped = true;
-            if (FStopped || failure) { // no further row once stopped
-                row.SetPhase(TRowPhase::NotRun);
-                return;
-            }
-            try {
-                ExportRow(row, workingFolder, visits, total);
-            } catch (...) {
-                failure = std::current_exception();
-                row.SetPhase(TRowPhase::NotRun);
-                return;
-            }
-            FWindow.SetProgress(FDone, total);
-        });
-        if (failure) std::rethrow_exception(failure);
-    }
+    } else
+        ExportRowsOneByOne(selectedOnly, total, workingFolder);
     if (FWindow.StopRequested()) FStopped = true; // also when the stop came as the last tool ended
     if (!FStopped) return;
     FWindow.ShowRowChanges(); // the rows not run
     FActivity.WriteActivity(StoppedLine);
+}
+
+void TExportRun::ExportRowsOneByOne(bool selectedOnly, int total, const std::string& workingFolder) {
+    // A failure that ends the run leaves its row and the rows after it marked
+    // as not run, not as running, before it goes on to the run's end.
+    int visits = 0;
+    std::exception_ptr failure;
+    WalkRows(FList, selectedOnly, [&](IPackageRow& row) {
+        ++visits;
+        if (FWindow.StopRequested()) FStopped = true;
+        if (FStopped || failure) { // no further row once stopped
+            row.SetPhase(TRowPhase::NotRun);
+            return;
+        }
+        try {
+            ExportRow(row, workingFolder, visits, total);
+        } catch (...) {
+            failure = std::current_exception();
+            row.SetPhase(TRowPhase::NotRun);
+            return;
+        }
+        FWindow.SetProgress(FDone, total);
+    });
+    if (failure) std::rethrow_exception(failure);
 }
 
 // The rows' tools run side by side; each row's Result and the progress follow

@@ -32,6 +32,7 @@ private:
     void RunGuarded(std::string& logFileName);
     void ExportRowsInScope(const std::string& workingFolder);
     void ClearRowResults();
+    void ExportRowsOneByOne(bool selectedOnly, int total, const std::string& workingFolder);
     void ExportRowsAtOnce(const std::vector<IPackageRow*>& rows, const std::string& workingFolder);
     // The row is the number-th of the total in scope.
     void ExportRow(IPackageRow& row, const std::string& workingFolder, int number, int total);
